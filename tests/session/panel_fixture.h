@@ -1,0 +1,74 @@
+#pragma once
+// A small practice session for the question panel: the simulated window's installation with a
+// question file, a step file of one-step questions, the panel's faces and a record folder.
+
+#include "simwindow/sim_window_fixture.h"
+
+#include "controls/mivo_button.h"
+#include "platform/vb_msgbox.h"
+#include "session/frm_picture.h"
+#include "session/frm_tm.h"
+
+#include <QFile>
+
+class PanelTest : public SimWindowTest {
+protected:
+    void SetUp() override
+    {
+        SimWindowTest::SetUp();
+        SessionState& s = S();
+        s.QuestionFilePath = s.DataDir + QStringLiteral("288869.mxy");
+        s.ModuleName = QStringLiteral("电子表格");
+        s.SessionKind = 20;
+        s.RunLogPath = inst.path(QStringLiteral("ksdata/run.txt"));
+        inst.mkdir(QStringLiteral("ksdata"));
+        for (const char* f : {"l01030", "l01031", "l01032"})
+            picture(QString::fromLatin1(f), {120, 30});
+        vb::setMsgBoxResponder([this](const QString& prompt, int buttons, const QString& title) {
+            boxes << prompt;
+            boxTitles << title;
+            lastButtons = buttons;
+            return answer;
+        });
+    }
+    void TearDown() override
+    {
+        vb::setMsgBoxResponder(nullptr);
+        vb::setModalResponder(nullptr);
+        SimWindowTest::TearDown();
+    }
+
+    // A session of `texts.size()` one-step questions with these question texts.
+    void questions(const QStringList& texts) const
+    {
+        std::vector<std::vector<QString>> steps;
+        QStringList lines;
+        for (const QString& t : texts) {
+            steps.push_back({Step(QStringLiteral("0001"))});
+            lines << QStringLiteral("000001") + t;
+        }
+        session(steps);
+        inst.writeLines(QStringLiteral("data/288869.mxy"), lines);
+    }
+
+    // The panel loaded (it shows the current question) and shown, the window laid out and the
+    // panel's buttons set for the display mode.
+    FrmTm& panel() const
+    {
+        FrmTm& p = frmTm();
+        p.Show();
+        platform::Clock::advance(500);
+        return p;
+    }
+
+    QString runLog() const
+    {
+        QFile f(S().RunLogPath);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    QStringList boxes;
+    QStringList boxTitles;
+    int lastButtons = 0;
+    int answer = vb::vbOK;
+};
