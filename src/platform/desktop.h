@@ -3,15 +3,14 @@
 // desktop's own handler.
 
 #include <QString>
-#include <QUrl>
 #include <functional>
 
 namespace platform {
 
 // Whether the address is one the desktop may be handed when it comes from data (a downloaded
 // file, a page, the module's configuration): a web page (http or https, with a host) or a mail
-// address, read strictly once the white space around it is gone. Other kinds start programs or open
-// local files.
+// address, read strictly once the white space around it is gone. Other kinds start programs or
+// open local files.
 bool isWebOrMailAddress(const QString& address);
 
 // Hands a web or mail address to the desktop; any other address opens nothing. True when it was
