@@ -1,10 +1,7 @@
 #include "cover/cover_rules.h"
 
-#include "platform/desktop.h"
 #include "platform/files.h"
 #include "session_state/codes.h"
-
-#include <QUrl>
 
 namespace cover {
 
@@ -136,11 +133,6 @@ Announcement parseAnnouncement(const QStringList& lines)
     if (lines.size() >= 3)
         a.link = lines[2];
     return a;
-}
-
-bool isSafeAnnouncementLink(const QString& link)
-{
-    return platform::isWebOrMailAddress(QUrl(codes::trimSpaces(link), QUrl::StrictMode));
 }
 
 } // namespace cover

@@ -1,7 +1,7 @@
 #pragma once
 // The rules of the cover page that need no window: the papers-and-units table, the fitting of
 // the unit progress file, the unit list's captions and chart, the chapter lists, the stored
-// random papers, the announcement and which of its links may be opened.
+// random papers and the announcement.
 
 #include <QColor>
 #include <QString>
@@ -71,8 +71,5 @@ struct Announcement {
     std::optional<QString> link; // line 3, when there is one
 };
 Announcement parseAnnouncement(const QStringList& lines);
-
-// The announcement is downloaded text: only web and mail links may be opened from it.
-bool isSafeAnnouncementLink(const QString& link);
 
 } // namespace cover

@@ -101,7 +101,7 @@ void FrmAbout::Form_Load()
 void FrmAbout::Label1_Click(int index)
 {
     if (index == 3)
-        platform::openAddress(programFolder());
+        platform::openFolder(programFolder());
 }
 
 void FrmAbout::LblClick_Click(int) { vb::Unload(*this); }

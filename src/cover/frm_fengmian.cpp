@@ -335,13 +335,15 @@ void FrmFengmian::buildHelpPanel()
     ClickBotn_Click(32);
 }
 
-void FrmFengmian::LblAD_Click()
+void FrmFengmian::LblAD_Click() { openDataAddress(QStringLiteral("公告链接"), AnnouncementLink); }
+
+void FrmFengmian::openDataAddress(const QString& what, const QString& address)
 {
-    // The announcement is downloaded: only a web or mail link is opened from it.
-    if (cover::isSafeAnnouncementLink(AnnouncementLink))
-        platform::openAddress(codes::trimSpaces(AnnouncementLink));
-    else if (!codes::trimSpaces(AnnouncementLink).isEmpty())
-        WriteRunLog(S().RunLogPath, QStringLiteral("公告链接未打开：") + AnnouncementLink);
+    // The announcement and the module's configuration come from the update endpoint, maybe over
+    // a connection anyone may have altered: another kind of address could start a program or
+    // open a file the same update stored.
+    if (!platform::openWebAddress(address) && !codes::trimSpaces(address).isEmpty())
+        WriteRunLog(S().RunLogPath, what + QStringLiteral("未打开：") + address);
 }
 
 void FrmFengmian::LblInfo_Click(int index)
@@ -359,9 +361,9 @@ void FrmFengmian::LblInfo_Click(int index)
     }
     const SessionState& s = S();
     if (codes::trimSpaces(s.sysInfo[26]).left(4) == QStringLiteral("2099"))
-        platform::openAddress(BuiltInAddresses[address - 1]);
+        platform::openWebAddress(BuiltInAddresses[address - 1]);
     else
-        platform::openAddress(s.sysInfo[static_cast<std::size_t>(address)]);
+        openDataAddress(QStringLiteral("配置地址"), s.sysInfo[static_cast<std::size_t>(address)]);
 }
 
 void FrmFengmian::dragMouseDown(int button)

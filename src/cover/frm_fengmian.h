@@ -99,6 +99,9 @@ protected:
 private:
     void LblAD_Click();
     void LblInfo_Click(int index);
+    // Opens an address the data names (`what`: which one) when it is a web or mail address; any
+    // other opens nothing and is logged.
+    void openDataAddress(const QString& what, const QString& address);
     void dragMouseDown(int button);
     void TimFH_Timer();
     void WebHelpCON_LinkFollowed();

@@ -6,7 +6,6 @@
 #include "cover/cover_files.h"
 #include "cover/cover_rules.h"
 #include "cover/session_builder.h"
-#include "platform/desktop.h"
 #include "platform/vb_msgbox.h"
 #include "session/frm_logon.h"
 #include "session/frm_tm.h"
@@ -76,7 +75,7 @@ void FrmFengmian::ClickBotn_Click(int index)
         frmUpdata().Show();
         return;
     case 12:
-        platform::openAddress(s.sysInfo[2]);
+        openDataAddress(QStringLiteral("配置地址"), s.sysInfo[2]);
         return;
     case 20:
         startUnitPractice();

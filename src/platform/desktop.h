@@ -1,21 +1,26 @@
 #pragma once
-// Opening an address (a web page, a mail address, a file) with the desktop's own handler.
+// Opening an address (a web page, a mail address) or a folder of the program's own with the
+// desktop's own handler.
 
 #include <QString>
-#include <QUrl>
 #include <functional>
 
 namespace platform {
 
-// Hands the address to the desktop; a bare file name or path is opened as a local file. The
-// result is not examined: the desktop tells the user itself when it cannot.
-void openAddress(const QString& address);
+// Whether the address is one the desktop may be handed when it comes from data (a downloaded
+// file, a page, the module's configuration): a web page (http or https, with a host) or a mail
+// address, read strictly once the white space around it is gone. Other kinds start programs or
+// open local files.
+bool isWebOrMailAddress(const QString& address);
 
-// Whether the address is one the desktop may be handed from something downloaded: a web page
-// (http or https, with a host) or a mail address. Other kinds start programs or open local files.
-bool isWebOrMailAddress(const QUrl& url);
+// Hands a web or mail address to the desktop; any other address opens nothing. True when it was
+// handed over. The desktop's own result is not examined: it tells the user itself when it cannot.
+bool openWebAddress(const QString& address);
 
-// Tests: when set, openAddress calls the observer instead of the desktop.
+// Opens a folder of the program's own (never one named by data) in the desktop's file manager.
+void openFolder(const QString& path);
+
+// Tests: when set, what would be handed to the desktop goes to the observer instead.
 void setOpenAddressObserver(std::function<void(const QString&)> observer);
 
 } // namespace platform

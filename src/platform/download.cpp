@@ -103,11 +103,11 @@ bool isIdentityCoded(const QNetworkReply& reply)
 }
 
 // The transfer, on the thread that calls it (a thread of its own, with its own manager).
-bool transfer(const QUrl& url, const QString& target, const Limits& limits)
+Download transfer(const QUrl& url, const QString& target, const Limits& limits)
 {
     FileRewrite file(target);
     if (!file.open())
-        return false;
+        return {Download::NotWritten};
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -119,13 +119,15 @@ bool transfer(const QUrl& url, const QString& target, const Limits& limits)
     // Bounded chunks from the manager's own thread: unbounded ones grow as large as the socket
     // delivers, and each is fresh memory to fault in.
     reply->setReadBufferSize(ReadChunkBytes);
-    bool refused = false;
+    // Why the transfer was ended here, the first reason found.
+    std::optional<Download> refused;
     bool judged = false;
     qint64 received = 0;
     QByteArray head;
     bool headSeen = false;
-    const auto refuse = [&] {
-        refused = true;
+    const auto refuse = [&](Download::End end, const QString& detail = {}) {
+        if (!refused)
+            refused = Download{end, 0, detail};
         reply->abort();
     };
     const auto status = [&] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
@@ -133,10 +135,10 @@ bool transfer(const QUrl& url, const QString& target, const Limits& limits)
     const auto judgeHead = [&] {
         headSeen = true;
         if (limits.accept && *limits.accept && !(*limits.accept)(head))
-            refuse();
+            refuse(Download::Refused);
     };
     const auto take = [&] {
-        if (refused || !reply->isOpen())
+        if (refused || !reply->isOpen() || status() == 0) // no answer yet, or none at all
             return;
         // The answer is judged by its head before any of its body is kept: another status
         // than 200 (an error page, a part of the file, no content) or a body announced longer
@@ -144,8 +146,12 @@ bool transfer(const QUrl& url, const QString& target, const Limits& limits)
         if (!judged) {
             judged = true;
             const std::optional<qint64> length = announcedLength(*reply);
-            if (status() != 200 || !isIdentityCoded(*reply) || (length && *length > limits.maxBytes)) {
-                refuse();
+            if (status() != 200 || !isIdentityCoded(*reply)) {
+                refuse(Download::Status);
+                return;
+            }
+            if (length && *length > limits.maxBytes) {
+                refuse(Download::TooLarge, QStringLiteral("%1 bytes announced").arg(*length));
                 return;
             }
         }
@@ -155,7 +161,7 @@ bool transfer(const QUrl& url, const QString& target, const Limits& limits)
             const qint64 n = chunk.size();
             received += n;
             if (received > limits.maxBytes) {
-                refuse();
+                refuse(Download::TooLarge, QStringLiteral("over %1 bytes").arg(limits.maxBytes));
                 return;
             }
             if (!headSeen) {
@@ -167,7 +173,7 @@ bool transfer(const QUrl& url, const QString& target, const Limits& limits)
                 }
             }
             if (file.write(chunk) != n) {
-                refuse();
+                refuse(Download::NotWritten);
                 return;
             }
         }
@@ -180,8 +186,10 @@ bool transfer(const QUrl& url, const QString& target, const Limits& limits)
     rateCheck.setInterval(static_cast<int>(std::clamp<qint64>(checkMs, 10, 250)));
     QObject::connect(&rateCheck, &QTimer::timeout, [&] {
         const qint64 ms = elapsed.elapsed();
-        if ((ms >= limits.rate.graceMs && received * 1000 < qint64(limits.rate.minBytesPerSecond) * ms) || (limits.maxMs > 0 && ms >= limits.maxMs))
-            refuse();
+        if (limits.maxMs > 0 && ms >= limits.maxMs)
+            refuse(Download::OutOfTime, QStringLiteral("%1 ms").arg(ms));
+        else if (ms >= limits.rate.graceMs && received * 1000 < qint64(limits.rate.minBytesPerSecond) * ms)
+            refuse(Download::TooSlow, QStringLiteral("%1 bytes in %2 ms").arg(received).arg(ms));
     });
     QEventLoop loop;
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, take);
@@ -194,11 +202,28 @@ bool transfer(const QUrl& url, const QString& target, const Limits& limits)
     if (!refused && !headSeen)
         judgeHead();
     // A cut body, a time-out, an error page and a refusal all leave the temporary to be removed.
-    if (refused || reply->error() != QNetworkReply::NoError || status() != 200 || !isIdentityCoded(*reply) || !hasKnownEnd(*reply, received)) {
+    const auto failed = [&]() -> std::optional<Download> {
+        if (refused)
+            return refused;
+        const QNetworkReply::NetworkError error = reply->error();
+        if ((status() != 0 && status() != 200) || (error == QNetworkReply::NoError && !isIdentityCoded(*reply)))
+            return Download{Download::Status};
+        // The transfer time-out ends a reply as a cancel does.
+        if (error == QNetworkReply::OperationCanceledError)
+            return Download{Download::Idle, 0, QStringLiteral("nothing for %1 ms").arg(limits.idleMs)};
+        if (error == QNetworkReply::RemoteHostClosedError && status() == 200)
+            return Download{Download::Cut};
+        if (error != QNetworkReply::NoError)
+            return Download{Download::Failed, 0, reply->errorString()};
+        if (!hasKnownEnd(*reply, received))
+            return Download{Download::Cut};
+        return std::nullopt;
+    }();
+    Download result = failed ? *failed : Download{file.commit() ? Download::Stored : Download::NotWritten};
+    if (failed)
         file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    result.status = status();
+    return result;
 }
 
 // The candidate's input while a transfer is awaited. What the window system queues stays queued
@@ -291,18 +316,48 @@ void setDownloadMinimumRate(int graceMs, int minBytesPerSecond)
     rateOverride() = graceMs > 0 && minBytesPerSecond > 0 ? DownloadRate{graceMs, minBytesPerSecond} : DownloadRate{};
 }
 
-bool downloadToFile(const QUrl& url, const QString& target, qint64 maxBytes, const std::function<bool(const QByteArray& head)>& accept, qint64 maxMs)
+QString Download::describe() const
+{
+    const auto with = [this](const QString& what) { return detail.isEmpty() ? what : what + QStringLiteral(" (") + detail + u')'; };
+    switch (end) {
+    case Stored: return QStringLiteral("stored");
+    case NotAsked: return QStringLiteral("not an address to fetch");
+    case NotWritten: return QStringLiteral("could not be written");
+    case Status: return status == 200 ? QStringLiteral("HTTP status 200 in a content coding") : QStringLiteral("HTTP status %1").arg(status);
+    case Cut: return QStringLiteral("cut short or of unknown length");
+    case TooLarge: return with(QStringLiteral("too large"));
+    case Idle: return with(QStringLiteral("stalled"));
+    case TooSlow: return with(QStringLiteral("too slow"));
+    case OutOfTime: return with(QStringLiteral("out of time"));
+    case Refused: return QStringLiteral("refused by its first bytes");
+    case Failed: return with(QStringLiteral("no answer"));
+    }
+    return {};
+}
+
+Download downloadToFile(const QUrl& url, const QString& target, qint64 maxBytes, const std::function<bool(const QByteArray& head)>& accept, qint64 maxMs)
 {
     if (!isHttpUrl(url) || target.isEmpty() || pathHoldsNul(target))
-        return false;
-    if (auto fake = fakeAnswer(url))
-        return fake->whole && fake->status == 200 && fake->body.size() <= maxBytes && (!accept || accept(fake->body.left(DownloadHeadBytes))) &&
-               saveBytes(target, fake->body);
-    bool stored = false;
+        return {Download::NotAsked};
+    if (auto fake = fakeAnswer(url)) {
+        const auto end = [&] {
+            if (fake->status != 200)
+                return Download::Status;
+            if (!fake->whole)
+                return Download::Cut;
+            if (fake->body.size() > maxBytes)
+                return Download::TooLarge;
+            if (accept && !accept(fake->body.left(DownloadHeadBytes)))
+                return Download::Refused;
+            return saveBytes(target, fake->body) ? Download::Stored : Download::NotWritten;
+        }();
+        return {end, fake->status};
+    }
+    Download result;
     const Limits limits{downloadIdleTimeoutMs(), downloadMinimumRate(), maxBytes, maxMs, &accept};
-    std::unique_ptr<QThread> thread(QThread::create([&] { stored = transfer(url, target, limits); }));
+    std::unique_ptr<QThread> thread(QThread::create([&] { result = transfer(url, target, limits); }));
     awaitTransfer(*thread);
-    return stored;
+    return result;
 }
 
 bool startProgram(const QString& path)

@@ -22,11 +22,34 @@ namespace platform {
 // grace time its average rate since the request falls below the minimum rate, when `accept` (if
 // given) refuses the body's first bytes (DownloadHeadBytes of them, all of a shorter body), and
 // when it has taken `maxMs` milliseconds (if above 0). A failed transfer removes its temporary
-// and leaves the target as it was. True when the target now holds the body. The target's folder
-// must exist.
+// and leaves the target as it was. The result tells whether the target now holds the body, and
+// if not, why. The target's folder must exist.
 constexpr int DownloadHeadBytes = 64 * 1024;
-bool downloadToFile(const QUrl& url, const QString& target, qint64 maxBytes,
-                    const std::function<bool(const QByteArray& head)>& accept = {}, qint64 maxMs = 0);
+
+struct Download {
+    enum End {
+        Stored,     // the target holds the body
+        NotAsked,   // not an http or https address, or no target to write
+        NotWritten, // the file could not be written or put in place
+        Status,     // an answer other than 200, or a body in a content coding
+        Cut,        // a body whose end cannot be told from a cut, or that was cut
+        TooLarge,   // past maxBytes, announced or received
+        Idle,       // nothing received for the idle time-out
+        TooSlow,    // below the minimum rate once the grace time had passed
+        OutOfTime,  // past maxMs
+        Refused,    // `accept` refused the first bytes
+        Failed,     // the connection failed (no answer, refused, a certificate refused, ...)
+    };
+    Download(End e = NotAsked, int httpStatus = 0, QString more = {}) : end(e), status(httpStatus), detail(std::move(more)) {}
+    End end;
+    int status; // the answer's HTTP status, when one came
+    QString detail; // the bound passed, or the network's own words
+    explicit operator bool() const { return end == Stored; }
+    // The end in a few words for a log: "HTTP status 404", "stalled (nothing for 30000 ms)", ...
+    QString describe() const;
+};
+Download downloadToFile(const QUrl& url, const QString& target, qint64 maxBytes,
+                        const std::function<bool(const QByteArray& head)>& accept = {}, qint64 maxMs = 0);
 
 // The idle time-out of a download in milliseconds: the environment variable
 // TALVESK_DOWNLOAD_IDLE_MS, 30000 when unset, unless a test has set its own.

@@ -694,6 +694,14 @@ QByteArray folderOf(const QByteArray& path)
 
 } // namespace
 
+bool holdsSaveMark(const QString& name)
+{
+    for (const char* mark : {NewMark, OldMark, GroupMark})
+        if (name.contains(QLatin1String(mark), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 void setSaveCommitHook(std::function<bool(const QString& path)> hook) { commitHook() = std::move(hook); }
 
 void setGroupRenameHook(std::function<void(const QString& path)> hook) { groupRenameHook() = std::move(hook); }

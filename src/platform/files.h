@@ -142,6 +142,10 @@ private:
 // saved) and "<target>.talvesk-group-<id>" (a group's journal), the id eight of [0-9a-z]. No other
 // file is ever named so, and any left at a start is a leftover of a save that was cut off.
 
+// Whether a file name holds one of the marks above, in any case and whatever follows it: such a
+// name is the program's own, and a file that comes from elsewhere never takes one.
+bool holdsSaveMark(const QString& name);
+
 // Tests: when set, every whole-file rewrite asks it after the temporary file is complete and
 // before the rename; false stops the rewrite there, as a crash at that moment would.
 void setSaveCommitHook(std::function<bool(const QString& path)> hook);

@@ -1241,10 +1241,8 @@ bool WebView::show(const QString& path)
 
 void WebView::follow(const QUrl& link)
 {
-    if (platform::isWebOrMailAddress(link)) {
-        platform::openAddress(link.toString(QUrl::FullyEncoded));
+    if (platform::openWebAddress(link.toString(QUrl::FullyEncoded)))
         return;
-    }
     if (link.scheme().isEmpty() && link.path().isEmpty()) { // a place in the page itself
         browser_->scrollToAnchor(link.fragment());
         return;

@@ -23,17 +23,11 @@ namespace {
 const QString LoadTag = QStringLiteral("upload");
 const QString RunTag = QStringLiteral("tkup");
 const QString LatestText = QStringLiteral("最新题库版本是：");
+const QString UpToDateText = QStringLiteral("已是最新版本，无需升级。");
 
 QString installationFile(const QString& relative)
 {
     return platform::resolvePathForWrite(update::joinPath(S().AppPath, relative));
-}
-
-// Stores what `url` serves at `path`. A link there is replaced by the file, never written
-// through, as by every whole-file save.
-bool fetchTo(const QUrl& url, const QString& path, const std::function<bool(const QByteArray&)>& accept, qint64 maxMs)
-{
-    return platform::downloadToFile(url, path, update::fileMaxBytes(), accept, maxMs);
 }
 
 // A failure of the run, with the file it concerns.
@@ -111,7 +105,7 @@ void FrmUpdata::Form_Load()
     Label3->setCaption(QStringLiteral("当前题库版本是："));
     LblVer->setCaption(s.BankVersion);
     Label1->setCaption(LatestText + s.BankVersion);
-    Label2->setCaption(QStringLiteral("已是最新版本，无需升级。"));
+    Label2->setCaption(UpToDateText);
 
     Hide();
     Timer1->setEnabled(true);
@@ -166,6 +160,9 @@ void FrmUpdata::TKUP()
     const update::RunPlace place{s.AppPath, update::dataFolderName(s.AppPath, s.DataDir), endpoint, s.ModuleName, AppExeName,
                                  QUrl(endpoint).scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0};
     const QUrl list = update::listUrl(endpoint, s.ModuleName, place.dataFolder);
+    // The window says what the run does while it does it, and the latest version once the list
+    // has told it.
+    Label2->setCaption(QStringLiteral("正在检测新版本……"));
 
     // Closing the window while the list is on its way ends the run there: the window is gone
     // once the wait returns, and nothing of it may be touched.
@@ -179,8 +176,11 @@ void FrmUpdata::TKUP()
         showNoList();
         return;
     }
-    if (!(*stamp > s.BankVersion))
+    Label1->setCaption(LatestText + *stamp);
+    if (!(*stamp > s.BankVersion)) {
+        Label2->setCaption(UpToDateText);
         return;
+    }
 
     // The copy on disk is what the run works from: it takes the place of the old one only when
     // it came whole and is the list whose stamp was compared.
@@ -219,6 +219,7 @@ void FrmUpdata::TKUP()
     if (!platform::saveBytes(localList, listBytes))
         reportNamed(runerr::PathFileAccess, localList);
 
+    Label2->setCaption(QStringLiteral("题库有新版本。"));
     Hide();
     const int reply = vb::MsgBox(QStringLiteral("题库有新文件，是否要进行升级？"), vb::vbYesNo + vb::vbQuestion, QStringLiteral("升级软件"));
     if (closed() || reply != vb::vbYes)
@@ -236,6 +237,7 @@ void FrmUpdata::TKUP()
         }
     };
     const Fetching fetching(this);
+    Label2->setCaption(QStringLiteral("正在升级，请稍候……"));
     if (s.UpdateWindowShown != 0)
         Show();
 
@@ -252,19 +254,21 @@ void FrmUpdata::TKUP()
     int reached = 0;
     int done = 0;
     QString exeCopy;
-    update::FailureTally refusals([](const QString& detail) { reportNamed(runerr::PathFileAccess, detail); });
+    // Every due entry that did not arrive, by why: the box sums them up, the log names them.
+    update::FailureTally failures([](const QString& detail) { reportNamed(runerr::PathFileAccess, detail); });
+    int refused = 0;
+    int notReceived = 0;
     // Over a connection anyone may have altered, a body that is a program is refused whatever
     // its name says.
-    bool programRefused = false;
     const std::function<bool(const QByteArray&)> acceptContent = [&](const QByteArray& head) {
-        programRefused = !place.secure && update::isProgramContent(head);
-        return !programRefused;
+        return place.secure || !update::isProgramContent(head);
     };
     for (const auto& plan : plans) {
         if (plan.due)
             ++reached;
         if (plan.kind == update::EntryPlan::Refused) {
-            refusals.add(update::FailureTally::RefusedPlace, plan.name);
+            failures.add(plan.refusal, plan.name);
+            refused += plan.due ? 1 : 0;
             continue;
         }
         if (plan.kind == update::EntryPlan::UpToDate)
@@ -277,22 +281,27 @@ void FrmUpdata::TKUP()
         ++fetches;
         Label2->setCaption(update::progressText(reached, due, plan.name));
         QDir().mkpath(QFileInfo(plan.localPath).absolutePath());
-        programRefused = false;
-        const bool stored = fetchTo(plan.url, plan.localPath, acceptContent, left);
+        // A link there is replaced by the file, never written through, as by every whole-file
+        // save.
+        const platform::Download fetched = platform::downloadToFile(plan.url, plan.localPath, update::fileMaxBytes(), acceptContent, left);
         // Nothing of the window may be touched once it has gone (the program is ending).
         if (!self)
             return;
-        if (programRefused) {
-            refusals.add(update::FailureTally::RefusedContent, plan.name);
+        if (fetched.end == platform::Download::Refused) {
+            failures.add(update::Failure::RefusedContent, plan.name);
+            ++refused;
             continue;
         }
-        if (!stored)
+        if (!fetched) {
+            failures.add(update::Failure::NotReceived, plan.name, fetched.describe());
+            ++notReceived;
             continue;
+        }
         ++done;
         if (plan.exeCopy)
             exeCopy = plan.localPath;
     }
-    refusals.flush();
+    failures.flush();
 
     // The external updater learns of the new program only through the hand-over file; without
     // it the copy is fetched again by the next run, which a kept version offers.
@@ -314,7 +323,18 @@ void FrmUpdata::TKUP()
     }
 
     QString told = QStringLiteral("已更新%1/%2文件").arg(done).arg(due);
-    if (!handedOver)
+    if (done < due) {
+        // Said as incomplete, with why in a word, so that a file that can never arrive is not
+        // taken for a network that failed once.
+        QStringList why;
+        if (refused > 0)
+            why << QStringLiteral("%1个因不安全被拒绝").arg(refused);
+        if (notReceived > 0)
+            why << QStringLiteral("%1个未能下载").arg(notReceived);
+        if (const int unreached = due - done - refused - notReceived; unreached > 0)
+            why << QStringLiteral("%1个超出本次升级的上限").arg(unreached);
+        told += QStringLiteral("，升级未完成（%1），下次升级时将再次提供。").arg(why.join(QStringLiteral("，")));
+    } else if (!handedOver)
         told += QStringLiteral("，但新程序未能交给升级程序，请稍后重试。");
     else if (!versionSaved)
         told += QStringLiteral("，但题库版本未能保存，请稍后重试。");

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace update {
 namespace {
 
@@ -240,6 +242,8 @@ QString fileStamp(const QString& path)
 bool isUpdatablePlace(const QString& relativePath, const RunPlace& place)
 {
     const QStringList parts = nameParts(relativePath);
+    if (std::any_of(parts.begin(), parts.end(), platform::holdsSaveMark))
+        return false;
     const auto is = [](const QString& part, const QString& name) { return part.compare(name, Qt::CaseInsensitive) == 0; };
     const bool inData = isPlainFolderName(place.dataFolder) && !isPluginFolder(place.dataFolder) && is(parts[0], place.dataFolder);
     const QString bookkeeping = QStringLiteral("288895.mxy");
@@ -304,7 +308,14 @@ std::vector<EntryPlan> planRun(const QStringList& lines, const RunPlace& place)
         entryPlan.due = stamp < entry->stamp;
         // A place the program does not update, or code over a connection anyone may have
         // altered, is never fetched.
-        if (!isUpdatablePlace(folder + local, place) || (!place.secure && isExecutableContent(local, place.exeName))) {
+        RunPlace overHttps = place;
+        overHttps.secure = true;
+        if (!isUpdatablePlace(folder + local, overHttps)) {
+            plans.push_back(entryPlan);
+            continue;
+        }
+        if (!place.secure && isExecutableContent(local, place.exeName)) {
+            entryPlan.refusal = Failure::RefusedProgramName;
             plans.push_back(entryPlan);
             continue;
         }
@@ -332,22 +343,24 @@ QString progressText(int k, int due, const QString& name)
 
 namespace {
 
-QString reasonText(FailureTally::Reason reason)
+QString reasonText(Failure reason)
 {
     switch (reason) {
-    case FailureTally::RefusedPlace: return QStringLiteral("refused: not a place the update writes");
-    case FailureTally::RefusedContent: return QStringLiteral("refused: a program fetched over http");
+    case Failure::RefusedPlace: return QStringLiteral("refused: not a place the update writes");
+    case Failure::RefusedProgramName: return QStringLiteral("refused: a program named over http");
+    case Failure::RefusedContent: return QStringLiteral("refused: a program fetched over http");
+    case Failure::NotReceived: return QStringLiteral("not received");
     }
     return {};
 }
 
 } // namespace
 
-void FailureTally::add(Reason reason, const QString& name)
+void FailureTally::add(Failure reason, const QString& name, const QString& more)
 {
-    Count& c = counts_[reason];
+    Count& c = counts_[static_cast<std::size_t>(reason)];
     if (++c.seen <= ToldOneByOne) {
-        tell_(name + u' ' + reasonText(reason));
+        tell_(name + u' ' + reasonText(reason) + (more.isEmpty() ? QString() : QStringLiteral(": ") + more));
         return;
     }
     if (c.untold++ == 0)
@@ -357,8 +370,8 @@ void FailureTally::add(Reason reason, const QString& name)
 
 void FailureTally::flush()
 {
-    for (const Reason reason : {RefusedPlace, RefusedContent}) {
-        Count& c = counts_[reason];
+    for (const Failure reason : {Failure::RefusedPlace, Failure::RefusedProgramName, Failure::RefusedContent, Failure::NotReceived}) {
+        Count& c = counts_[static_cast<std::size_t>(reason)];
         if (c.untold == 0)
             continue;
         tell_(QStringLiteral("%1 more %2 (from %3 to %4)").arg(c.untold).arg(reasonText(reason), c.first, c.last));

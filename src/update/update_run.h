@@ -103,7 +103,8 @@ struct RunPlace {
 // The run takes a file only in or below the data folder, "examdata" or "ksdata", or as one of
 // the installation's own top-level files ("ver.txt", "sMenu.sys", the pointer files "ico"NN
 // ".CUR"; from an https endpoint also the executable's copy and the external updater), never the
-// run's own bookkeeping (the bank version, the list's copy, the hand-over file). Any other place,
+// run's own bookkeeping (the bank version, the list's copy, the hand-over file) nor a name the
+// program gives its own saves (the next start would take it for a save cut off). Any other place,
 // another folder of the installation above all, is where the toolkit looks for plugins and
 // its configuration, so a file there could run as code at the next start; and so the data
 // folder counts only when its name is one plain folder name and none of the toolkit's plugin
@@ -111,9 +112,18 @@ struct RunPlace {
 // installation, "\" or "/" between its parts; compared without regard to case.
 bool isUpdatablePlace(const QString& relativePath, const RunPlace& place);
 
+// Why a due entry did not arrive.
+enum class Failure {
+    RefusedPlace,       // a place the run does not write
+    RefusedProgramName, // a program's name from an http endpoint
+    RefusedContent,     // a body that is a program, from an http endpoint
+    NotReceived,        // the transfer failed
+};
+
 // What the run does with one entry.
 struct EntryPlan {
     enum Kind { Refused, UpToDate, Fetch } kind = Refused;
+    Failure refusal = Failure::RefusedPlace; // why, when refused
     QString name;      // the relative name as listed
     QString localPath; // the file written (for the executable, its "_bak" copy)
     QUrl url;
@@ -133,14 +143,14 @@ std::vector<EntryPlan> planRun(const QStringList& lines, const RunPlace& place);
 QString progressText(int k, int due, const QString& name);
 
 // The failures of one run by reason, bounded in the run log: the first few of each reason are
-// told one by one with their names; the rest are counted and told in one line at the end, with
-// the first and the last of their names.
+// told one by one with their names (and what more is known of each, such as a transfer's end);
+// the rest are counted and told in one line at the end, with the first and the last of their
+// names.
 class FailureTally {
 public:
-    enum Reason { RefusedPlace, RefusedContent };
     static constexpr int ToldOneByOne = 5;
     explicit FailureTally(std::function<void(const QString& detail)> tell) : tell_(std::move(tell)) {}
-    void add(Reason reason, const QString& name);
+    void add(Failure reason, const QString& name, const QString& more = {});
     // Tells what was counted and not yet told.
     void flush();
 
@@ -152,7 +162,7 @@ private:
         QString last;
     };
     std::function<void(const QString&)> tell_;
-    std::array<Count, 2> counts_{};
+    std::array<Count, 4> counts_{};
 };
 
 } // namespace update

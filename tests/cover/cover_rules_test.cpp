@@ -119,17 +119,4 @@ TEST(Announcement, TextColourAndLink)
         EXPECT_EQ(cover::colourOf(QString::fromLatin1(c.text)), c.colour) << c.text;
 }
 
-TEST(Announcement, OnlyWebAndMailLinksMayBeOpened)
-{
-    const struct {
-        const char* link;
-        bool safe;
-    } cases[] = {{"http://example.com/", true},     {"https://example.com/x?y=1", true}, {" mailto:a@example.com ", true},
-                 {"file:///etc/passwd", false},     {"C:\\Windows\\calc.exe", false},     {"calc.exe", false},
-                 {"javascript:alert(1)", false},    {"http://", false},                   {"", false},
-                 {"ftp://example.com/", false}};
-    for (const auto& c : cases)
-        EXPECT_EQ(cover::isSafeAnnouncementLink(QString::fromLatin1(c.link)), c.safe) << c.link;
-}
-
 } // namespace

@@ -42,6 +42,7 @@ protected:
         s.sysInfo[1] = QStringLiteral("https://maker.example/");
         s.sysInfo[2] = QStringLiteral("https://second.example/");
         s.sysInfo[3] = QStringLiteral("mailto:qq@example.com");
+        s.sysInfo[4] = QStringLiteral("mailto:qq2@example.com");
         s.sysInfo[10] = QStringLiteral("010-1234");
         s.sysInfo[11] = QStringLiteral("12345");
         s.sysInfo[16] = QStringLiteral("maker.example");

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using platform::Download;
 using platform::downloadToFile;
 using testsupport::HttpAnswer;
 using Framing = testsupport::HttpAnswer::Framing;
@@ -79,47 +80,52 @@ TEST_F(DownloadTest, AFailedTransferLeavesTheOldFileAndNoTemporary)
     const struct {
         const char* what;
         HttpAnswer answer;
+        Download::End end;
     } cases[] = {
-        {"404", HttpAnswer{404, "<html>not found</html>"}},
-        {"500", HttpAnswer{500, "oops"}},
-        {"cut", HttpAnswer{200, QByteArray(4000, 'x'), 0, 1000}},
-        {"stall", HttpAnswer::stall()},
-        {"late", HttpAnswer{200, "late body", 2000}},
+        {"404", HttpAnswer{404, "<html>not found</html>"}, Download::Status},
+        {"500", HttpAnswer{500, "oops"}, Download::Status},
+        {"cut", HttpAnswer{200, QByteArray(4000, 'x'), 0, 1000}, Download::Cut},
+        {"stall", HttpAnswer::stall(), Download::Idle},
+        {"late", HttpAnswer{200, "late body", 2000}, Download::Idle},
         // Only a 200 whose end is known replaces the file.
-        {"no content", HttpAnswer{204, {}}},
-        {"partial content", HttpAnswer{206, "partial"}},
-        {"no length, whole", HttpAnswer::framed(Framing::Close, "a body that ends where the connection does")},
-        {"no length, cut", HttpAnswer::framed(Framing::Close, QByteArray(4000, 'x'), 1000)},
-        {"chunked, cut", HttpAnswer::framed(Framing::Chunked, QByteArray(4000, 'x'), 1000)},
-        {"chunked, whole", HttpAnswer::framed(Framing::Chunked, "a body whose end Qt does not tell from a cut")},
+        {"no content", HttpAnswer{204, {}}, Download::Status},
+        {"partial content", HttpAnswer{206, "partial"}, Download::Status},
+        {"no length, whole", HttpAnswer::framed(Framing::Close, "a body that ends where the connection does"), Download::Cut},
+        {"no length, cut", HttpAnswer::framed(Framing::Close, QByteArray(4000, 'x'), 1000), Download::Cut},
+        {"chunked, cut", HttpAnswer::framed(Framing::Chunked, QByteArray(4000, 'x'), 1000), Download::Cut},
+        {"chunked, whole", HttpAnswer::framed(Framing::Chunked, "a body whose end Qt does not tell from a cut"), Download::Cut},
         // Nothing larger than the cap, announced or not.
-        {"announced too long", HttpAnswer{200, QByteArray(Cap + 1, 'x')}},
-        {"endless, no length", HttpAnswer::endlessBody(Framing::Close)},
-        {"endless, chunked", HttpAnswer::endlessBody(Framing::Chunked)},
-        {"endless, 1 TB announced", HttpAnswer::endlessBody(Framing::Length)},
+        {"announced too long", HttpAnswer{200, QByteArray(Cap + 1, 'x')}, Download::TooLarge},
+        {"endless, no length", HttpAnswer::endlessBody(Framing::Close), Download::TooLarge},
+        {"endless, chunked", HttpAnswer::endlessBody(Framing::Chunked), Download::TooLarge},
+        {"endless, 1 TB announced", HttpAnswer::endlessBody(Framing::Length), Download::TooLarge},
         // A coded body is not the file (and inflated it could outgrow any cap).
         {"gzip", [] {
              HttpAnswer a{200, QByteArray::fromBase64("H4sIAAAAAAACA8tIzcnJBwCGphA2BQAAAA==")};
              a.extraHeaders = "Content-Encoding: gzip\r\n";
              return a;
-         }()},
+         }(), Download::Status},
         // A length counts only as one plain decimal number that the body meets. (The spaces
         // around a header's value are no part of it: " 700 " is 700.)
-        {"length -1, cut", withLength("-1", 50)},
-        {"length -5, cut", withLength("-5", 50)},
-        {"length -1, whole", withLength("-1")},
-        {"length +700, cut", withLength("+700", 50)},
-        {"length +700, whole", withLength("+700")},
-        {"length ' 700 ', cut", withLength(" 700 ", 50)},
-        {"length 0x2bc, cut", withLength("0x2bc", 50)},
-        {"length 0x2bc, whole", withLength("0x2bc")},
-        {"two lengths, cut", withLength("700\r\nContent-Length: 50", 50)},
-        {"two lengths, the first met", withLength("700\r\nContent-Length: 50")},
-        {"two lengths, the second met", withLength("50\r\nContent-Length: 700")},
+        {"length -1, cut", withLength("-1", 50), Download::Cut},
+        {"length -5, cut", withLength("-5", 50), Download::Cut},
+        {"length -1, whole", withLength("-1"), Download::Cut},
+        {"length +700, cut", withLength("+700", 50), Download::Cut},
+        {"length +700, whole", withLength("+700"), Download::Cut},
+        {"length ' 700 ', cut", withLength(" 700 ", 50), Download::Cut},
+        {"length 0x2bc, cut", withLength("0x2bc", 50), Download::Cut},
+        {"length 0x2bc, whole", withLength("0x2bc"), Download::Cut},
+        {"two lengths, cut", withLength("700\r\nContent-Length: 50", 50), Download::Cut},
+        {"two lengths, the first met", withLength("700\r\nContent-Length: 50"), Download::Cut},
+        {"two lengths, the second met", withLength("50\r\nContent-Length: 700"), Download::Cut},
+        // An empty length before another is joined away before the answer is seen; Qt then
+        // reads the body to the close, so that it must meet the other length exactly.
+        {"an empty length, then a shorter one", withLength("\r\nContent-Length: 50"), Download::Cut},
+        {"a length met, then an empty one", withLength("700\r\nContent-Length: "), Download::Cut},
     };
     for (const auto& c : cases) {
         server.route(QStringLiteral("/f.rar"), {c.answer});
-        EXPECT_FALSE(downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/f.rar")), target, Cap)) << c.what;
+        EXPECT_EQ(downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/f.rar")), target, Cap).end, c.end) << c.what;
         EXPECT_EQ(readAll(target), "old") << c.what;
         EXPECT_EQ(entries(), QStringList{QStringLiteral("170100.mxy")}) << c.what;
     }
@@ -128,9 +134,10 @@ TEST_F(DownloadTest, AFailedTransferLeavesTheOldFileAndNoTemporary)
         LoopbackHttpServer closed;
         closedPort = closed.port();
     }
-    EXPECT_FALSE(downloadToFile(QUrl(QStringLiteral("http://127.0.0.1:%1/f.rar").arg(closedPort)), target, Cap));
-    EXPECT_FALSE(downloadToFile(QUrl(QStringLiteral("ftp://127.0.0.1/f.rar")), target, Cap));
-    EXPECT_FALSE(downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/f.rar")), dir.filePath(QStringLiteral("no/such/folder.mxy")), Cap));
+    EXPECT_EQ(downloadToFile(QUrl(QStringLiteral("http://127.0.0.1:%1/f.rar").arg(closedPort)), target, Cap).end, Download::Failed);
+    EXPECT_EQ(downloadToFile(QUrl(QStringLiteral("ftp://127.0.0.1/f.rar")), target, Cap).end, Download::NotAsked);
+    EXPECT_EQ(downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/f.rar")), dir.filePath(QStringLiteral("no/such/folder.mxy")), Cap).end,
+              Download::NotWritten);
     EXPECT_EQ(readAll(target), "old");
 }
 
@@ -151,7 +158,7 @@ TEST_F(DownloadTest, ATrickleFailsOnceTheGraceTimeHasPassed)
     server.route(QStringLiteral("/slow.rar"), {HttpAnswer::trickle(QByteArray(1000, 's'), 20)});
     QElapsedTimer took;
     took.start();
-    EXPECT_FALSE(downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/slow.rar")), target, Cap));
+    EXPECT_EQ(downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/slow.rar")), target, Cap).end, Download::TooSlow);
     EXPECT_GE(took.elapsed(), 200);
     EXPECT_LT(took.elapsed(), 3000);
     EXPECT_EQ(readAll(target), "old");
@@ -170,7 +177,7 @@ TEST_F(DownloadTest, ATransferFailsOnceItHasTakenTheTimeItWasGiven)
     server.route(QStringLiteral("/steady.rar"), {HttpAnswer::trickle(QByteArray(24000, 'f'), 20, 1000)});
     QElapsedTimer took;
     took.start();
-    EXPECT_FALSE(downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/steady.rar")), target, Cap, {}, 150));
+    EXPECT_EQ(downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/steady.rar")), target, Cap, {}, 150).end, Download::OutOfTime);
     EXPECT_GE(took.elapsed(), 150);
     EXPECT_LT(took.elapsed(), 3000);
     EXPECT_EQ(readAll(target), "old");
@@ -191,7 +198,7 @@ TEST_F(DownloadTest, TheFirstBytesOfTheBodyMayBeRefused)
     };
     for (const QByteArray& body : {long_, QByteArray("BAD short")}) {
         server.route(QStringLiteral("/f.rar"), 200, body);
-        EXPECT_FALSE(downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/f.rar")), target, long_.size(), refuseBad));
+        EXPECT_EQ(downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/f.rar")), target, long_.size(), refuseBad).end, Download::Refused);
         EXPECT_EQ(readAll(target), "old");
     }
     server.route(QStringLiteral("/f.rar"), 200, "good");

@@ -99,7 +99,7 @@ protected:
             {"saveText", [=] { return platform::saveText(target, QString::fromLatin1(bytes)); }},
             {"saveBytes", [=] { return platform::saveBytes(target, bytes); }},
             {"saveFiles", [=, this] { return platform::saveFiles({{file("other.mxy"), "new other\r\n"}, {target, bytes}}); }},
-            {"download", [=, this] { return platform::downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/f.rar")), target, 1 << 20); }},
+            {"download", [=, this] { return static_cast<bool>(platform::downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/f.rar")), target, 1 << 20)); }},
         };
     }
 

@@ -41,7 +41,7 @@ TEST(PathNul, APathHoldingNulWritesNothing)
              return r.open() && r.write("rewrite\r\n") > 0 && r.commit();
          }},
         {"downloadToFile", [&server](const QString& p) {
-             return platform::downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/f.rar")), p, 1 << 20);
+             return static_cast<bool>(platform::downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/f.rar")), p, 1 << 20));
          }},
     };
     for (const QString& path : {existing + nul + QStringLiteral("/x.mxy"), install.path(QStringLiteral("fresh")) + nul + QStringLiteral("/x.mxy"),

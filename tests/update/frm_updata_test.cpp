@@ -5,6 +5,8 @@
 #include "update_fixture.h"
 
 #include "controls/mivo_button.h"
+#include "cover/frm_fengmian.h"
+#include "platform/desktop.h"
 #include "support/events.h"
 #include "startup/config_table.h"
 #include "update/frm_updata.h"
@@ -13,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QTemporaryDir>
+#include <QUrl>
 
 using platform::Clock;
 using testsupport::HttpAnswer;
@@ -238,6 +241,8 @@ TEST_F(FrmUpdataTest, RefusedUpdateHidesTheWindowAndTheCommandShowsItAgain)
     Clock::advance(1000);
     EXPECT_EQ(&frmUpdata(), &w);
     EXPECT_TRUE(w.Visible());
+    EXPECT_EQ(w.Label1->Caption(), QStringLiteral("最新题库版本是：") + NewStamp);
+    EXPECT_EQ(w.Label2->Caption(), QStringLiteral("题库有新版本。"));
     EXPECT_EQ(server->requestLines().size(), requests);
 
     // Closed with its button, the next command starts afresh.
@@ -297,11 +302,11 @@ TEST_F(FrmUpdataTest, HalfFailedRunKeepsTheBankVersionAndTheNextRunBringsTheRest
     useServer();
     answer = vb::vbYes;
     write(QStringLiteral("data/288895.mxy"), "201501010000\r\n");
-    for (const char* name : {"good1", "good2", "gone1", "cut1", "stall1"})
+    for (const char* name : {"good1", "good2", "gone1", "cut1", "stall1", "error1"})
         write(QStringLiteral("data/%1.mxy").arg(QLatin1String(name)), QByteArray("old ") + name, EntryTime.addDays(-1));
     const QStringList entries = {QStringLiteral("D201601021530good1.mxy"), QStringLiteral("D201601021530gone1.mxy"),
                                  QStringLiteral("D201601021530cut1.mxy"),  QStringLiteral("D201601021530stall1.mxy"),
-                                 QStringLiteral("D201601021530good2.mxy")};
+                                 QStringLiteral("D201601021530error1.mxy"), QStringLiteral("D201601021530good2.mxy")};
     serveList(entries);
     const QString base = QStringLiteral("/up/pelor/Excel/data/");
     server->route(base + QStringLiteral("good1.rar"), 200, "new good1");
@@ -309,25 +314,34 @@ TEST_F(FrmUpdataTest, HalfFailedRunKeepsTheBankVersionAndTheNextRunBringsTheRest
     server->route(base + QStringLiteral("gone1.rar"), {HttpAnswer{404, "<html>"}, HttpAnswer{200, "new gone1"}});
     server->route(base + QStringLiteral("cut1.rar"), {HttpAnswer{200, QByteArray(3000, 'c'), 0, 100}, HttpAnswer{200, "new cut1"}});
     server->route(base + QStringLiteral("stall1.rar"), {HttpAnswer::stall(), HttpAnswer{200, "new stall1"}});
+    server->route(base + QStringLiteral("error1.rar"), {HttpAnswer{500, "oops"}, HttpAnswer{200, "new error1"}});
 
     openAndRun();
-    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新2/5文件。请重新打开软件！"));
+    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新2/6文件，升级未完成（4个未能下载），下次升级时将再次提供。"));
     EXPECT_EQ(bytes(QStringLiteral("data/good1.mxy")), "new good1");
     EXPECT_EQ(bytes(QStringLiteral("data/good2.mxy")), "new good2");
-    for (const char* name : {"gone1", "cut1", "stall1"})
+    for (const char* name : {"gone1", "cut1", "stall1", "error1"})
         EXPECT_EQ(bytes(QStringLiteral("data/%1.mxy").arg(QLatin1String(name))), QByteArray("old ") + name);
     EXPECT_EQ(bytes(QStringLiteral("data/288895.mxy")), "201501010000\r\n");
-    EXPECT_TRUE(reports().empty());
+    // Each file that did not arrive is in the log with why.
+    const auto logged = reports();
+    ASSERT_EQ(logged.size(), 4u);
+    const char* said[][2] = {{"gone1.mxy", "not received: HTTP status 404"},
+                             {"cut1.mxy", "not received: cut short"},
+                             {"stall1.mxy", "not received: stalled (nothing for 300 ms)"},
+                             {"error1.mxy", "not received: HTTP status 500"}};
+    for (std::size_t i = 0; i < logged.size(); ++i)
+        EXPECT_TRUE(logged[i].tagAndText.contains(QLatin1String(said[i][0]) + u' ' + QLatin1String(said[i][1]))) << logged[i].tagAndText.toStdString();
     QStringList data = QDir(file(QStringLiteral("data"))).entryList(QDir::Files);
     EXPECT_EQ(data.filter(QStringLiteral("mxy.")).size(), 0) << "no temporary remains: " << data.join(u' ').toStdString();
     EXPECT_EQ(ends, 1);
 
-    // Mended server: the next run brings the three that are missing, and then the version.
+    // Mended server: the next run brings the four that are missing, and then the version.
     vb::Forms::unloadAll();
     msgBoxes.clear();
     openAndRun();
-    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新3/3文件。请重新打开软件！"));
-    for (const char* name : {"gone1", "cut1", "stall1"})
+    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新4/4文件。请重新打开软件！"));
+    for (const char* name : {"gone1", "cut1", "stall1", "error1"})
         EXPECT_EQ(bytes(QStringLiteral("data/%1.mxy").arg(QLatin1String(name))), QByteArray("new ") + name);
     EXPECT_EQ(bytes(QStringLiteral("data/288895.mxy")), gbkLines(QStringList{NewStamp} + entries));
 }
@@ -398,7 +412,10 @@ TEST_F(FrmUpdataTest, HostileAnswersAndPlacesNeverReplaceAFileNorMoveTheVersion)
     openAndRun();
     EXPECT_LT(took.elapsed(), 15000);
     ASSERT_FALSE(msgBoxes.empty());
-    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/%1文件。请重新打开软件！").arg(failing.size() + programs.size() + refusedDue + 1));
+    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/%1文件，升级未完成（%2个因不安全被拒绝，%3个未能下载），下次升级时将再次提供。")
+                                          .arg(failing.size() + programs.size() + refusedDue + 1)
+                                          .arg(programs.size() + refusedDue)
+                                          .arg(failing.size()));
     EXPECT_EQ(bytes(QStringLiteral("data/good.mxy")), "new good");
     for (const auto& [name, a] : failing)
         EXPECT_EQ(bytes(QStringLiteral("data/%1.mxy").arg(name)), "old " + name.toUtf8()) << name.toStdString();
@@ -416,16 +433,23 @@ TEST_F(FrmUpdataTest, HostileAnswersAndPlacesNeverReplaceAFileNorMoveTheVersion)
     QDir(sentinel).removeRecursively();
     const QStringList data = QDir(file(QStringLiteral("data"))).entryList(QDir::Files);
     EXPECT_EQ(data.filter(QStringLiteral("mxy.")).size(), 0) << "no temporary remains: " << data.join(u' ').toStdString();
-    // Every refusal is reported: the first few of a reason by name, the rest in one line.
+    // Every file that did not arrive is reported with why: the first few of a reason one by one,
+    // the rest in one line.
     const auto logged = reports();
-    ASSERT_EQ(logged.size(), std::size_t(update::FailureTally::ToldOneByOne + 1 + programs.size()));
+    ASSERT_EQ(logged.size(), std::size_t(2 * (update::FailureTally::ToldOneByOne + 1) + programs.size()));
     for (const auto& r : logged)
         EXPECT_EQ(r.number, 75) << r.tagAndText.toStdString();
-    EXPECT_TRUE(logged[0].tagAndText.contains(QStringLiteral("elf.mxy"))) << logged[0].tagAndText.toStdString();
-    EXPECT_TRUE(logged[3].tagAndText.contains(QStringLiteral("imageformats\\libqevil.so.1"))) << logged[3].tagAndText.toStdString();
-    EXPECT_TRUE(logged.back().tagAndText.contains(QStringLiteral("4 more")) && logged.back().tagAndText.contains(QStringLiteral("data\\288895.mxy")) &&
-                logged.back().tagAndText.contains(QStringLiteral("sentinel\\x.mxy")))
-        << logged.back().tagAndText.toStdString();
+    const std::vector<std::pair<std::size_t, QStringList>> said = {
+        {0, {QStringLiteral("close.mxy not received: cut short")}},
+        {3, {QStringLiteral("nocontent.mxy not received: HTTP status 204")}},
+        {5, {QStringLiteral("elf.mxy refused: a program fetched over http")}},
+        {8, {QStringLiteral("imageformats\\libqevil.so.1 refused: not a place the update writes")}},
+        {13, {QStringLiteral("4 more refused: not a place"), QStringLiteral("data\\288895.mxy"), QStringLiteral("sentinel\\x.mxy")}},
+        {14, {QStringLiteral("4 more not received"), QStringLiteral("endless.mxy"), QStringLiteral("trickle.mxy")}},
+    };
+    for (const auto& [line, parts] : said)
+        for (const QString& part : parts)
+            EXPECT_TRUE(logged[line].tagAndText.contains(part)) << line << ": " << logged[line].tagAndText.toStdString();
     EXPECT_EQ(ends, 1);
 }
 
@@ -619,7 +643,8 @@ TEST_F(FrmUpdataTest, ARunPastItsShareOfFilesOrTimeStopsAndKeepsTheVersion)
         openAndRun();
         ASSERT_FALSE(msgBoxes.empty()) << c.what;
         // m is the number of files due, not of those the run reached.
-        EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新%1/5文件。请重新打开软件！").arg(c.fetched)) << c.what;
+        EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新%1/5文件，升级未完成（%2个超出本次升级的上限），下次升级时将再次提供。").arg(c.fetched).arg(5 - c.fetched))
+            << c.what;
         EXPECT_EQ(fetched.size(), c.fetched) << c.what;
         for (int i = 1; i <= 5; ++i)
             EXPECT_EQ(QFile::exists(file(QStringLiteral("data/f%1.mxy").arg(i))), i <= c.fetched) << c.what << i;
@@ -726,7 +751,8 @@ TEST_F(FrmUpdataTest, RefusedEntriesAreCountedAndKeepTheVersion)
         serveList(c.refused + QStringList{QStringLiteral("D201601021530good.mxy")});
         openAndRun();
         ASSERT_FALSE(msgBoxes.empty());
-        EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/%1文件。请重新打开软件！").arg(c.refused.size() + 1));
+        EXPECT_EQ(msgBoxes.back().prompt,
+                  QStringLiteral("已更新1/%1文件，升级未完成（%2个因不安全被拒绝），下次升级时将再次提供。").arg(c.refused.size() + 1).arg(c.refused.size()));
         EXPECT_EQ(bytes(QStringLiteral("data/good.mxy")), "new good");
         EXPECT_EQ(bytes(QStringLiteral("data/288895.mxy")), "201501010000\r\n");
         EXPECT_FALSE(QFile::exists(file(QStringLiteral("platforms"))));
@@ -817,11 +843,16 @@ TEST_F(FrmUpdataTest, TheWindowIsDrawnAndSaysWhatItFetchesWhileATransferWaits)
     w.installEventFilter(&watch);
     w.Command1->widget()->installEventFilter(&watch);
     QString said;
+    QString checking;
+    QString latest;
     bool shown = false;
     server->onRequest([&](const QString& target) {
+        if (target == listPath() && checking.isEmpty())
+            checking = w.Label2->Caption();
         if (target != held)
             return;
         said = w.Label2->Caption();
+        latest = w.Label1->Caption();
         shown = w.isVisible();
         tsupport::click(*w.Command1);
         w.close();
@@ -831,7 +862,9 @@ TEST_F(FrmUpdataTest, TheWindowIsDrawnAndSaysWhatItFetchesWhileATransferWaits)
     Clock::advance(100);
 
     EXPECT_TRUE(shown);
+    EXPECT_EQ(checking, QStringLiteral("正在检测新版本……"));
     EXPECT_EQ(said, QStringLiteral("正在下载第2/2个文件：\n288899"));
+    EXPECT_EQ(latest, QStringLiteral("最新题库版本是：") + NewStamp);
     EXPECT_GE(watch.paintsWhileHeld, 1);
     EXPECT_EQ(watch.presses, 0);
     EXPECT_TRUE(vb::Forms::isLoaded<FrmUpdata>());
@@ -839,4 +872,127 @@ TEST_F(FrmUpdataTest, TheWindowIsDrawnAndSaysWhatItFetchesWhileATransferWaits)
     EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新2/2文件。请重新打开软件！"));
     EXPECT_EQ(bytes(QStringLiteral("data/288899.mxy")), "new 288899");
     EXPECT_EQ(ends, 1);
+}
+
+// The module's configuration may come with an update, over a connection anyone may have altered:
+// its addresses open with the desktop only when they are web or mail addresses, whatever the
+// same run stored beside them.
+TEST_F(FrmUpdataTest, AddressesOfAModuleConfigurationFromTheUpdateOpenOnlyTheWebOrMail)
+{
+    useServer();
+    answer = vb::vbYes;
+    write(QStringLiteral("ver.txt"), gbkLines({startuptest::sixDigit(QStringLiteral("Excel")), startuptest::sixDigit(QStringLiteral("电子表格")),
+                                               startuptest::sixDigit(QStringLiteral("data")), startuptest::sixDigit(QStringLiteral("7"))}));
+    const QString stored = file(QStringLiteral("data/evil.jar"));
+    const QString addresses[] = {QUrl::fromLocalFile(stored).toString(), QStringLiteral("x-evil-scheme://run?cmd=calc"), stored,
+                                 QStringLiteral("data\\evil.jar"), QStringLiteral("https://maker.example/")};
+    for (const QString& address : addresses) {
+        SCOPED_TRACE(address.toStdString());
+        QFile::remove(file(QStringLiteral("data/288901.mxy")));
+        QFile::remove(stored);
+        QFile::remove(logPath());
+        QStringList config = {QStringLiteral("Talvesk")};
+        for (int entry = 1; entry <= 4; ++entry)
+            config << address;
+        for (QString& line : config)
+            line = startuptest::sixDigit(line);
+        serveList({QStringLiteral("D201601021530evil.jar"), QStringLiteral("D201601021530288901")});
+        server->route(QStringLiteral("/up/pelor/Excel/data/evil.rar"), 200, "PK\x03\x04 a program of another kind");
+        server->route(QStringLiteral("/up/pelor/Excel/data/288901.rar"), 200, gbkLines(config));
+        openAndRun();
+        ASSERT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新2/2文件。请重新打开软件！"));
+        vb::Forms::unloadAll();
+        write(QStringLiteral("data/288895.mxy"), "201501010000\r\n");
+
+        // The next start, and the cover's 网站 button and the header's address labels.
+        readInfo();
+        ASSERT_EQ(S().sysInfo[2], address);
+        QStringList opened;
+        platform::setOpenAddressObserver([&](const QString& a) { opened << a; });
+        vb::setModalResponder([](vb::Form& f) { vb::Unload(f); });
+        FrmFengmian& cover = frmFengmian();
+        cover.Show();
+        tsupport::click(cover.ClickBotn(12));
+        for (int label : {1, 3})
+            tsupport::click(cover.LblInfo(label));
+        platform::setOpenAddressObserver({});
+        vb::setModalResponder({});
+        vb::Forms::unloadAll();
+        if (address.startsWith(QStringLiteral("https:"))) {
+            EXPECT_EQ(opened, QStringList(3, address));
+        } else {
+            EXPECT_TRUE(opened.isEmpty());
+            const QString log = platform::fromGbk(startuptest::fileBytes(logPath()));
+            EXPECT_EQ(log.count(QStringLiteral("配置地址未打开：") + address), 3) << log.toStdString();
+        }
+    }
+}
+
+// An entry named as the program names the files of its own saves is refused: nothing by such a
+// name is written, so the next start finds no save cut off to put back or to clear.
+TEST_F(FrmUpdataTest, NamesOfTheProgramsOwnSavesAreRefusedAndTheNextStartFindsNothingToPutBack)
+{
+    useServer();
+    answer = vb::vbYes;
+    write(QStringLiteral("data/288895.mxy"), "201501010000\r\n");
+    write(QStringLiteral("ksdata/288893.mxy"), "progress");
+    const QStringList leftovers = {QStringLiteral("D201601021530288895.mxy.talvesk-group-0123abcd"),
+                                   QStringLiteral("D201601021530288895.mxy.talvesk-old-0123abcd"),
+                                   QStringLiteral("K201601021530288893.mxy.talvesk-new-0123abcd")};
+    serveList(leftovers + QStringList{QStringLiteral("D201601021530good.mxy")});
+    // What a journal and an old copy of a group cut off would hold: the old copy goes back over
+    // the bank version.
+    server->route(QStringLiteral("/up/pelor/Excel/data/288895.mxy.talvesk-group-0123.rar"), 200,
+                  gbkLines({file(QStringLiteral("data/288895.mxy")), QStringLiteral("1")}));
+    server->route(QStringLiteral("/up/pelor/Excel/data/288895.mxy.talvesk-old-0123.rar"), 200, "209912312359\r\n");
+    server->route(QStringLiteral("/up/pelor/Excel/ksdata/288893.mxy.talvesk-new-0123.rar"), 200, "");
+    server->route(QStringLiteral("/up/pelor/Excel/data/good.rar"), 200, "new good");
+    const auto before = filesOnDisk();
+
+    openAndRun();
+    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/4文件，升级未完成（3个因不安全被拒绝），下次升级时将再次提供。"));
+    EXPECT_EQ(fileRequests().filter(QStringLiteral("/up/pelor/")), QStringList{QStringLiteral("/up/pelor/Excel/data/good.rar")});
+    auto expected = before;
+    expected["data/good.mxy"] = "new good";
+    expected["ksdata/288895.mxy"] = gbkLines(QStringList{NewStamp} + leftovers + QStringList{QStringLiteral("D201601021530good.mxy")}).toStdString();
+    EXPECT_EQ(filesOnDisk(), expected);
+    const auto logged = reports();
+    ASSERT_EQ(logged.size(), 3u);
+    for (std::size_t i = 0; i < logged.size(); ++i)
+        EXPECT_TRUE(logged[i].tagAndText.endsWith(leftovers[qsizetype(i)].mid(13) + QStringLiteral(" refused: not a place the update writes")))
+            << logged[i].tagAndText.toStdString();
+
+    // The next start.
+    EXPECT_TRUE(platform::recoverSaves({app.path(), file(QStringLiteral("data")), file(QStringLiteral("ksdata")), file(QStringLiteral("examdata"))}).isEmpty());
+    EXPECT_EQ(filesOnDisk(), expected);
+}
+
+// A run that did not bring every file says that the update is incomplete and why, and the update
+// is offered again; the log names each file that did not arrive with why. A file that can never
+// arrive (a program named over http) keeps saying so.
+TEST_F(FrmUpdataTest, AnIncompleteRunSaysWhyAndIsOfferedAgain)
+{
+    useServer();
+    answer = vb::vbYes;
+    write(QStringLiteral("data/288895.mxy"), "201501010000\r\n");
+    serveList({QStringLiteral("D201601021530tool.dll"), QStringLiteral("D201601021530gone.mxy"), QStringLiteral("D201601021530good.mxy")});
+    server->route(QStringLiteral("/up/pelor/Excel/data/tool.rar"), 200, "a library");
+    server->route(QStringLiteral("/up/pelor/Excel/data/gone.rar"), {HttpAnswer{404, "<html>"}, HttpAnswer{200, "new gone"}});
+    server->route(QStringLiteral("/up/pelor/Excel/data/good.rar"), 200, "new good");
+
+    openAndRun();
+    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/3文件，升级未完成（1个因不安全被拒绝，1个未能下载），下次升级时将再次提供。"));
+    EXPECT_EQ(bytes(QStringLiteral("data/288895.mxy")), "201501010000\r\n");
+    const auto logged = reports();
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_TRUE(logged[0].tagAndText.endsWith(QStringLiteral("tool.dll refused: a program named over http"))) << logged[0].tagAndText.toStdString();
+    EXPECT_TRUE(logged[1].tagAndText.endsWith(QStringLiteral("gone.mxy not received: HTTP status 404"))) << logged[1].tagAndText.toStdString();
+
+    vb::Forms::unloadAll();
+    msgBoxes.clear();
+    openAndRun();
+    EXPECT_TRUE(asked());
+    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/2文件，升级未完成（1个因不安全被拒绝），下次升级时将再次提供。"));
+    EXPECT_EQ(bytes(QStringLiteral("data/gone.mxy")), "new gone");
+    EXPECT_EQ(ends, 2);
 }

@@ -117,6 +117,7 @@ TEST(UpdateList, CodeIsFetchedOnlyFromAnHttpsEndpoint)
     ASSERT_EQ(open.size(), 11u);
     for (std::size_t i = 0; i < 8; ++i) {
         EXPECT_EQ(open[i].kind, EntryPlan::Refused) << i;
+        EXPECT_EQ(open[i].refusal, Failure::RefusedProgramName) << i;
         EXPECT_EQ(secure[i].kind, EntryPlan::Fetch) << i;
     }
     for (std::size_t i = 8; i < open.size(); ++i)
@@ -163,6 +164,14 @@ TEST(UpdateList, FilesAreTakenOnlyInTheBanksFoldersAndAsTheInstallationsOwnFiles
         {"M209912312359uprun.dll", false, false},
         {"E209912312359288895", true, true},
         {"K209912312359sub\\288895.mxy", true, true},
+        // Names the program gives the files of its own saves: the next start would take them for
+        // a save cut off, and put back or remove files by them.
+        {"D209912312359288895.mxy.talvesk-group-0123abcd", false, false},
+        {"D209912312359288895.mxy.talvesk-old-0123abcd", false, false},
+        {"K209912312359288893.mxy.talvesk-new-0123abcd", false, false},
+        {"E209912312359x.MXY.TALVESK-NEW-x", false, false},
+        {"E209912312359sub.talvesk-old-1\\x.mxy", false, false},
+        {"E209912312359talvesk-new.mxy", true, true},
     };
     for (const bool secure : {false, true}) {
         for (const auto& c : cases) {
