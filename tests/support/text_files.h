@@ -20,6 +20,15 @@ inline void writeLines(const QString& path, const QStringList& lines)
     ASSERT_TRUE(platform::saveText(path, lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
 }
 
+// Writes bytes to a file as spelled (no lookup of the case), making its folder.
+inline void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
 // The file's bytes; none when it cannot be read.
 inline QByteArray fileBytes(const QString& path)
 {
