@@ -683,13 +683,16 @@ TEST_F(RecordsTest, EveryWriterKeepsTheInstallationsSpelling)
             }
         }
 
-        // A group killed before its third rename, then the next start.
+        // A group killed before its third rename and a download killed in a picture folder, then
+        // the next start.
         TearDown();
         QDir(app.path()).removeRecursively();
         QDir().mkpath(app.path());
         SetUp();
+        QDir().mkpath(app.filePath(QStringLiteral("examdata/sub")));
         respell(app.path(), spelling);
         const auto before = entriesBelow(app.path());
+        tsupport::writeBytes(app.filePath(spelled(QStringLiteral("examdata/sub/"), spelling) + QStringLiteral("p.mxy.talvesk-new-0a1b2c3d")), "cut");
         const pid_t pid = ::fork();
         if (pid == 0) {
             int renames = 0;
