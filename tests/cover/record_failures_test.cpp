@@ -557,18 +557,8 @@ TEST_F(RecordsTest, AFailedPutBackIsToldLoggedAndFinishedAtTheNextStart)
 
 namespace {
 
-enum class Spelling { Lower, Upper, Mixed };
-
-// "ksdata" as "ksdata", "KSDATA" or "KsDaTa".
-QString spelled(const QString& name, Spelling spelling)
-{
-    QString out = name;
-    int letters = 0;
-    for (QChar& c : out)
-        if (c.isLetter())
-            c = spelling == Spelling::Upper || (spelling == Spelling::Mixed && letters++ % 2 == 0) ? c.toUpper() : c.toLower();
-    return out;
-}
+using tsupport::Spelling;
+using tsupport::spelled;
 
 // Every folder and file below `root` renamed to the spelling, the deepest first.
 void respell(const QString& root, Spelling spelling)
