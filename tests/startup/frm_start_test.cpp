@@ -283,3 +283,16 @@ TEST_F(FrmStartTest, WhatTheStartFindsReachesTheRunLogAndRecordsNotPutBackAreTol
         << platform::fromGbk(startuptest::fileBytes(S().RunLogPath)).toStdString();
     EXPECT_TRUE(QFile::exists(journal)) << "kept for the next start";
 }
+
+// A kill while the value store was rewritten leaves its temporary beside it: the next start
+// removes it, and nothing else of that folder.
+TEST_F(FrmStartTest, TheStartRemovesWhatACutOffSaveOfTheValueStoreLeft)
+{
+    const QString leftover = storeDir.filePath(QStringLiteral("registry.ini.talvesk-new-0a1b2c3d"));
+    const QString notes = storeDir.filePath(QStringLiteral("notes.txt.talvesk-old-12345678"));
+    tsupport::writeBytes(leftover, "[Software\\mivo]\n");
+    tsupport::writeBytes(notes, "mine");
+    frmStart();
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_EQ(startuptest::fileBytes(notes), "mine");
+}
