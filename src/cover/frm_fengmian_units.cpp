@@ -44,7 +44,7 @@ void FrmFengmian::buildUnitsPanel()
         if (read && !same && !platform::saveText(progressPath, text)) {
             // The old open for output: no folder is a path not found, anything else (a read-only
             // file, a full disk) an access error.
-            const int number = QFileInfo(progressPath).absoluteDir().exists() ? runerr::PathFileAccess : runerr::PathNotFound;
+            const int number = QFileInfo(platform::resolvePathForWrite(progressPath)).absoluteDir().exists() ? runerr::PathFileAccess : runerr::PathNotFound;
             reportFailure(BuildTag, number, runerr::text(number) + u' ' + progressPath);
         }
     }

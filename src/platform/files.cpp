@@ -200,8 +200,23 @@ std::pair<QString, bool> matchParts(const QString& path)
         }
     }
     PartSearch search{parts, 64, -1, {}};
-    const bool whole = search.descend(cur, first);
-    cur = search.found;
+    bool whole = search.descend(cur, first);
+    QString found = search.found;
+    // A folder spelled as asked may lack the file that another spelling of it holds ("AA/" empty
+    // beside "aA/x"): the search goes again from a few folders further up, where the other
+    // spellings are tried as well. The installation's names lie a few folders below it.
+    constexpr int LevelsUp = 3;
+    if (!whole && first > (absolute ? 1 : 0)) {
+        const int from = std::max(absolute ? 1 : 0, first - LevelsUp);
+        QString top = absolute ? QStringLiteral("/") : QStringLiteral(".");
+        if (from > (absolute ? 1 : 0))
+            top = absolute ? parts.mid(0, from).join(u'/') : joinName(top, parts.mid(0, from).join(u'/'));
+        PartSearch wider{parts, 64, -1, {}};
+        whole = wider.descend(top, from);
+        if (whole)
+            found = wider.found;
+    }
+    cur = found;
     if (!absolute && cur.startsWith(QStringLiteral("./")))
         cur = cur.mid(2);
     return {cur, whole};
@@ -711,10 +726,26 @@ bool appendText(const QString& path, const QString& text)
     if (path.isEmpty() || pathHoldsNul(path))
         return false;
     // The folder is found whatever the case of its name, like every file of the installation.
-    // Only a regular file takes the text: the open of a pipe would wait for a reader (it is made
-    // not to wait), and a device reached through a link swallows it.
+    // The text goes into a regular file of that name alone: a link in its place is not followed
+    // (whoever may write in the folder could point it at any file the program may write), a
+    // missing file is made new (never through a dangling link), and a pipe or a device is
+    // refused before it is opened, or when one took the file's place meanwhile, before any byte.
     const QByteArray native = QFile::encodeName(resolvePathForWrite(path));
-    const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    constexpr int Flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 2; ++attempt) {
+        struct stat st {};
+        if (::lstat(native.constData(), &st) == 0) {
+            if (!S_ISREG(st.st_mode))
+                return false;
+            fd = ::open(native.constData(), Flags);
+        } else if (errno == ENOENT) {
+            fd = ::open(native.constData(), Flags | O_CREAT | O_EXCL, 0666);
+        }
+        // Made by another between the look and the create: looked at again.
+        if (fd < 0 && errno != EEXIST && errno != ENOENT)
+            return false;
+    }
     if (fd < 0)
         return false;
     struct stat st {};
@@ -825,7 +856,7 @@ bool saveFiles(const QList<std::pair<QString, QByteArray>>& files)
 QString temporaryBeside(const QString& target)
 {
     QByteArray name;
-    const int fd = target.isEmpty() || pathHoldsNul(target) ? -1 : createBeside(QFile::encodeName(target), NewMark, name);
+    const int fd = target.isEmpty() || pathHoldsNul(target) ? -1 : createBeside(QFile::encodeName(resolvePathForWrite(target)), NewMark, name);
     if (fd < 0)
         return {};
     ::close(fd);
@@ -845,6 +876,8 @@ struct JournalEntry {
 
 constexpr char JournalHead[] = "talvesk file group";
 constexpr char JournalEnd[] = "end";
+// Added once every file of the group is replaced: the old copies are then to go, not to come back.
+constexpr char JournalDone[] = "done\n";
 
 QByteArray journalText(const std::vector<JournalEntry>& entries)
 {
@@ -854,13 +887,22 @@ QByteArray journalText(const std::vector<JournalEntry>& entries)
     return text + JournalEnd + '\n';
 }
 
+struct Journal {
+    std::vector<JournalEntry> entries;
+    bool done = false;
+};
+
 // The entries of a whole journal; nothing when it is cut short or is not one.
-std::optional<std::vector<JournalEntry>> parseJournal(const QByteArray& text)
+std::optional<Journal> parseJournal(QByteArray text)
 {
+    Journal journal;
+    if (text.endsWith(QByteArray(JournalEnd) + '\n' + JournalDone)) {
+        journal.done = true;
+        text.chop(static_cast<qsizetype>(std::strlen(JournalDone)));
+    }
     const QList<QByteArray> lines = text.split('\n');
     if (lines.size() < 3 || lines.first() != JournalHead || lines.at(lines.size() - 2) != JournalEnd || !lines.last().isEmpty())
         return std::nullopt;
-    std::vector<JournalEntry> entries;
     for (qsizetype i = 1; i + 2 < lines.size(); ++i) {
         const QList<QByteArray> f = lines.at(i).split(' ');
         if (f.size() != 3)
@@ -870,9 +912,17 @@ std::optional<std::vector<JournalEntry>> parseJournal(const QByteArray& text)
         const bool id = e.newId.isEmpty() || (e.newId.size() == IdLength && std::all_of(e.newId.begin(), e.newId.end(), isIdChar));
         if (!plainName || !id || (f[1] != "old" && f[1] != "none"))
             return std::nullopt;
-        entries.push_back(std::move(e));
+        journal.entries.push_back(std::move(e));
     }
-    return entries;
+    return journal;
+}
+
+// Whether `text` is what the program's journal holds while it is being written: nothing yet, or
+// the start of its head line and anything after that.
+bool journalCutShort(const QByteArray& text)
+{
+    const QByteArray head = QByteArray(JournalHead) + '\n';
+    return text.size() < head.size() ? head.startsWith(text) : text.startsWith(head);
 }
 
 // A journal is small: more than this is none of ours.
@@ -917,8 +967,9 @@ public:
         for (const GroupFile& f : files) {
             Member m;
             // An empty target fails the save before anything is touched.
+            // The installation's own spelling of its folders and files is kept.
             if (!f.path.isEmpty() && !pathHoldsNul(f.path))
-                m.target = QFile::encodeName(QFileInfo(f.path).absoluteFilePath());
+                m.target = QFile::encodeName(QFileInfo(resolvePathForWrite(f.path)).absoluteFilePath());
             m.bytes = f.bytes;
             members_.push_back(std::move(m));
         }
@@ -961,13 +1012,22 @@ public:
             if ((m.movedAside && ::rename(m.target.constData(), keptName(m).constData()) != 0) || !replace(m))
                 return undo();
         }
-        // The group is whole once its journal is gone; its old files go after it.
+        // The group is whole: its journal says so before the old files go, so that a crash
+        // meanwhile has the next start remove the rest of them instead of putting them back.
+        // Where that cannot be said, the journal goes first and the old files after it.
         syncFolder(folder_);
-        ::unlink(journal_.constData());
-        syncFolder(folder_);
+        const bool marked = markDone();
+        if (!marked) {
+            ::unlink(journal_.constData());
+            syncFolder(folder_);
+        }
         for (const Member& m : members_)
             if (m.kept)
                 ::unlink(keptName(m).constData());
+        if (marked) {
+            syncFolder(folder_);
+            ::unlink(journal_.constData());
+        }
         return GroupSave::Saved;
     }
 
@@ -1019,6 +1079,15 @@ private:
         return true;
     }
 
+    bool markDone()
+    {
+        const int fd = ::open(journal_.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool written = writeAll(fd, JournalDone, static_cast<qsizetype>(std::strlen(JournalDone))) && ::fsync(fd) == 0;
+        return ::close(fd) == 0 && written;
+    }
+
     // Before any rename: the kept names and the journal go, the files are as they were.
     bool abandon()
     {
@@ -1048,62 +1117,133 @@ private:
 
 GroupSave saveGroup(const std::vector<GroupFile>& files) { return FileGroup(files).save(); }
 
-QStringList recoverSaves(const QStringList& folders)
+namespace {
+
+bool isRegularFile(const QByteArray& path)
 {
-    QStringList notRestored;
-    // The journals that could not be finished, and their ids, which their old copies carry.
-    QSet<QByteArray> held;
-    QSet<QByteArray> heldIds;
-    const auto names = [](const QByteArray& folder) {
-        QList<QByteArray> out;
-        if (DIR* d = ::opendir(folder.constData())) {
-            while (const dirent* e = ::readdir(d))
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+QList<QByteArray> namesIn(const QByteArray& folder)
+{
+    QList<QByteArray> out;
+    if (DIR* d = ::opendir(folder.constData())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
                 out << QByteArray(e->d_name);
-            ::closedir(d);
-        }
-        return out;
-    };
-    for (const QString& f : folders) {
-        if (f.isEmpty())
+        ::closedir(d);
+    }
+    return out;
+}
+
+// The groups left in `folder`: each put back from its old copies (or, one that had ended, rid
+// of them), then the folder's leftovers removed. Only what a save of the program could have left
+// goes: a temporary, a journal in the program's form, and an old copy of a group whose journal
+// was here. The files that could not be put back are added to `notRestored`.
+void recoverFolder(const QByteArray& folder, QStringList& notRestored)
+{
+    QSet<QByteArray> ended; // the ids of the groups whose journal was here and is dealt with
+    for (const QByteArray& name : namesIn(folder)) {
+        const auto group = splitMarked(name, GroupMark);
+        const QByteArray journal = folder + '/' + name;
+        if (!group || !isRegularFile(journal))
             continue;
-        const QByteArray folder = QFile::encodeName(QDir::cleanPath(QFileInfo(f).absoluteFilePath()));
-        for (const QByteArray& name : names(folder)) {
-            const auto group = splitMarked(name, GroupMark);
-            if (!group)
-                continue;
-            const QByteArray journal = folder + '/' + name;
-            const WholeFile text = readWholeFile(QFile::decodeName(journal), MaxJournalBytes);
-            // A journal that cannot be read now (a disk error, no permission) may name a group cut
-            // off between its renames: it stays with its old copies, and is told, for the next start.
-            if ((text.status == ReadStatus::NotOpened && exists(journal)) || text.status == ReadStatus::Failed) {
-                notRestored << QFile::decodeName(journal);
-                held.insert(journal);
-                heldIds.insert(group->second);
-                continue;
-            }
+        const WholeFile text = readWholeFile(QFile::decodeName(journal), MaxJournalBytes);
+        // A journal that cannot be read now (a disk error, no permission) may name a group cut
+        // off between its renames: it stays with its old copies, and is told, for the next start.
+        if (text.status == ReadStatus::NotOpened || text.status == ReadStatus::Failed) {
+            notRestored << QFile::decodeName(journal);
+            continue;
+        }
+        const std::optional<Journal> parsed = text.status == ReadStatus::Read ? parseJournal(text.bytes) : std::nullopt;
+        if (!parsed) {
             // A journal cut short was being written: no file of its group had been replaced.
-            const auto entries = text.status == ReadStatus::Read ? parseJournal(text.bytes) : std::nullopt;
-            const QList<QByteArray> failed = entries ? rollBack(folder, group->second, *entries) : QList<QByteArray>();
-            if (failed.isEmpty()) {
-                syncFolder(folder);
-                ::unlink(journal.constData());
+            // Anything else under such a name is none of ours.
+            if (text.status != ReadStatus::Read || !journalCutShort(text.bytes))
                 continue;
+        } else if (parsed->done) {
+            bool gone = true;
+            for (const JournalEntry& e : parsed->entries) {
+                const QByteArray kept = folder + '/' + e.name + OldMark + group->second;
+                if (e.kept && isRegularFile(kept) && ::unlink(kept.constData()) != 0)
+                    gone = false;
             }
+            // The old copies that stay are removed by a later start.
+            if (!gone)
+                continue;
+        } else if (const QList<QByteArray> failed = rollBack(folder, group->second, parsed->entries); !failed.isEmpty()) {
             for (const QByteArray& target : failed)
                 notRestored << QFile::decodeName(target);
-            held.insert(journal);
-            heldIds.insert(group->second);
+            continue;
         }
-        for (const QByteArray& name : names(folder)) {
-            if (!splitMarked(name, NewMark) && !splitMarked(name, OldMark) && !splitMarked(name, GroupMark))
-                continue;
-            const QByteArray path = folder + '/' + name;
-            const auto old = splitMarked(name, OldMark);
+        syncFolder(folder);
+        ::unlink(journal.constData());
+        ended.insert(group->second);
+    }
+    for (const QByteArray& name : namesIn(folder)) {
+        const auto old = splitMarked(name, OldMark);
+        const QByteArray path = folder + '/' + name;
+        if ((splitMarked(name, NewMark) || (old && ended.contains(old->second))) && isRegularFile(path))
+            ::unlink(path.constData());
+    }
+}
+
+// The download temporaries left below `folder`, in every folder under it that is no link, at
+// most MaxDepth down and MaxFolders in all: the program writes nothing deeper.
+void removeTemporariesBelow(const QByteArray& folder, QSet<std::pair<quint64, quint64>>& seen)
+{
+    struct stat top {};
+    if (::stat(folder.constData(), &top) != 0 || seen.contains({top.st_dev, top.st_ino}))
+        return;
+    seen.insert({top.st_dev, top.st_ino});
+    constexpr int MaxDepth = 8;
+    constexpr int MaxFolders = 4096;
+    std::vector<std::pair<QByteArray, int>> pending{{folder, 0}};
+    int listed = 0;
+    while (!pending.empty() && listed < MaxFolders) {
+        const auto [current, depth] = pending.back();
+        pending.pop_back();
+        ++listed;
+        for (const QByteArray& name : namesIn(current)) {
+            const QByteArray path = current + '/' + name;
             struct stat st {};
-            if (!held.contains(path) && !(old && heldIds.contains(old->second)) && ::lstat(path.constData(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+            if (::lstat(path.constData(), &st) != 0)
+                continue;
+            if (S_ISREG(st.st_mode) && splitMarked(name, NewMark))
                 ::unlink(path.constData());
+            else if (S_ISDIR(st.st_mode) && depth < MaxDepth && !seen.contains({st.st_dev, st.st_ino})) {
+                seen.insert({st.st_dev, st.st_ino});
+                pending.push_back({path, depth + 1});
+            }
         }
     }
+}
+
+} // namespace
+
+QStringList recoverSaves(const QStringList& folders, const QStringList& trees)
+{
+    QStringList notRestored;
+    // A folder named twice (in two spellings, or through a link) is dealt with once.
+    QSet<std::pair<quint64, quint64>> seen;
+    QList<QByteArray> walk;
+    const QStringList all = folders + trees;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all[i].isEmpty() || pathHoldsNul(all[i]))
+            continue;
+        const QByteArray folder = QFile::encodeName(QDir::cleanPath(QFileInfo(resolvePath(all[i])).absoluteFilePath()));
+        struct stat st {};
+        if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || seen.contains({st.st_dev, st.st_ino}))
+            continue;
+        seen.insert({st.st_dev, st.st_ino});
+        recoverFolder(folder, notRestored);
+        if (i >= folders.size())
+            walk << folder;
+    }
+    QSet<std::pair<quint64, quint64>> walked;
+    for (const QByteArray& folder : walk)
+        removeTemporariesBelow(folder, walked);
     return notRestored;
 }
 

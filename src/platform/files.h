@@ -96,9 +96,10 @@ enum class ReadFailure { None, AtOpen, PartWay };
 // PartWay lets the read start and fails it after some bytes, as a disk error would.
 void setReadFailureHook(std::function<ReadFailure(const QString& path)> hook);
 
-// Appends text, encoded as GBK, to a file (created when missing, in its folder found whatever
-// the case of the folder's name). False on failure, and for anything but a regular file (a pipe
-// is refused without waiting for a reader).
+// Appends text, encoded as GBK, to a file (a new one made when missing, in its folder found
+// whatever the case of the folder's name). False on failure, and for anything but a regular file
+// of that name: a link there is not followed (nor a dangling one created through), a pipe is
+// refused without waiting for a reader.
 bool appendText(const QString& path, const QString& text);
 
 // One rewrite of a file whole: the new bytes go to a temporary file beside the target, each
@@ -139,8 +140,8 @@ private:
 
 // The files the program makes beside a target while it saves: "<target>.talvesk-new-<id>" (a
 // temporary with the new bytes), "<target>.talvesk-old-<id>" (the old file kept while a group is
-// saved) and "<target>.talvesk-group-<id>" (a group's journal), the id eight of [0-9a-z]. No other
-// file is ever named so, and any left at a start is a leftover of a save that was cut off.
+// saved) and "<target>.talvesk-group-<id>" (a group's journal), the id eight of [0-9a-z]. The
+// program makes no other file so named; one left at a start is a leftover of a save cut off.
 
 // Whether a file name holds one of the marks above, in any case and whatever follows it: such a
 // name is the program's own, and a file that comes from elsewhere never takes one.
@@ -171,20 +172,25 @@ enum class GroupSave { Saved, NotSaved, Unfinished };
 // Changes several files as one group, all or none, also across a crash: every file's new bytes
 // are complete on disk first (the commit hook is asked once per file); then each old file gets a
 // second name beside it and a journal naming the files and their old copies is written and
-// synced; only then are the files replaced (or removed) in the order given. The journal's removal
-// ends the group, and the old copies go after it. A failed rename puts the files already replaced
-// back; a crash leaves the journal, from which recoverSaves puts every file back.
+// synced; only then are the files replaced (or removed) in the order given. Then the journal is
+// marked done, the old copies go, and the journal's removal ends the group. A failed rename puts
+// the files already replaced back; a crash leaves the journal, from which recoverSaves puts every
+// file back (or, once it is marked done, removes the old copies). Each path is found whatever the
+// case of its folders and name, as the readers find it: the installation's spelling is kept.
 GroupSave saveGroup(const std::vector<GroupFile>& files);
 // saveGroup of files that are all rewritten; true when the group was saved.
 bool saveFiles(const QList<std::pair<QString, QByteArray>>& files);
 
 // At a start, before any of the files is read and while no other run of the program can save:
-// in each folder, every group whose journal is left is put back from its old copies (a journal
-// cut short names a group that had not begun its renames), and then every leftover of a save that
-// was cut off (the names above) is removed. The targets that could not be put back; their
-// journal stays for the next start.
-QStringList recoverSaves(const QStringList& folders);
-// A free name beside `target` by the rule above, for a file that arrives by other means than a
+// in each folder (found whatever its case), every group whose journal is left is put back from
+// its old copies (a journal cut short names a group that had not begun its renames; one that had
+// ended has its old copies removed), and then every leftover of a save that was cut off is
+// removed: a temporary, and an old copy of a group whose journal was there. Only regular files
+// under the names above go. In `trees` the temporaries of downloads cut off go as well in every
+// folder below (no links followed, a bounded depth). The targets that could not be put back;
+// their journal stays for the next start.
+QStringList recoverSaves(const QStringList& folders, const QStringList& trees = {});
+// A free name beside `target` (found whatever its case) by the rule above, for a file that arrives by other means than a
 // FileRewrite (it is created empty); empty when none can be made. A leftover is removed at the
 // next start.
 QString temporaryBeside(const QString& target);

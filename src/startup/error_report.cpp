@@ -15,6 +15,7 @@
 #include <deque>
 #include <limits>
 #include <optional>
+#include <utility>
 
 using platform::Clock;
 
@@ -176,12 +177,43 @@ QString getHtmlStr(const QString& url, int timeoutSeconds, const std::function<b
     return codes::trimSpaces(platform::fromGbk(get.body()));
 }
 
+namespace {
+
+// The entries written while the start holds them back, each as it will stand in the log.
+struct HeldEntries {
+    bool holding = false;
+    QStringList entries;
+};
+
+HeldEntries& held()
+{
+    static HeldEntries h;
+    return h;
+}
+
+// More than a start finds; beyond it an entry is dropped.
+constexpr qsizetype MaxHeldEntries = 64;
+
+} // namespace
+
 void WriteRunLog(const QString& path, const QString& text)
 {
-    if (path.isEmpty())
-        return;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    platform::appendText(path, QStringLiteral("\r\n") + stamp + QStringLiteral("\r\n") + codes::trimSpaces(text) + QStringLiteral("\r\n"));
+    const QString entry = QStringLiteral("\r\n") + stamp + QStringLiteral("\r\n") + codes::trimSpaces(text) + QStringLiteral("\r\n");
+    if (!path.isEmpty())
+        platform::appendText(path, entry);
+    else if (held().holding && held().entries.size() < MaxHeldEntries)
+        held().entries << entry;
+}
+
+void holdRunLogEntries() { held() = HeldEntries{true, {}}; }
+
+void startRunLog(const QString& path)
+{
+    S().RunLogPath = path;
+    const QStringList entries = std::exchange(held(), HeldEntries{}).entries;
+    if (!entries.isEmpty() && !path.isEmpty())
+        platform::appendText(path, entries.join(QString()));
 }
 
 QString errorReportEndpoint() { return codes::trimSpaces(qEnvironmentVariable("TALVESK_REPORT_URL")); }

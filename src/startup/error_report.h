@@ -37,9 +37,17 @@ QString getHtmlStr(const QString& url, int timeoutSeconds, const std::function<b
                    qint64 maxBytes = platform::HttpGet::DefaultMaxBodyBytes);
 
 // Appends one entry to the run log at `path`: an empty line, the time "YYYY-MM-DD HH:MM:SS" and
-// the text without leading and trailing spaces, in GBK with CR LF line ends. With an empty path,
-// or when the file cannot be written, nothing happens.
+// the text without leading and trailing spaces, in GBK with CR LF line ends. When the file cannot
+// be written, nothing happens; with an empty path, nothing either, but while the start holds the
+// entries back (below).
 void WriteRunLog(const QString& path, const QString& text);
+
+// The start's findings (a save that could not be put back, a value that could not be stored)
+// come before this run's log has its name: from holdRunLogEntries on, an entry written with an
+// empty path is kept (a bounded number), and startRunLog sets RunLogPath and writes the kept
+// entries there first, with the times they were made.
+void holdRunLogEntries();
+void startRunLog(const QString& path);
 
 // Sends an error report to the report endpoint (when one is set) and logs it to RunLogPath.
 // Never blocks: the request goes out in the background, one at a time, and is given up after

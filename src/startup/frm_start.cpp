@@ -19,6 +19,9 @@
 namespace {
 
 const QString Tag = QStringLiteral("startload");
+// A save cut off by the last run's end could not be put back: the records may be half saved.
+const QString NotPutBackText = QStringLiteral("上次运行中断时有记录没有保存完，本次启动未能把它们恢复原样，部分练习记录可能不完整。"
+                                              "请检查软件文件夹能否写入，然后重新打开软件。");
 
 // Takes the installation's single-instance lock for the rest of the run. False only when another
 // running program holds it: a folder that cannot be locked tells nothing, and the start goes on.
@@ -56,8 +59,11 @@ void FrmStart::Form_Load()
         return;
     }
 
+    // What the start finds reaches this run's log once the log has its name.
+    holdRunLogEntries();
     readInfo();
-    recoverInterruptedSaves(S().AppPath, S().DataDir);
+    if (recoverInterruptedSaves(S().AppPath, S().DataDir))
+        vb::MsgBox(NotPutBackText, vb::vbOKOnly + vb::vbExclamation, QStringLiteral("系统提示"));
     // From here on the faces' folder is known: the cover's faces are decoded off this thread
     // while the splash is set up and waits.
     cover::prefetchCoverFaces();
@@ -103,6 +109,6 @@ void FrmStart::UpdataExe()
     // The faces the cover did not ask for are not kept.
     vb::dropDecodedAhead();
     // Fixed once: a run that goes past midnight keeps one log.
-    S().RunLogPath = runLogPathFor(S().AppPath, QDateTime::currentDateTime());
+    startRunLog(runLogPathFor(S().AppPath, QDateTime::currentDateTime()));
     vb::Unload(*this);
 }

@@ -1,10 +1,13 @@
 #include "startup/start_values.h"
 
 #include "platform/files.h"
+#include "platform/value_store.h"
 #include "platform/vb_units.h"
 #include "session_state/codes.h"
 #include "session_state/session_state.h"
 #include "startup/error_report.h"
+
+#include <QFileInfo>
 
 double scaleFactor(double twipsPerPixel) { return twipsPerPixel / 15.0; }
 
@@ -27,9 +30,14 @@ void setStartSessionValues()
     s.CandidateName = codes::trimSpaces(s.sysInfo[8]);
 }
 
-void recoverInterruptedSaves(const QString& appPath, const QString& dataDir)
+bool recoverInterruptedSaves(const QString& appPath, const QString& dataDir)
 {
-    const QStringList folders{appPath, dataDir, appPath + QStringLiteral("/ksdata"), appPath + QStringLiteral("/examdata")};
-    for (const QString& path : platform::recoverSaves(folders))
+    // The value store saves as the records do; the updater writes below the data, record and
+    // picture folders as well.
+    const QStringList folders{appPath, QFileInfo(platform::ValueStore::filePath()).absolutePath()};
+    const QStringList trees{dataDir, appPath + QStringLiteral("/ksdata"), appPath + QStringLiteral("/examdata")};
+    const QStringList notRestored = platform::recoverSaves(folders, trees);
+    for (const QString& path : notRestored)
         reportFailure(QStringLiteral("startload"), runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + QStringLiteral(", not put back: ") + path);
+    return !notRestored.isEmpty();
 }

@@ -20,6 +20,7 @@ void setStartSessionValues();
 
 // The saves a former run left cut off (a kill, a power cut): every group of record files it was
 // changing is put back as it was before, and the temporaries of its saves and downloads are
-// removed, in the installation folder and the folders it saves into (the data folder `dataDir`,
-// the record and picture folders). A file that cannot be put back is reported.
-void recoverInterruptedSaves(const QString& appPath, const QString& dataDir);
+// removed, in the installation folder, the value store's folder and the folders it saves into
+// (the data folder `dataDir`, the record and picture folders, and the folders below them), each
+// found whatever its case. A file that cannot be put back is reported; true when there was one.
+bool recoverInterruptedSaves(const QString& appPath, const QString& dataDir);

@@ -4,6 +4,7 @@
 // clearing a list, generating and deleting a random paper); the run log names the file whose
 // read failed. A list and its flags are written both or neither. Generating or deleting a random
 // paper changes every record or none. A session whose files cannot be written does not start.
+// And every writer keeps to the installation's own spelling of its folders and files.
 #include "cover_fixture.h"
 #include "support/session_questions.h"
 
@@ -19,10 +20,17 @@
 #include "session/record_files.h"
 #include "support/events.h"
 
+#include "startup/error_report.h"
+#include "startup/start_values.h"
+
+#include <QDirIterator>
 #include <QRegularExpression>
 
+#include <csignal>
 #include <functional>
 #include <map>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace covertest;
 using vb::Forms;
@@ -544,5 +552,152 @@ TEST_F(RecordsTest, AFailedPutBackIsToldLoggedAndFinishedAtTheNextStart)
         ASSERT_TRUE(QDir(second).removeRecursively());
         EXPECT_EQ(platform::recoverSaves({QFileInfo(second).absolutePath()}), QStringList()) << c.path;
         EXPECT_EQ(recordFiles(), before) << c.path;
+    }
+}
+
+namespace {
+
+using tsupport::Spelling;
+using tsupport::spelled;
+
+// Every folder and file below `root` renamed to the spelling, the deepest first.
+void respell(const QString& root, Spelling spelling)
+{
+    QStringList paths;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    std::sort(paths.begin(), paths.end(), [](const QString& a, const QString& b) { return a.count(u'/') > b.count(u'/'); });
+    for (const QString& p : paths) {
+        const QFileInfo f(p);
+        const QString to = f.dir().filePath(spelled(f.fileName(), spelling));
+        ASSERT_TRUE(to == p || QDir().rename(p, to)) << p.toStdString();
+    }
+}
+
+// Every folder and file below `root` by its path there, with its bytes (none for a folder).
+std::map<QString, QByteArray> entriesBelow(const QString& root)
+{
+    std::map<QString, QByteArray> out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        out[QDir(root).relativeFilePath(p)] = QFileInfo(p).isDir() ? QByteArray() : fileBytes(p);
+    }
+    return out;
+}
+
+// The paths that equal another's without regard to case: a second file or folder beside one.
+QStringList twins(const std::map<QString, QByteArray>& entries)
+{
+    std::map<QString, QStringList> folded;
+    for (const auto& [path, bytes] : entries)
+        folded[path.toCaseFolded()] << path;
+    QStringList out;
+    for (const auto& [key, paths] : folded)
+        if (paths.size() > 1)
+            out << paths;
+    return out;
+}
+
+} // namespace
+
+// The installation spelled in lower, upper and mixed case, as one copied from another system may
+// be (ver.txt and the program still say "excel" and "ksdata"): each writer writes into the folder
+// and the file that are there, never a second one beside them in another case; and a group of
+// records cut off by a kill is put back by the next start.
+TEST_F(RecordsTest, EveryWriterKeepsTheInstallationsSpelling)
+{
+    const auto unitPractice = [] {
+        S().SetIndex = 0;
+        tsupport::setSessionQuestions(20, {{1, 4}, {2, 6}, {3, 0}});
+        sessionEnd();
+    };
+    const auto generate = [] {
+        FrmFengmian& f = coverPage();
+        f.ClickBotn_Click(17);
+        f.ClickBotn_Click(30);
+        f.ClickBotn_Click(21);
+    };
+    const auto remove = [] {
+        FrmFengmian& f = coverPage();
+        f.ClickBotn_Click(17);
+        f.ClickBotn_Click(31);
+        f.LblShiJuanDel_Click(20);
+    };
+    const auto listSession = [](int button) {
+        return [button] { coverPage().ClickBotn_Click(button); };
+    };
+    const struct {
+        const char* writer;
+        std::function<void()> run;
+        std::vector<const char*> changed; // as the program spells them
+    } rows[] = {
+        {"unit progress and favourites at a practice end", unitPractice, {"ksdata/288893.mxy", "ksdata/288862.mxy", "ksdata/288872.mxy"}},
+        {"unit progress fitted by the cover build", [] { coverPage(); }, {"ksdata/288893.mxy"}},
+        {"favourites session", listSession(22), {"excel/288819.mxy", "excel/288869.mxy"}},
+        {"wrong-list session", listSession(24), {"excel/288819.mxy", "excel/288869.mxy"}},
+        {"wrong list at a session end",
+         [] {
+             tsupport::setSessionQuestions(13, {{202, 4}, {204, 0}});
+             sessionEnd();
+         },
+         {"ksdata/288873.mxy"}},
+        {"random paper generated", generate, {"ksdata/288891.mxy", "ksdata/288892.mxy", "excel/288819.mxy"}},
+        {"random paper deleted", remove, {"ksdata/288891.mxy", "ksdata/182420.mxy"}},
+        {"score report", handIn, {"ksdata/288862.mxy", "ksdata/288863.mxy", "ksdata/288892.mxy"}},
+        {"run log", [] { reportFailure(QStringLiteral("test"), 53); }, {"ksdata/run.txt"}},
+    };
+    for (const Spelling spelling : {Spelling::Lower, Spelling::Upper, Spelling::Mixed}) {
+        for (const auto& row : rows) {
+            TearDown();
+            QDir(app.path()).removeRecursively();
+            QDir().mkpath(app.path());
+            SetUp();
+            writeLines(record(Units), {QStringLiteral("TT")}); // fitted by the build
+            writeLines(data(QStringLiteral("288819")), {QStringLiteral("an earlier session")});
+            writeLines(data(QStringLiteral("288869")), {QStringLiteral("an earlier session")});
+            respell(app.path(), spelling);
+            const std::string what = std::string(row.writer) + ", spelled " + spelled(QStringLiteral("ksdata"), spelling).toStdString();
+            const auto before = entriesBelow(app.path());
+            row.run();
+            Forms::unloadAll();
+            const auto after = entriesBelow(app.path());
+            EXPECT_EQ(twins(after), QStringList()) << what;
+            for (const auto& entry : before)
+                EXPECT_EQ(after.count(entry.first), 1u) << what << ": " << entry.first.toStdString() << " gone";
+            for (const char* f : row.changed) {
+                const QString path = QDir(app.path()).relativeFilePath(platform::resolvePath(app.filePath(QString::fromLatin1(f))));
+                EXPECT_NE(after.count(path) ? after.at(path) : QByteArray(), before.count(path) ? before.at(path) : QByteArray())
+                    << what << ": " << f << " not written";
+            }
+        }
+
+        // A group killed before its third rename and a download killed in a picture folder, then
+        // the next start.
+        TearDown();
+        QDir(app.path()).removeRecursively();
+        QDir().mkpath(app.path());
+        SetUp();
+        QDir().mkpath(app.filePath(QStringLiteral("examdata/sub")));
+        respell(app.path(), spelling);
+        const auto before = entriesBelow(app.path());
+        tsupport::writeBytes(app.filePath(spelled(QStringLiteral("examdata/sub/"), spelling) + QStringLiteral("p.mxy.talvesk-new-0a1b2c3d")), "cut");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int renames = 0;
+            platform::setGroupRenameHook([&](const QString&) {
+                if (++renames == 3)
+                    ::raise(SIGKILL);
+            });
+            records::writeRecords({{record(Papers), QStringLiteral("new")}, {record(QStringLiteral("182420")), QStringLiteral("new")},
+                                   {record(QStringLiteral("182421")), QStringLiteral("new")}});
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_TRUE(pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status));
+        ASSERT_NE(entriesBelow(app.path()), before) << "killed half way";
+        EXPECT_FALSE(recoverInterruptedSaves(S().AppPath, S().DataDir));
+        EXPECT_EQ(entriesBelow(app.path()), before) << spelled(QStringLiteral("ksdata"), spelling).toStdString();
     }
 }

@@ -293,31 +293,97 @@ TEST_F(FileRewriteTest, AJournalThatCannotBeReadKeepsItsGroupForTheNextStart)
     }
 }
 
-// At a start, the program's own leftovers go: temporaries of saves and downloads cut off, old
-// copies and journals (one cut short while it was written). Names that only look alike stay.
+// At a start, the program's own leftovers go: temporaries of saves and downloads cut off, and
+// journals cut short while they were written with the old copies of their groups. Names that only
+// look alike stay: another form of id, an old copy whose group is unknown, a journal that is not
+// one of the program's, a link or a folder.
 TEST_F(FileRewriteTest, TheStartRemovesOnlyTheProgramsOwnLeftovers)
 {
-    const char* leftovers[] = {"288862.mxy.talvesk-new-0a1b2c3d", "288821.mxy.talvesk-new-zzzzzzzz",
-                               "288893.mxy.talvesk-old-k3j9x2aa", "288891.mxy.talvesk-group-00000000"};
-    const char* others[] = {"288862.mxy", "288862.mxy.6g4ta", "288862.mxy.old", "288862.mxy.talvesk-new-0A1B2C3D",
-                            "288862.mxy.talvesk-new-0a1b2c3", "288862.mxy.talvesk-new-0a1b2c3de", ".talvesk-new-0a1b2c3d",
-                            "288862.mxy.talvesk-tmp-0a1b2c3d", "notes.talvesk-old-0a1b2c3d.txt"};
-    for (const char* n : leftovers)
-        writeFile(file(n), "x");
-    // A journal cut short: its group had not begun its renames.
-    writeFile(file("288891.mxy.talvesk-group-00000000"), "talvesk file group\n288891.mxy old ab");
-    for (const char* n : others)
-        writeFile(file(n), "mine");
-    // A folder under such a name is none of ours.
+    const std::pair<const char*, QByteArray> leftovers[] = {
+        {"288862.mxy.talvesk-new-0a1b2c3d", "x"},
+        {"288821.mxy.talvesk-new-zzzzzzzz", "x"},
+        // Journals cut short (their groups had not begun their renames) and their old copies.
+        {"288891.mxy.talvesk-group-00000000", "talvesk file group\n288891.mxy old ab"},
+        {"288891.mxy.talvesk-old-00000000", "x"},
+        {"182420.mxy.talvesk-old-00000000", "x"},
+        {"288893.mxy.talvesk-group-11111111", ""},
+        {"288893.mxy.talvesk-old-11111111", "x"},
+    };
+    const std::pair<const char*, QByteArray> others[] = {
+        {"288862.mxy", "mine"}, {"288862.mxy.6g4ta", "mine"}, {"288862.mxy.old", "mine"},
+        {"288862.mxy.talvesk-new-0A1B2C3D", "mine"}, {"288862.mxy.talvesk-new-0a1b2c3", "mine"},
+        {"288862.mxy.talvesk-new-0a1b2c3de", "mine"}, {".talvesk-new-0a1b2c3d", "mine"},
+        {"288862.mxy.talvesk-tmp-0a1b2c3d", "mine"}, {"notes.talvesk-old-0a1b2c3d.txt", "mine"},
+        {"mynotes.txt.talvesk-old-12345678", "mine"},
+        {"notes.txt.talvesk-group-22222222", "mine"},
+        {"notes.txt.talvesk-old-22222222", "mine"},
+    };
+    for (const auto& [name, bytes] : leftovers)
+        writeFile(file(name), bytes);
+    for (const auto& [name, bytes] : others)
+        writeFile(file(name), bytes);
+    // A folder or a link under such a name is none of ours.
     ASSERT_TRUE(QDir().mkpath(file("288863.mxy.talvesk-new-0a1b2c3d")));
-    QStringList kept;
-    for (const char* n : others)
-        kept << QString::fromLatin1(n);
-    kept << QStringLiteral("288863.mxy.talvesk-new-0a1b2c3d");
+    ASSERT_EQ(::symlink("288862.mxy", QFile::encodeName(file("288864.mxy.talvesk-new-0a1b2c3d")).constData()), 0);
+    QStringList kept{QStringLiteral("288863.mxy.talvesk-new-0a1b2c3d"), QStringLiteral("288864.mxy.talvesk-new-0a1b2c3d")};
+    for (const auto& other : others)
+        kept << QString::fromLatin1(other.first);
     kept.sort();
 
     EXPECT_EQ(platform::recoverSaves({dir.path(), file("missing")}), QStringList());
     EXPECT_EQ(entries(), kept);
-    for (const char* n : others)
-        EXPECT_EQ(bytesOf(file(n)), "mine") << n;
+    for (const auto& [name, bytes] : others)
+        EXPECT_EQ(bytesOf(file(name)), bytes) << name;
+}
+
+// A group killed after every rename, once its journal says it is done, while its old copies
+// go: the next start removes the rest of them and keeps the new files.
+TEST_F(FileRewriteTest, AGroupKilledAfterItEndedKeepsItsNewFiles)
+{
+    writeFile(file("288891.mxy"), "new a\r\n");
+    writeFile(file("182420.mxy"), "new b\r\n");
+    writeFile(file("182421.mxy"), "new c\r\n");
+    writeFile(file("182420.mxy.talvesk-old-k3j9x2aa"), "old b\r\n");
+    writeFile(file("288891.mxy.talvesk-group-k3j9x2aa"),
+              "talvesk file group\n288891.mxy old abcdefgh\n182420.mxy old abcdefgi\n182421.mxy none abcdefgj\nend\ndone\n");
+    EXPECT_EQ(platform::recoverSaves({dir.path()}), QStringList());
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("182420.mxy"), QStringLiteral("182421.mxy"), QStringLiteral("288891.mxy")}));
+    EXPECT_EQ(bytesOf(file("288891.mxy")), "new a\r\n");
+    EXPECT_EQ(bytesOf(file("182420.mxy")), "new b\r\n");
+    EXPECT_EQ(bytesOf(file("182421.mxy")), "new c\r\n");
+}
+
+// A download killed before its file took the place of the old one leaves its temporary in the
+// folder it wrote, also below the folders the updater writes in: the next start finds those
+// folders whatever their case and removes the temporary there; a link to a folder elsewhere is
+// not followed, and another folder of the installation is not searched.
+TEST_F(FileRewriteTest, TheStartRemovesATemporaryLeftBelowTheFoldersTheUpdateWritesIn)
+{
+    QTemporaryDir elsewhere;
+    writeFile(elsewhere.filePath(QStringLiteral("x.mxy.talvesk-new-0a1b2c3d")), "theirs");
+    ASSERT_TRUE(QDir().mkpath(file("EXAMDATA/Sub/deep")));
+    ASSERT_TRUE(QDir().mkpath(file("other")));
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path()).constData(), QFile::encodeName(file("EXAMDATA/link")).constData()), 0);
+    writeFile(file("other/x.mxy.talvesk-new-0a1b2c3d"), "kept");
+    const QString target = file("EXAMDATA/Sub/deep/p1.mxy");
+    server.route(QStringLiteral("/p1.mxy"), 200, QByteArray(64 * 1024, 'p'));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        platform::setSaveCommitHook([](const QString&) {
+            ::raise(SIGKILL);
+            return false;
+        });
+        platform::downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/p1.mxy")), target, 1 << 20);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_TRUE(pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status));
+    const QStringList left = QDir(file("EXAMDATA/Sub/deep")).entryList(QDir::Files);
+    ASSERT_EQ(left.size(), 1);
+    ASSERT_TRUE(left[0].startsWith(QStringLiteral("p1.mxy.talvesk-new-"))) << left[0].toStdString();
+
+    EXPECT_EQ(platform::recoverSaves({dir.path()}, {file("data"), file("ksdata"), file("examdata")}), QStringList());
+    EXPECT_EQ(QDir(file("EXAMDATA/Sub/deep")).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(bytesOf(file("other/x.mxy.talvesk-new-0a1b2c3d")), "kept");
+    EXPECT_EQ(bytesOf(elsewhere.filePath(QStringLiteral("x.mxy.talvesk-new-0a1b2c3d"))), "theirs");
 }

@@ -25,6 +25,10 @@ TEST(PathLookup, EachPartIsMatchedWithoutRegardToCase)
     install.mkdir("Sub/Deep");
     install.writeBytes("sUB/only.mxy", "x");
     install.writeBytes("sub/deep/Late.mxy", "x");
+    // A folder spelled as asked that lacks the file another spelling holds.
+    install.mkdir("AA");
+    install.writeBytes("aA/ß", "x");
+    install.writeBytes("aA/b/C.mxy", "x");
     struct Case {
         const char* asked;
         const char* read;  // what a reader opens ("" = the path as asked)
@@ -48,6 +52,9 @@ TEST(PathLookup, EachPartIsMatchedWithoutRegardToCase)
         {"SUB/DEEP/late.mxy", "sub/deep/Late.mxy", "sub/deep/Late.mxy"},
         {"SUB/new.mxy", "", "Sub/new.mxy"},
         {"SUB/DEEP/new.mxy", "", "Sub/Deep/new.mxy"},
+        {"AA/ß", "aA/ß", "aA/ß"},
+        {"AA/B/c.mxy", "aA/b/C.mxy", "aA/b/C.mxy"},
+        {"AA/new.mxy", "", "AA/new.mxy"},
     };
     for (const Case& c : cases) {
         const QString asked = install.path(c.asked);

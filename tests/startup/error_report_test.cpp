@@ -9,6 +9,10 @@
 #include <QRegularExpression>
 #include <QUrlQuery>
 
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using platform::Clock;
 using platform::ValueStore;
 using startuptest::fileBytes;
@@ -79,6 +83,44 @@ TEST_F(ErrorReportTest, RunLogGoesIntoTheRecordFolderWhateverItsCase)
     ASSERT_TRUE(QDir(app.path()).rename(QStringLiteral("ksdata"), QStringLiteral("KSDATA")));
     WriteRunLog(app.filePath(QStringLiteral("ksdata/20240101000000.txt")), QStringLiteral("logged"));
     EXPECT_TRUE(fileBytes(app.filePath(QStringLiteral("KSDATA/20240101000000.txt"))).contains("logged"));
+}
+
+// Whoever may write in the record folder can put something in the place of the next run's log,
+// whose name is the start's time: a link to a file the program may write, a dangling link, a
+// pipe. The log writes none of them nor anything they point to; in a free place it makes a file.
+TEST_F(ErrorReportTest, RunLogWritesOnlyARegularFileOfItsOwn)
+{
+    QTemporaryDir outside;
+    const QString kept = outside.filePath(QStringLiteral("system.conf"));
+    const QString dangling = outside.filePath(QStringLiteral("made.txt"));
+    tsupport::writeBytes(kept, "kept\n");
+    const QByteArray log = QFile::encodeName(logPath());
+    const struct {
+        const char* what;
+        std::function<int()> plant;
+    } cases[] = {
+        {"link", [&] { return ::symlink(QFile::encodeName(kept).constData(), log.constData()); }},
+        {"dangling link", [&] { return ::symlink(QFile::encodeName(dangling).constData(), log.constData()); }},
+        {"pipe", [&] { return ::mkfifo(log.constData(), 0666); }},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(logPath());
+        ASSERT_EQ(c.plant(), 0) << c.what;
+        struct stat before {};
+        ASSERT_EQ(::lstat(log.constData(), &before), 0);
+        WriteRunLog(logPath(), QStringLiteral("written by another"));
+        EXPECT_EQ(fileBytes(kept), "kept\n") << c.what;
+        EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("system.conf")}) << c.what;
+        struct stat after {};
+        ASSERT_EQ(::lstat(log.constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.what << ": left in its place";
+    }
+    QFile::remove(logPath());
+    WriteRunLog(logPath(), QStringLiteral("one"));
+    WriteRunLog(logPath(), QStringLiteral("two"));
+    EXPECT_TRUE(QFileInfo(logPath()).isFile());
+    const QByteArray text = fileBytes(logPath());
+    EXPECT_TRUE(text.contains("\r\none\r\n\r\n") && text.endsWith("\r\ntwo\r\n")) << text.toStdString();
 }
 
 TEST_F(ErrorReportTest, ReportIsLoggedWithVersionsAndNumberButNotTheExtraText)

@@ -240,3 +240,59 @@ TEST_F(FrmStartTest, SecondInstanceIsToldAndEndsHavingReadAndWrittenNothing)
 }
 
 } // namespace
+
+// What the start finds before the run log has its name reaches the log once it has one: a value
+// that could not be stored and a group of records cut off that could not be put back. The
+// candidate is told of the records in a message before the cover shows.
+TEST_F(FrmStartTest, WhatTheStartFindsReachesTheRunLogAndRecordsNotPutBackAreTold)
+{
+    writeLines(appFile(QStringLiteral("excel/288892.mxy")), {QStringLiteral("0")}); // a first run stores values
+    // The value store's folder would lie below a file.
+    platform::ValueStore::setFilePathOverride(appFile(QStringLiteral("ver.txt/registry.ini")));
+    // A group's journal left by a kill that cannot be read at this start.
+    const QString journal = appFile(QStringLiteral("ksdata/288891.mxy.talvesk-group-0a1b2c3d"));
+    tsupport::writeBytes(journal, "talvesk file group\n288891.mxy old remove\nend\n");
+    platform::setReadFailureHook([](const QString& p) {
+        return p.contains(QStringLiteral(".talvesk-group-")) ? platform::ReadFailure::AtOpen : platform::ReadFailure::None;
+    });
+    bool coverAtMessage = true;
+    setMsgBoxResponder([&](const QString& prompt, int buttons, const QString& title) {
+        msgBoxes.push_back({prompt, buttons, title});
+        coverAtMessage = Forms::isLoaded<FrmFengmian>();
+        return vbOK;
+    });
+
+    frmStart().Show();
+    platform::setReadFailureHook(nullptr);
+    ASSERT_EQ(msgBoxes.size(), 1u);
+    EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("上次运行中断时有记录没有保存完，本次启动未能把它们恢复原样，部分练习记录可能不完整。"
+                                                 "请检查软件文件夹能否写入，然后重新打开软件。"));
+    EXPECT_EQ(msgBoxes[0].buttons, vbOKOnly + vbExclamation);
+    EXPECT_EQ(msgBoxes[0].title, QStringLiteral("系统提示"));
+    EXPECT_FALSE(coverAtMessage);
+    EXPECT_TRUE(S().RunLogPath.isEmpty());
+
+    Clock::advance(100);
+    ASSERT_TRUE(Forms::isLoaded<FrmFengmian>());
+    const auto logged = startuptest::loggedReports(S().RunLogPath);
+    const auto has = [&](const QString& text) {
+        return std::any_of(logged.begin(), logged.end(), [&](const auto& r) { return r.tagAndText == text && r.number == 75; });
+    };
+    EXPECT_TRUE(has(QStringLiteral("startload") + runerr::text(75) + QStringLiteral(", not put back: ") + journal));
+    EXPECT_TRUE(has(QStringLiteral("readInfo") + runerr::text(75) + u' ' + appFile(QStringLiteral("ver.txt/registry.ini"))))
+        << platform::fromGbk(startuptest::fileBytes(S().RunLogPath)).toStdString();
+    EXPECT_TRUE(QFile::exists(journal)) << "kept for the next start";
+}
+
+// A kill while the value store was rewritten leaves its temporary beside it: the next start
+// removes it, and nothing else of that folder.
+TEST_F(FrmStartTest, TheStartRemovesWhatACutOffSaveOfTheValueStoreLeft)
+{
+    const QString leftover = storeDir.filePath(QStringLiteral("registry.ini.talvesk-new-0a1b2c3d"));
+    const QString notes = storeDir.filePath(QStringLiteral("notes.txt.talvesk-old-12345678"));
+    tsupport::writeBytes(leftover, "[Software\\mivo]\n");
+    tsupport::writeBytes(notes, "mine");
+    frmStart();
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_EQ(startuptest::fileBytes(notes), "mine");
+}

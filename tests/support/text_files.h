@@ -20,6 +20,33 @@ inline void writeLines(const QString& path, const QStringList& lines)
     ASSERT_TRUE(platform::saveText(path, lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
 }
 
+// Writes bytes to a file as spelled (no lookup of the case), making its folder.
+inline void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// How an installation copied from another system may spell its names.
+enum class Spelling { Lower, Upper, Mixed };
+
+// "ksdata/288893.mxy" as it is, as "KSDATA/288893.MXY" or as "KsDaTa/288893.MxY": in mixed case
+// each name starts with a capital letter and every other letter of it follows.
+inline QString spelled(const QString& path, Spelling spelling)
+{
+    QString out = path;
+    int letters = 0;
+    for (QChar& c : out) {
+        if (c == u'/')
+            letters = 0;
+        else if (c.isLetter() && spelling != Spelling::Lower)
+            c = spelling == Spelling::Upper || letters++ % 2 == 0 ? c.toUpper() : c.toLower();
+    }
+    return out;
+}
+
 // The file's bytes; none when it cannot be read.
 inline QByteArray fileBytes(const QString& path)
 {

@@ -9,6 +9,7 @@
 #include "platform/desktop.h"
 #include "support/events.h"
 #include "startup/config_table.h"
+#include "startup/error_report.h"
 #include "update/frm_updata.h"
 #include "update/update_run.h"
 
@@ -995,4 +996,56 @@ TEST_F(FrmUpdataTest, AnIncompleteRunSaysWhyAndIsOfferedAgain)
     EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/2文件，升级未完成（1个因不安全被拒绝），下次升级时将再次提供。"));
     EXPECT_EQ(bytes(QStringLiteral("data/gone.mxy")), "new gone");
     EXPECT_EQ(ends, 2);
+}
+
+// An installation copied with its folders and files in upper or mixed case: the announcement,
+// both copies of the list, the run's files and the run log land in the folders and files that
+// are there, never beside them in another case.
+TEST_F(FrmUpdataTest, TheRunAndTheAnnouncementKeepTheInstallationsSpelling)
+{
+    for (const tsupport::Spelling spelling : {tsupport::Spelling::Upper, tsupport::Spelling::Mixed}) {
+        TearDown();
+        QDir(app.path()).removeRecursively();
+        QDir().mkpath(app.path());
+        SetUp();
+        const auto at = [spelling](const char* path) { return tsupport::spelled(QString::fromLatin1(path), spelling); };
+        const std::string what = at("ksdata").toStdString();
+        for (const char* folder : {"data", "ksdata", "examdata"})
+            ASSERT_TRUE(QDir(file(QString::fromLatin1(folder))).removeRecursively());
+        useServer();
+        answer = vb::vbYes;
+        write(at("data/older.mxy"), "older", EntryTime.addSecs(-60));
+        write(at("data/288895.mxy"), "old list");
+        write(at("ksdata/288895.mxy"), "old list");
+        write(at("ksdata/170100.mxy"), "old announcement");
+        write(at("examdata/sub/p.mxy"), "old p", EntryTime.addSecs(-60));
+        QImage face(8, 8, QImage::Format_RGB32);
+        face.fill(Qt::darkBlue);
+        for (const char* name : {"data/l62011.mxy", "data/l20069.mxy", "data/l20067.mxy", "data/l20001.mxy"})
+            ASSERT_TRUE(face.save(file(at(name)), "PNG"));
+        const QStringList entries = {QStringLiteral("D201601021530older.mxy"), QStringLiteral("E201601021530sub\\p.mxy")};
+        serveList(entries);
+        server->route(QStringLiteral("/up/pelor/Excel/data/older.rar"), 200, "new older");
+        server->route(QStringLiteral("/up/pelor/Excel/examdata/sub/p.rar"), 200, "new p");
+        const QByteArray announcement = gbkLines({QStringLiteral("新的公告"), QStringLiteral("255"), QStringLiteral("http://example.com/")});
+        server->route(QStringLiteral("/up/ad/ex7/170100.rar"), 200, announcement);
+
+        openAndRun();
+        ASSERT_FALSE(msgBoxes.empty()) << what;
+        EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新2/2文件。请重新打开软件！")) << what;
+        reportFailure(QStringLiteral("test"), runerr::FileNotFound);
+
+        const QByteArray list = gbkLines(QStringList{NewStamp} + entries);
+        EXPECT_EQ(bytes(at("data/older.mxy")), "new older") << what;
+        EXPECT_EQ(bytes(at("examdata/sub/p.mxy")), "new p") << what;
+        EXPECT_EQ(bytes(at("data/288895.mxy")), list) << what;
+        EXPECT_EQ(bytes(at("ksdata/288895.mxy")), list) << what;
+        EXPECT_EQ(bytes(at("ksdata/170100.mxy")), announcement) << what;
+        EXPECT_TRUE(bytes(at("ksdata/") + QStringLiteral("run.txt")).contains("test")) << what;
+        QStringList folded;
+        QDirIterator it(app.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            folded << it.next().toCaseFolded();
+        EXPECT_EQ(folded.removeDuplicates(), 0) << what << ": a second file or folder in another case";
+    }
 }
