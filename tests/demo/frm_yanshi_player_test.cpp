@@ -286,6 +286,34 @@ TEST_F(PlayerTest, ThePointerAndItsRingAreSeenOverTheEditorsAndLists)
     }
 }
 
+// A list's centre shows whichever entry lies there: the pointer goes to the expected entry's
+// row and chooses it, whether that lies above, on or below the centre.
+TEST_F(PlayerTest, AListStepClicksItsExpectedEntry)
+{
+    textTable({QStringLiteral("one|two|three|four|five")});
+    for (const int answer : {0, 2, 4}) {
+        SCOPED_TRACE(answer);
+        session({{Step(QStringLiteral("L001")).editor(3000, 2000, 1650, 1500).texts(1, answer), Step(QStringLiteral("9999"))}});
+        FrmYanShi& w = demo();
+        const QRect row = w.LstLA->ItemBounds(answer);
+        ASSERT_FALSE(row.isEmpty());
+        EXPECT_EQ(st().TargetX, 3000 + 825);
+        EXPECT_TRUE(row.contains(st().TargetX, st().TargetY)) << st().TargetY << " is not on " << row.top() << "-" << row.bottom();
+        EXPECT_EQ(w.LstLA->ListIndex(), 1); // the entry chosen when the list opens, until the click
+        for (int ticks = 0; st().StepNo == 1 && ticks < 20; ++ticks)
+            Clock::advance(100);
+        // Arrived: the step is done and the list, which the end leaves on the window, shows the
+        // choice.
+        ASSERT_TRUE(w.TimEnd->Enabled());
+        EXPECT_TRUE(w.LstLA->Visible());
+        EXPECT_EQ(w.LstLA->ListIndex(), answer);
+        EXPECT_TRUE(row.contains(st().PtX, st().PtY));
+        vb::Forms::unloadAll();
+        Clock::advance(1);
+        S().DemoRunning = -1;
+    }
+}
+
 TEST_F(PlayerTest, TypingGoesOnAfterWhatTheEditorShows)
 {
     textTable({QStringLiteral("abc"), QStringLiteral("ab"), QStringLiteral("xx")});
