@@ -12,6 +12,8 @@
 #include "simwindow/step_record.h"
 #include "simwindow/text_table.h"
 
+#include <utility>
+
 using simwindow::StepRecord;
 
 namespace {
@@ -107,6 +109,7 @@ void YanShiPointer::MuBiaoWei()
     if (!S().DemoRunning)
         return;
     secondLeg_ = false;
+    advanceAfterRing_ = false;
     const StepRecord rec = StepRecord::fromLine(S().StepRecord);
     const QPoint previous(st_.TargetX, st_.TargetY);
     QPoint target = previous;
@@ -312,10 +315,12 @@ void YanShiPointer::arrival2()
         return;
     case demo::Arrival::ListChoice:
         // The entry clicked is the one chosen, and the value label shows it, as in the simulated
-        // window.
+        // window. The step ends when the ring has flashed over it: the next step may hide the
+        // list, and the choice would never be seen.
         w_.LstLA->setListIndex(rec.AnswerLine);
         w_.LblXXK(0).setCaption(w_.LstLA->Text());
-        doNext();
+        w_.Timer2->setEnabled(false);
+        advanceAfterRing_ = true;
         return;
     case demo::Arrival::RangeDrag: {
         const QPoint target = demo::centreOf(boundsOf(*w_.Label1));
@@ -442,6 +447,8 @@ void YanShiPointer::Timer5_Timer()
         st_.TickCount = 0;
         w_.Shape5->setVisible(false);
         w_.Timer5->setEnabled(false);
+        if (std::exchange(advanceAfterRing_, false))
+            doNext();
     }
 }
 

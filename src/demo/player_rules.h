@@ -92,7 +92,7 @@ QPoint dropPoint(QPoint pointer, QPoint corner, int code, QPoint point);
 enum class Arrival {
     TabClick,         // first leg of a dialog-tab step: on to Label1, tick at once
     Advance,          // the step ends: plain clicks, hover, every second leg
-    ListChoice,       // the list shows the expected entry chosen, and the step ends
+    ListChoice,       // the list shows the expected entry chosen; the step ends after the ring
     RangeDrag,        // first leg of a range drag: on to Label1 with the marquee, tick at once
     LocationListOpen, // the location list opens, on to the entry, tick at once
     AdvanceClick,     // the step ends: clicks with button and shift (9xxx)
