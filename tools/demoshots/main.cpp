@@ -86,13 +86,20 @@ int main(int argc, char** argv)
         w.screen()->grabWindow(0).save(name);
         std::printf("%s\n", qPrintable(name));
         w.player().arrive();
-        // The last step closes the window within half a second: its picture now.
-        if (vb::Forms::isLoaded<FrmYanShi>() && w.TimEnd->Enabled()) {
-            w.repaint();
-            QApplication::processEvents();
-            w.screen()->grabWindow(0).save(QStringLiteral("%1/step%2-end.png").arg(out).arg(w.st.StepNo, 2, 10, QChar(u'0')));
-        }
+    });
+    // The last step closes the window within half a second, which may come after an arrival
+    // (a list's choice waits for the ring's flash): its picture as soon as the end starts.
+    QTimer end;
+    end.setInterval(50);
+    QObject::connect(&end, &QTimer::timeout, [&] {
+        if (!vb::Forms::isLoaded<FrmYanShi>() || !w.TimEnd->Enabled())
+            return;
+        end.stop();
+        w.repaint();
+        QApplication::processEvents();
+        w.screen()->grabWindow(0).save(QStringLiteral("%1/step%2-end.png").arg(out).arg(w.st.StepNo, 2, 10, QChar(u'0')));
     });
     tick.start();
+    end.start();
     return app.exec();
 }
