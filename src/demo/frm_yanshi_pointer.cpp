@@ -12,6 +12,8 @@
 #include "simwindow/step_record.h"
 #include "simwindow/text_table.h"
 
+#include <utility>
+
 using simwindow::StepRecord;
 
 namespace {
@@ -107,6 +109,7 @@ void YanShiPointer::MuBiaoWei()
     if (!S().DemoRunning)
         return;
     secondLeg_ = false;
+    advanceAfterRing_ = false;
     const StepRecord rec = StepRecord::fromLine(S().StepRecord);
     const QPoint previous(st_.TargetX, st_.TargetY);
     QPoint target = previous;
@@ -147,7 +150,7 @@ void YanShiPointer::MuBiaoWei()
         w_.Timer2->setEnabled(false);
         return;
     case demo::AimKind::List:
-        target = demo::centreOf(boundsOf(*w_.LstLA));
+        target = demo::listEntryTarget(boundsOf(*w_.LstLA), w_.LstLA->ItemBounds(rec.AnswerLine));
         break;
     case demo::AimKind::LocationList:
         target = demo::locationListTarget(boundsOf(*w_.PicList), S().ScaleY);
@@ -278,9 +281,10 @@ void YanShiPointer::arrival2()
     const StepRecord rec = StepRecord::fromLine(S().StepRecord);
     const QString op = rec.OperationCode;
     const demo::Arrival action = demo::arrivalAction(op, demo::tabStepWithOtherTab(rec.TabSpec), secondLeg_);
-    if (action == demo::Arrival::PictureDrag) {
-        // The travel may end up to a step short of the picture's centre, beside a small picture:
-        // the pointer takes the picture at its centre.
+    if (action == demo::Arrival::PictureDrag || action == demo::Arrival::ListChoice) {
+        // The travel may end up to a step short of its target, beside a small picture or on a
+        // neighbouring entry of a list: the pointer takes the picture at its centre and clicks
+        // the entry it was sent to.
         st_.PtX = st_.TargetX;
         st_.PtY = st_.TargetY;
         pointMove();
@@ -308,6 +312,15 @@ void YanShiPointer::arrival2()
     case demo::Arrival::AdvanceClick:
     case demo::Arrival::Unnamed: // a code no arrival names ends its step rather than drift on
         doNext();
+        return;
+    case demo::Arrival::ListChoice:
+        // The entry clicked is the one chosen, and the value label shows it, as in the simulated
+        // window. The step ends when the ring has flashed over it: the next step may hide the
+        // list, and the choice would never be seen.
+        w_.LstLA->setListIndex(rec.AnswerLine);
+        w_.LblXXK(0).setCaption(w_.LstLA->Text());
+        w_.Timer2->setEnabled(false);
+        advanceAfterRing_ = true;
         return;
     case demo::Arrival::RangeDrag: {
         const QPoint target = demo::centreOf(boundsOf(*w_.Label1));
@@ -434,6 +447,8 @@ void YanShiPointer::Timer5_Timer()
         st_.TickCount = 0;
         w_.Shape5->setVisible(false);
         w_.Timer5->setEnabled(false);
+        if (std::exchange(advanceAfterRing_, false))
+            doNext();
     }
 }
 

@@ -75,5 +75,7 @@ private:
     YanShiState& st_;
     // The pointer is on its way to the step's final point (the mark the step set-up clears).
     bool secondLeg_ = false;
+    // The step ends when the ring's flash does (a list's choice, seen before the next step).
+    bool advanceAfterRing_ = false;
     vb::Label* measure_ = nullptr;
 };

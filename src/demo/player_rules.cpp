@@ -127,6 +127,12 @@ QPoint editorTarget(const QRect& editor)
     return {editor.x() + 300, roundHalfEven(editor.y() + editor.height() / 2.0)};
 }
 
+QPoint listEntryTarget(const QRect& list, const QRect& row)
+{
+    const QPoint centre = centreOf(list);
+    return row.isEmpty() ? centre : QPoint(centre.x(), centreOf(row).y());
+}
+
 QPoint locationListTarget(const QRect& list, double scaleY)
 {
     return {roundHalfEven(list.x() + list.width() / 2.0), roundHalfEven(list.y() + 165 * scaleY)};
@@ -153,8 +159,10 @@ Arrival arrivalAction(QStringView code, bool tabStepWithOtherTab, bool secondLeg
 {
     if (tabStepWithOtherTab && !secondLeg)
         return Arrival::TabClick;
-    if (code == u"0001" || code == u"0002" || code == u"0003" || code == u"0030" || code.startsWith(u'L') || secondLeg)
+    if (code == u"0001" || code == u"0002" || code == u"0003" || code == u"0030" || secondLeg)
         return Arrival::Advance;
+    if (code.startsWith(u'L'))
+        return Arrival::ListChoice;
     if (code.startsWith(u"004") || code.startsWith(u"005"))
         return Arrival::RangeDrag;
     if (code.startsWith(u'K'))
@@ -174,7 +182,7 @@ Arrival arrivalAction(QStringView code, bool tabStepWithOtherTab, bool secondLeg
 
 bool arrivalHidesMarquee(Arrival a)
 {
-    return a != Arrival::TabClick && a != Arrival::Advance && a != Arrival::RangeDrag;
+    return a != Arrival::TabClick && a != Arrival::Advance && a != Arrival::ListChoice && a != Arrival::RangeDrag;
 }
 
 bool showsDragCursor(QStringView code, bool secondLeg)

@@ -57,7 +57,7 @@ enum class AimKind {
     MenuElement,  // centre of the pressed menu title or toolbar button (framed first)
     KeyPause,     // no travel: the pointer stays, the pause timer runs
     AutoPause,    // no travel: "8888", the pause timer runs, the target stays as it was
-    List,         // centre of the list
+    List,         // the expected entry's row of the list, at the list's middle
     LocationList, // the location list's top box
     Unchanged,    // no family: the previous target again
 };
@@ -71,6 +71,10 @@ bool tabStepWithOtherTab(QStringView tabSpec);
 // The target of a typing step: 300 twips (unscaled) right of the editor's left edge, at its
 // vertical centre.
 QPoint editorTarget(const QRect& editor);
+// The expected entry of a list: at the middle of the list's width, on the middle of the entry's
+// row as the list draws it. The list's centre would name whichever entry lies there. Without a
+// row (no such entry) the list's centre.
+QPoint listEntryTarget(const QRect& list, const QRect& row);
 // The first box of the location list, 165 twips (scaled) below its top.
 QPoint locationListTarget(const QRect& list, double scaleY);
 // The entry j of an opened location list, 255 twips (scaled) per entry below its top.
@@ -87,7 +91,8 @@ QPoint dropPoint(QPoint pointer, QPoint corner, int code, QPoint point);
 // What the main travel's arrival does, tried in this order.
 enum class Arrival {
     TabClick,         // first leg of a dialog-tab step: on to Label1, tick at once
-    Advance,          // the step ends: plain clicks, hover, lists, every second leg
+    Advance,          // the step ends: plain clicks, hover, every second leg
+    ListChoice,       // the list shows the expected entry chosen; the step ends after the ring
     RangeDrag,        // first leg of a range drag: on to Label1 with the marquee, tick at once
     LocationListOpen, // the location list opens, on to the entry, tick at once
     AdvanceClick,     // the step ends: clicks with button and shift (9xxx)

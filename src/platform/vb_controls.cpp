@@ -750,6 +750,16 @@ void ListBox::setListIndex(int index)
 
 QString ListBox::Text() const { return List(ListIndex()); }
 
+QRect ListBox::ItemBounds(int index) const
+{
+    const QListWidgetItem* it = list_->item(index);
+    if (!it)
+        return {};
+    const QRect row = list_->visualItemRect(it);
+    const QPoint at = list_->viewport()->mapTo(list_, row.topLeft());
+    return {Left() + twW(at.x()), Top() + twH(at.y()), twW(row.width()), twH(row.height())};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Shape
 

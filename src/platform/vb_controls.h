@@ -287,6 +287,9 @@ public:
     void setListIndex(int index);
     // The text of the chosen item, "" when none.
     QString Text() const;
+    // The row of item `index` as the list draws it, in twips of the list's container: a click
+    // inside it chooses the item. Empty for an index outside the list.
+    QRect ItemBounds(int index) const;
 
     bool isWindowed() const override { return true; }
     Control* clone() const override;

@@ -286,6 +286,41 @@ TEST_F(PlayerTest, ThePointerAndItsRingAreSeenOverTheEditorsAndLists)
     }
 }
 
+// A list's centre shows whichever entry lies there: the pointer goes to the expected entry's
+// row and chooses it, whether that lies above, on or below the centre, and the choice is seen
+// before the step ends.
+TEST_F(PlayerTest, AListStepClicksItsExpectedEntry)
+{
+    textTable({QStringLiteral("one|two|three|four|five")});
+    for (const int answer : {0, 2, 4}) {
+        SCOPED_TRACE(answer);
+        session({{Step(QStringLiteral("L001")).editor(3000, 2000, 1650, 1500).texts(1, answer), Step(QStringLiteral("9999"))}});
+        FrmYanShi& w = demo();
+        const QRect row = w.LstLA->ItemBounds(answer);
+        ASSERT_FALSE(row.isEmpty());
+        EXPECT_EQ(st().TargetX, 3000 + 825);
+        EXPECT_TRUE(row.contains(st().TargetX, st().TargetY)) << st().TargetY << " is not on " << row.top() << "-" << row.bottom();
+        EXPECT_EQ(w.LstLA->ListIndex(), 1); // the entry chosen when the list opens, until the click
+        for (int ticks = 0; w.Timer2->Enabled() && ticks < 20; ++ticks)
+            Clock::advance(100);
+        // Arrived on the entry, which the list shows chosen while the ring flashes there; then
+        // the step is done, and the end leaves the list on the window.
+        EXPECT_TRUE(row.contains(st().PtX, st().PtY));
+        EXPECT_EQ(w.LstLA->ListIndex(), answer);
+        Clock::advance(100);
+        EXPECT_TRUE(w.Shape5->Visible());
+        EXPECT_EQ(st().StepNo, 1);
+        Clock::advance(200);
+        EXPECT_EQ(st().StepNo, 2);
+        ASSERT_TRUE(w.TimEnd->Enabled());
+        EXPECT_TRUE(w.LstLA->Visible());
+        EXPECT_EQ(w.LstLA->ListIndex(), answer);
+        vb::Forms::unloadAll();
+        Clock::advance(1);
+        S().DemoRunning = -1;
+    }
+}
+
 TEST_F(PlayerTest, TypingGoesOnAfterWhatTheEditorShows)
 {
     textTable({QStringLiteral("abc"), QStringLiteral("ab"), QStringLiteral("xx")});

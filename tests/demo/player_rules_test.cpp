@@ -135,6 +135,12 @@ TEST(PointerAim, PointsOfTheSteps)
     EXPECT_EQ(demo::locationEntryTarget(QRect(100, 1000, 3900, 330), 5, 1.0), QPoint(2050, 2530));
     EXPECT_EQ(demo::locationEntryTarget(QRect(100, 1000, 3900, 330), 5, 1.25), QPoint(2050, 2912));
     EXPECT_EQ(demo::openLocationListHeight(1.25), 4650);
+    // A list: its middle across, the expected entry's row down, whatever entry the centre shows;
+    // the centre where the list has no such entry.
+    const QRect list(1000, 2000, 1650, 1200);
+    EXPECT_EQ(demo::listEntryTarget(list, QRect(1015, 2015, 1620, 195)), QPoint(1825, 2112));
+    EXPECT_EQ(demo::listEntryTarget(list, QRect(1015, 2795, 1620, 195)), QPoint(1825, 2892));
+    EXPECT_EQ(demo::listEntryTarget(list, QRect()), QPoint(1825, 2600));
     EXPECT_EQ(demo::startPosition(1, 1), QPoint(7680, 5760));
     EXPECT_EQ(demo::startPosition(1.25, 1.25), QPoint(9600, 7200));
 }
@@ -172,7 +178,7 @@ TEST(PointerArrival, ActionByCodeAndLeg)
         Arrival action;
     } cases[] = {
         {"0001", false, false, Arrival::Advance},         {"0030", false, false, Arrival::Advance},
-        {"L002", false, false, Arrival::Advance},         {"0020", true, false, Arrival::TabClick},
+        {"L002", false, false, Arrival::ListChoice},      {"0020", true, false, Arrival::TabClick},
         {"0020", true, true, Arrival::Advance},           {"0041", false, false, Arrival::RangeDrag},
         {"0041", false, true, Arrival::Advance},          {"0052", false, false, Arrival::RangeDrag},
         {"K105", false, false, Arrival::LocationListOpen}, {"K105", false, true, Arrival::Advance},
@@ -180,7 +186,7 @@ TEST(PointerArrival, ActionByCodeAndLeg)
         {"5911", false, false, Arrival::ContextMenu},     {"0020", false, false, Arrival::Typing},
         {"0026", false, true, Arrival::Advance},          {"8001", false, false, Arrival::PictureDrag},
         {"7000", false, false, Arrival::MenuClick},       {"0099", false, false, Arrival::Unnamed},
-        {"9999", false, false, Arrival::Unnamed},
+        {"9999", false, false, Arrival::Unnamed},         {"L002", true, true, Arrival::Advance},
     };
     for (const auto& c : cases)
         EXPECT_EQ(demo::arrivalAction(QString::fromLatin1(c.code), c.otherTab, c.secondLeg), c.action) << c.code;

@@ -316,6 +316,31 @@ TEST_F(Events, ButtonCheckBoxAndListRaiseClickTheOldWay)
     EXPECT_EQ(check->Value(), 1);
 }
 
+// Where a list draws each item is where a click chooses it, wherever the list stands.
+TEST_F(Events, AClickInsideAnItemsBoundsChoosesThatItem)
+{
+    auto* list = new ListBox(form);
+    list->Move(450, 600, 1500, 1800);
+    for (const char* item : {"a", "b", "c", "d"})
+        list->AddItem(item);
+    list->setListIndex(0);
+    int lastBottom = list->Top();
+    for (int i = 3; i >= 0; --i) {
+        const QRect row = list->ItemBounds(i);
+        ASSERT_FALSE(row.isEmpty()) << i;
+        EXPECT_TRUE(bounds(*list).contains(row)) << i;
+        tsupport::click(*list, vbLeftButton, 0, row.center().x() - list->Left(), row.center().y() - list->Top());
+        EXPECT_EQ(list->ListIndex(), i);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const QRect row = list->ItemBounds(i);
+        EXPECT_GE(row.top(), lastBottom) << "item " << i << " overlaps the one above";
+        lastBottom = row.top() + row.height();
+    }
+    EXPECT_TRUE(list->ItemBounds(4).isEmpty());
+    EXPECT_TRUE(list->ItemBounds(-1).isEmpty());
+}
+
 TEST_F(Events, HandlerMayUnloadTheArrayMemberItRunsFor)
 {
     ControlArray<Label> labels;

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QListWidget>
 #include <array>
 
 namespace tsample {
@@ -32,6 +31,7 @@ struct BankQuestion {
     QString id;
     int firstLine;
     int steps;
+    QString task;
 };
 
 class SamplePlayer : public ::testing::TestWithParam<int> {
@@ -83,7 +83,7 @@ protected:
         int first = 1;
         for (const QString& line : *lines) {
             const int steps = number(line, 5, 2);
-            out.push_back({line.left(4), first, steps});
+            out.push_back({line.left(4), first, steps, line.mid(6)});
             const auto q = out.size();
             s.QuestionFirstLine[q] = first;
             s.QuestionStepCount[q] = steps;
@@ -179,10 +179,9 @@ protected:
         if (field(rec, 130, 1) == u"X" && field(rec, 132, 1) != field(rec, 133, 1))
             click(w.LblXXK(number(rec, 133, 1)));
         if (code.startsWith(u'L')) {
-            auto* list = qobject_cast<QListWidget*>(w.LstLA->widget());
-            ASSERT_TRUE(list);
-            const QRect r = list->visualItemRect(list->item(number(rec, 109, 3)));
-            click(*w.LstLA, L, 0, r.center().x() * 15.0, r.center().y() * 15.0);
+            const QRect r = w.LstLA->ItemBounds(number(rec, 109, 3));
+            ASSERT_FALSE(r.isEmpty());
+            click(*w.LstLA, L, 0, r.center().x() - w.LstLA->Left(), r.center().y() - w.LstLA->Top());
             return;
         }
         if (code.startsWith(u'K')) {

@@ -319,14 +319,6 @@ void Builder::toolbarContext(int code, const QString& hint)
     pointed(QString::number(code), bars::toolBarsDock(state_.view.formatBar), hint, u'0', u'S', ArrowPointer);
 }
 
-void Builder::routedContext(const QRect& px, int code, const QString& hint)
-{
-    StepLine s = next(u"0003");
-    s.target1(tw(px)).route(code);
-    hintBeside(s, px, hint);
-    push(s);
-}
-
 void Builder::type(const QString& code, const QRect& px, const QString& answer, const QString& initial,
                    const QRect& target)
 {

@@ -76,8 +76,6 @@ public:
     // end of the toolbars' dock.
     void context(const QRect& px, int code, const QString& hint);
     void toolbarContext(int code, const QString& hint);
-    // A plain right click on target 1 whose route code names the context menu and its choice.
-    void routedContext(const QRect& px, int code, const QString& hint);
     // Typing with a code 0020-0028 into an editor at px; answer alternatives split by "|".
     // target is the click that completes a 0022, 0026 or 0028 step.
     void type(const QString& code, const QRect& px, const QString& answer, const QString& initial = {},

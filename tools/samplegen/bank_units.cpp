@@ -175,7 +175,7 @@ void basics(Builder& b, const Dialogs& d)
     b.end();
 
     b.question(QStringLiteral("使用快捷菜单删除工作表Sheet3。"));
-    b.routedContext(sheet::sheetTabRect(3), 3521, QStringLiteral("右键单击Sheet3标签，选择“删除”"));
+    b.context(sheet::sheetTabRect(3), 3521, QStringLiteral("右键单击Sheet3标签，选择“删除”"));
     b.after(sheetNames(b.state(), {QStringLiteral("Sheet1"), QStringLiteral("Sheet2")}, 0));
     b.end();
 
@@ -194,6 +194,13 @@ void basics(Builder& b, const Dialogs& d)
     b.click(cell(u"B3"), QStringLiteral("单击B3单元格"));
     b.menu(QStringLiteral("H080700000"), QStringLiteral("单击“窗口”菜单中的“冻结窗格”"));
     b.after(freeze(b.state()));
+    b.end();
+
+    // A right click outside the selection makes its cell the active one.
+    b.question(QStringLiteral("右键单击D3单元格使其成为活动单元格，再按住Shift键单击D7单元格，选定D3:D7区域。"));
+    b.rightClick(cell(u"D3"), QStringLiteral("右键单击D3单元格"));
+    b.after(activate(b.state(), QStringLiteral("D3")));
+    b.clickWith(Shift, LeftButton, cell(u"D7"), QStringLiteral("按住Shift键单击D7单元格"));
     b.end();
 }
 
@@ -414,7 +421,7 @@ void formats(Builder& b, const Dialogs& d)
     b.end();
 
     b.question(QStringLiteral("使用快捷菜单隐藏D列。"));
-    b.routedContext(sheet::columnHeaderRect(u'D'), 3262, QStringLiteral("右键单击列标D，选择“隐藏”"));
+    b.context(sheet::columnHeaderRect(u'D'), 3262, QStringLiteral("右键单击列标D，选择“隐藏”"));
     b.after(hideColumn(b.state(), u'D'));
     b.end();
 

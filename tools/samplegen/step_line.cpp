@@ -145,13 +145,6 @@ StepLine& StepLine::pane(QStringView target, int left, int top)
     return *this;
 }
 
-StepLine& StepLine::route(int contextCode)
-{
-    line_.put(PaneCol, 1, u"R");
-    line_.putNumber(PaneCol + 1, 4, contextCode);
-    return *this;
-}
-
 StepLine& StepLine::target2(const TwipsRect& r, QChar jump)
 {
     putTarget(Target2Col, r, jump);

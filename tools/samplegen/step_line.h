@@ -60,8 +60,6 @@ public:
     // A menu or toolbar target code ("H", element, item, cascade item, two unused, jump) at
     // one of its three places: 125, 86 or 96.
     StepLine& menuTarget(int col, QStringView code);
-    // The context menu that a right click on target 1 opens: "R" and its code at 86.
-    StepLine& route(int contextCode);
     // A choice in a pane or palette that the step opens itself, at a place in twips (96-105):
     // the choice's target code stands at 86, where its first three characters also name the
     // pane. A code naming an item there is matched only by that item, never by a click on the
