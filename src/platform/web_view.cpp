@@ -9,10 +9,13 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QUrl>
@@ -55,6 +58,8 @@ public:
             use.width = std::max(use.width, it->width);
             use.height = std::max(use.height, it->height);
         }
+        // Resources set aside for the page before go with it.
+        document()->clear();
         document()->setBaseUrl(base);
         if (rich)
             setHtml(text);
@@ -62,7 +67,27 @@ public:
             setPlainText(text);
     }
 
+    // Lays the whole page out at the browser's width and decodes every picture it names: all the
+    // work the engine does for the page on a window, save drawing it beyond its first screen.
+    void layOutWhole()
+    {
+        document()->documentLayout()->documentSize();
+        for (auto it = pictureUses_.cbegin(); it != pictureUses_.cend(); ++it)
+            document()->resource(QTextDocument::ImageResource, it.key());
+        grab();
+    }
+
+    // Called each time the browser comes on show.
+    std::function<void()> shown;
+
 protected:
+    void showEvent(QShowEvent* e) override
+    {
+        HostedArea::showEvent(e);
+        if (shown)
+            shown();
+    }
+
     QVariant loadResource(int type, const QUrl& name) override
     {
         // A refusal is an empty value: with a null one the document would load the name itself,
@@ -71,6 +96,12 @@ protected:
         const QVariant refused = picture ? QVariant(blank()) : QVariant(QString());
         if (!picture && type != QTextDocument::StyleSheetResource)
             return refused;
+        // The document keeps what it loaded by address alone, whatever kind asked: a picture
+        // asked for where a style sheet was loaded would find text, which the engine takes for
+        // no picture and loads by name itself, anywhere and at any size. The address is
+        // therefore no picture at all.
+        if (!picture)
+            document()->addResource(QTextDocument::ImageResource, name, blank());
         const auto path = platform::fileInside(name, folder_, root_);
         // A style sheet is read once, however many times and by whatever spelling it is imported.
         if (!path || (!picture && (styleSheets_.contains(*path) || styleSheets_.size() >= platform::webPageStyleSheets)))
@@ -137,13 +168,15 @@ private:
 namespace {
 
 // The time a page may take to be laid out and drawn off the window, once the process laying it
-// out has said it is ready for it, before the window gives up on it: the window then lays it out
-// again itself, so a page shown holds it about twice this long at most.
+// out has said it is ready for it, before the window gives up on it and refuses the page.
 constexpr int layoutDeadlineMs = 250;
 // The time the process may take to start and get ready. It has not read the page by then, so
-// what keeps it from getting ready (a loaded machine, a program that cannot be started again)
-// says nothing of the page: the page is then shown on its measure alone.
-constexpr int layoutStartMs = 500;
+// what keeps it from getting ready (a loaded machine) says nothing of the page; as the window
+// goes on meanwhile, the bound is wide. A page that could not be checked is not shown.
+constexpr int layoutStartMs = 5000;
+// How long a click waits for the check before the window goes on: a page of the usual kind is
+// checked well within it and comes with the click, a slower one when its check is done.
+constexpr int layoutWaitMs = 300;
 // The processor time a layout process may take at all, its start included, should nobody end
 // it. The window ends it long before; this bound is for a process left behind, and is wide
 // enough for a build whose every step is slower (a sanitizer's).
@@ -172,13 +205,16 @@ void WebView::setLayoutProcessHooks(QStringList command, std::function<void()> w
 
 std::optional<int> WebView::runLayoutProcess(int argc, char** argv)
 {
-    if (argc != 8 || qstrcmp(argv[1], layoutArgument) != 0)
+    if (argc != 9 || qstrcmp(argv[1], layoutArgument) != 0)
         return std::nullopt;
     const rlimit cpu{layoutCpuSeconds, layoutCpuSeconds};
     setrlimit(RLIMIT_CPU, &cpu);
     // Ends with the window that started it, however that ends.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window's scale, so that fonts and pictures come to as many pixels as on its screen.
+    qputenv("QT_SCALE_FACTOR", argv[8]);
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
     int args = 1;
     QApplication app(args, argv);
     // As in the window: no plugins from the installation folder, which the updater writes.
@@ -191,6 +227,8 @@ std::optional<int> WebView::runLayoutProcess(int argc, char** argv)
     font.fromString(QString::fromUtf8(argv[6]));
     browser.setFont(font);
     browser.resize(QString::fromLatin1(argv[4]).toInt(), QString::fromLatin1(argv[5]).toInt());
+    // On show, as on the window: a browser never shown has no width to lay its page out at.
+    browser.show();
     std::fputs(layoutReady, stdout);
     std::fflush(stdout);
     QFile in;
@@ -201,69 +239,11 @@ std::optional<int> WebView::runLayoutProcess(int argc, char** argv)
     if (rich && !size)
         return 1;
     browser.showPage(folder, root, size.value_or(platform::MarkupSize()), text, rich);
-    // The whole page, not only its first screen, then the first screen drawn.
-    browser.document()->documentLayout()->documentSize();
-    browser.grab();
+    browser.layOutWhole();
     std::fputs(laidOut, stdout);
     std::fflush(stdout);
     // Nothing of the process is needed any more: no time goes on taking it down.
     ::_exit(0);
-}
-
-WebView::LayoutRun WebView::layOutApart(const QString& text, bool rich, const QString& folder) const
-{
-    const LayoutHooks& hooks = layoutHooks();
-    // The running program itself, whatever its first argument said and even once an update has
-    // replaced its file.
-    QStringList command = hooks.command.isEmpty() ? QStringList{QStringLiteral("/proc/self/exe")} : hooks.command;
-    command << QString::fromLatin1(layoutArgument) << folder << root_ << QString::number(browser_->width())
-            << QString::number(browser_->height()) << browser_->font().toString() << QString::fromLatin1(rich ? "html" : "text");
-    // A program that could not be started is not tried again: each failed start leaves a pipe
-    // open in the toolkit.
-    static QString unstartable;
-    const QString program = command.takeFirst();
-    if (program == unstartable)
-        return LayoutRun::NotRun;
-    QProcess child;
-    child.setStandardErrorFile(QProcess::nullDevice());
-    child.start(program, command);
-    bool ready = false;
-    QByteArray said;
-    std::int64_t deadline = platform::Clock::nowMs() + layoutStartMs;
-    while (true) {
-        said += child.readAllStandardOutput();
-        if (!ready && said.startsWith(layoutReady)) {
-            ready = true;
-            deadline = platform::Clock::nowMs() + layoutDeadlineMs;
-            // Should the process end without reading it all, the write fails rather than ending
-            // the program: the toolkit ignores SIGPIPE once it writes to a process.
-            child.write(text.toUtf8());
-            child.closeWriteChannel();
-        }
-        if (child.state() == QProcess::NotRunning)
-            break;
-        const std::int64_t left = deadline - platform::Clock::nowMs();
-        // More than the two lines it says is no layout process of this program's.
-        if (left <= 0 || said.size() > qsizetype(sizeof layoutReady - 1 + sizeof laidOut - 1)) {
-            child.kill();
-            child.waitForFinished(-1);
-            return ready ? LayoutRun::PastItsTime : LayoutRun::NotRun;
-        }
-        // Waits for the process to get ready, then to finish. On the manual clock it takes the
-        // real time it needs, unless a test moves the clock meanwhile.
-        const auto wait = [&](int ms) { return ready ? child.waitForFinished(ms) : child.waitForReadyRead(ms); };
-        if (!platform::Clock::isManual())
-            wait(int(left));
-        else if (!wait(5) && hooks.whileWaiting)
-            hooks.whileWaiting();
-    }
-    if (!ready) {
-        if (child.error() == QProcess::FailedToStart)
-            unstartable = program;
-        return LayoutRun::NotRun;
-    }
-    const bool done = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && said == QByteArray(layoutReady) + laidOut;
-    return done ? LayoutRun::InTime : LayoutRun::PastItsTime;
 }
 
 WebView::WebView(vb::Container* container) : Control(container)
@@ -273,9 +253,17 @@ WebView::WebView(vb::Container* container) : Control(container)
     w->setFocusPolicy(Qt::StrongFocus);
     w->setOpenLinks(false);
     connect(w, &QTextBrowser::anchorClicked, this, &WebView::follow);
+    // A page asked for while the pane was hidden is checked once it is seen.
+    w->shown = [this] {
+        if (waiting_ && !checker_)
+            show(location_);
+    };
     browser_ = w;
     attach(w, w);
+    bound_.onTimer = [this] { expire(); };
 }
+
+WebView::~WebView() = default;
 
 Control* WebView::clone() const
 {
@@ -304,6 +292,11 @@ bool WebView::Navigate(const QString& path)
 bool WebView::show(const QString& path)
 {
     location_ = path;
+    // A page asked for before and not yet checked is no longer wanted.
+    if (checker_)
+        endCheck();
+    waiting_.reset();
+    refused_ = false;
     const platform::PageLimits& limits = platform::webPageLimits;
     // New text takes the format at the cursor, which a click on a link has left on the link.
     browser_->setCurrentCharFormat(QTextCharFormat());
@@ -333,14 +326,185 @@ bool WebView::show(const QString& path)
     const auto size = rich ? platform::measureMarkup(text, limits) : std::optional<platform::MarkupSize>();
     if (rich ? !size : !platform::textWithinLimits(text, limits))
         return refuse(pastLimitsNotice_);
-    const QString folder = QFileInfo(path).absolutePath();
+    Page page{QFileInfo(path).absolutePath(), text, rich, size.value_or(platform::MarkupSize()), {}};
     // The limits keep out the pages known to be slow; a page slow in some way they do not know
     // is kept out by laying it out once in a process of its own, which is ended when it runs
-    // past its time.
-    if (!text.isEmpty() && layOutApart(text, rich, folder) == LayoutRun::PastItsTime)
-        return refuse(pastLimitsNotice_);
-    browser_->showPage(folder, root_, size.value_or(platform::MarkupSize()), text, rich);
-    return true;
+    // past its time. Its verdict holds while the page, its pictures and the pane are the same.
+    page.key = verdictKey(page);
+    if (text.isEmpty() || checkedInTime().contains(page.key)) {
+        browser_->showPage(page.folder, root_, page.size, page.text, page.rich);
+        return true;
+    }
+    // Nothing of the page before while this one waits.
+    browser_->setPlainText(QString());
+    waiting_ = std::move(page);
+    if (!browser_->isVisible())
+        return true;
+    startCheck();
+    waitForCheck();
+    return checker_ || !refused_;
+}
+
+QByteArray WebView::verdictKey(const Page& page) const
+{
+    QCryptographicHash key(QCryptographicHash::Sha256);
+    const QStringList pane = {page.folder, root_, QString::number(browser_->width()), QString::number(browser_->height()),
+                              browser_->font().toString(), QString::number(browser_->devicePixelRatioF()), page.text};
+    key.addData(pane.join(QChar(0)).toUtf8());
+    // The pictures as they are on disk now: a picture replaced may be slower than the one checked.
+    for (auto it = page.size.pictures.cbegin(); it != page.size.pictures.cend(); ++it) {
+        const auto file = platform::fileInside(QUrl(it.key()), page.folder, root_);
+        if (!file)
+            continue;
+        const QFileInfo info(*file);
+        key.addData(QStringList{*file, QString::number(info.size()), QString::number(info.lastModified().toMSecsSinceEpoch()),
+                                QString::number(info.metadataChangeTime().toMSecsSinceEpoch())}
+                        .join(QChar(0))
+                        .toUtf8());
+    }
+    return key.result();
+}
+
+void WebView::startCheck()
+{
+    const LayoutHooks& hooks = layoutHooks();
+    // The running program itself, whatever its first argument said and even once an update has
+    // replaced its file.
+    QStringList command = hooks.command.isEmpty() ? QStringList{QStringLiteral("/proc/self/exe")} : hooks.command;
+    command << QString::fromLatin1(layoutArgument) << waiting_->folder << root_ << QString::number(browser_->width())
+            << QString::number(browser_->height()) << browser_->font().toString() << QString::fromLatin1(waiting_->rich ? "html" : "text")
+            << QString::number(browser_->devicePixelRatioF());
+    const QString program = command.takeFirst();
+    if (program == unstartable()) {
+        settle(LayoutRun::NotRun);
+        return;
+    }
+    auto* child = new QProcess(this);
+    checker_ = child;
+    ready_ = false;
+    said_.clear();
+    child->setStandardErrorFile(QProcess::nullDevice());
+    // Heard from the event loop, never inside the process's own signals, as hearing may end it.
+    const auto hear = [this, child] {
+        if (child == checker_)
+            heard();
+    };
+    connect(child, &QProcess::readyReadStandardOutput, this, hear, Qt::QueuedConnection);
+    connect(child, &QProcess::finished, this, hear, Qt::QueuedConnection);
+    connect(child, &QProcess::errorOccurred, this, hear, Qt::QueuedConnection);
+    due(layoutStartMs);
+    child->start(program, command);
+}
+
+QString& WebView::unstartable()
+{
+    // A program that could not be started is not tried again: each failed start leaves a pipe
+    // open in the toolkit.
+    static QString program;
+    return program;
+}
+
+QSet<QByteArray>& WebView::checkedInTime()
+{
+    static QSet<QByteArray> keys;
+    return keys;
+}
+
+void WebView::due(int ms)
+{
+    dueAt_ = platform::Clock::nowMs() + ms;
+    bound_.setEnabled(false);
+    bound_.setInterval(ms);
+    bound_.setEnabled(true);
+}
+
+void WebView::waitForCheck()
+{
+    const LayoutHooks& hooks = layoutHooks();
+    const std::int64_t until = platform::Clock::nowMs() + layoutWaitMs;
+    while (checker_) {
+        QProcess* child = checker_;
+        const std::int64_t now = platform::Clock::nowMs();
+        if (now >= dueAt_) {
+            expire();
+            return;
+        }
+        // On the manual clock the wait takes the real time the check needs, unless a test moves
+        // the clock meanwhile.
+        const bool manual = platform::Clock::isManual();
+        if (!manual && now >= until)
+            return;
+        const int slice = manual ? 5 : int(std::min(dueAt_, until) - now);
+        bool moved = false;
+        {
+            const QSignalBlocker quiet(child);
+            moved = ready_ ? child->waitForFinished(slice) : child->waitForReadyRead(slice);
+        }
+        heard();
+        if (!moved && manual && checker_ && hooks.whileWaiting)
+            hooks.whileWaiting();
+    }
+}
+
+void WebView::heard()
+{
+    QProcess* child = checker_;
+    said_ += child->readAllStandardOutput();
+    if (!ready_ && said_.startsWith(layoutReady)) {
+        ready_ = true;
+        due(layoutDeadlineMs);
+        // Should the process end without reading it all, the write fails rather than ending
+        // the program: the toolkit ignores SIGPIPE once it writes to a process.
+        child->write(waiting_->text.toUtf8());
+        child->closeWriteChannel();
+    }
+    // More than the two lines it says is no layout process of this program's.
+    if (said_.size() > qsizetype(sizeof layoutReady - 1 + sizeof laidOut - 1)) {
+        settle(ready_ ? LayoutRun::PastItsTime : LayoutRun::NotRun);
+        return;
+    }
+    if (child->state() != QProcess::NotRunning)
+        return;
+    if (!ready_) {
+        if (child->error() == QProcess::FailedToStart)
+            unstartable() = child->program();
+        settle(LayoutRun::NotRun);
+        return;
+    }
+    const bool done = child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0 && said_ == QByteArray(layoutReady) + laidOut;
+    settle(done ? LayoutRun::InTime : LayoutRun::PastItsTime);
+}
+
+void WebView::expire() { settle(ready_ ? LayoutRun::PastItsTime : LayoutRun::NotRun); }
+
+void WebView::endCheck()
+{
+    bound_.setEnabled(false);
+    std::unique_ptr<QProcess> child(std::exchange(checker_, nullptr));
+    if (!child)
+        return;
+    child->disconnect(this);
+    // Ended and reaped here: not even a zombie is left.
+    if (child->state() != QProcess::NotRunning) {
+        child->kill();
+        child->waitForFinished(-1);
+    }
+}
+
+void WebView::settle(LayoutRun run)
+{
+    endCheck();
+    Page page = std::move(*waiting_);
+    waiting_.reset();
+    // A page that was not laid out in time, or could not be laid out off the window at all, is
+    // not laid out on it either.
+    if (run != LayoutRun::InTime) {
+        refused_ = true;
+        browser_->setPlainText(pastLimitsNotice_);
+        return;
+    }
+    checkedInTime().insert(page.key);
+    browser_->showPage(page.folder, root_, page.size, page.text, page.rich);
 }
 
 void WebView::follow(const QUrl& link)
