@@ -17,6 +17,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <csignal>
+#include <functional>
 
 using namespace vb;
 
@@ -442,21 +443,20 @@ TEST_F(WebViewTest, APageIsLaidOutOffTheWindowWhenFirstSeenAndOnceWhileUnchanged
     EXPECT_EQ(started(), 1);
     EXPECT_TRUE(p.Web->documentText().startsWith(QLatin1String("one")));
 
+    const auto same = [] {};
     const struct {
         const char* page;
-        const char* change; // written before it is shown, if any
+        std::function<void()> change; // before it is shown
         int starts;
     } steps[] = {
-        {"two", nullptr, 2}, {"one", nullptr, 2}, {"two", nullptr, 2},
-        {"one", "data/one.htm", 3},  // the page changed on disk
-        {"one", nullptr, 3},
-        {"one", "data/in.png", 4},   // its picture changed on disk
+        {"two", same, 2}, {"one", same, 2}, {"two", same, 2},
+        {"one", [&] { install.writeBytes(QStringLiteral("data/one.htm"), "<p>one</p><img src=in.png> "); }, 3},
+        {"one", same, 3},
+        {"one", [&] { install.writePicture(QStringLiteral("data/in.png"), QSize(6, 6)); }, 4},
+        {"one", [&] { p.Web->Move(0, 0, 8000, 10500); }, 5},
     };
     for (const auto& s : steps) {
-        if (s.change && QByteArray(s.change).endsWith(".png"))
-            install.writePicture(QString::fromLatin1(s.change), QSize(6, 6));
-        else if (s.change)
-            install.writeBytes(QString::fromLatin1(s.change), "<p>one</p><img src=in.png> ");
+        s.change();
         EXPECT_TRUE(p.Web->Navigate(install.path(QStringLiteral("data/%1.htm").arg(QLatin1String(s.page)))));
         EXPECT_EQ(started(), s.starts) << s.page;
         EXPECT_TRUE(p.Web->documentText().startsWith(QLatin1String(s.page))) << s.page;
