@@ -263,8 +263,6 @@ WebView::WebView(vb::Container* container) : Control(container)
     bound_.onTimer = [this] { expire(); };
 }
 
-WebView::~WebView() = default;
-
 Control* WebView::clone() const
 {
     auto* c = new WebView(Container());
@@ -475,7 +473,11 @@ void WebView::heard()
     settle(done ? LayoutRun::InTime : LayoutRun::PastItsTime);
 }
 
-void WebView::expire() { settle(ready_ ? LayoutRun::PastItsTime : LayoutRun::NotRun); }
+void WebView::expire()
+{
+    if (checker_)
+        settle(ready_ ? LayoutRun::PastItsTime : LayoutRun::NotRun);
+}
 
 void WebView::endCheck()
 {

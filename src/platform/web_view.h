@@ -34,7 +34,6 @@ class WebView : public Control {
     Q_OBJECT
 public:
     explicit WebView(vb::Container* container);
-    ~WebView() override;
     // Shows the file at `path` (looked up without regard to case). False when it cannot be read or
     // is past the limits: the pane then shows the notice set for that case, or nothing. A page
     // whose layout off the window goes on past a moment shows once that is done (checking()).
