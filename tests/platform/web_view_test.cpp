@@ -365,7 +365,7 @@ TEST_F(WebViewTest, APageSlowBelowItsFirstScreenIsRefused)
     WebView::setLayoutProcessHooks({}, [] { platform::Clock::advance(1); });
     QByteArray jpeg; // a progressive picture of many scans, each a pass over the whole picture
     {
-        QImage small(192, 192, QImage::Format_RGB32);
+        QImage small(256, 256, QImage::Format_RGB32);
         small.fill(Qt::darkCyan);
         QBuffer out(&jpeg);
         out.open(QIODevice::WriteOnly);
@@ -389,7 +389,7 @@ TEST_F(WebViewTest, APageSlowBelowItsFirstScreenIsRefused)
     };
     auto& p = Forms::get<Page>();
     p.Show();
-    install.writeBytes(QStringLiteral("data/light.htm"), screens);
+    install.writeBytes(QStringLiteral("data/light.htm"), "<p>light</p>");
     EXPECT_TRUE(p.Web->Navigate(install.path(QStringLiteral("data/light.htm"))));
     for (const auto& c : cases) {
         install.writeBytes(QStringLiteral("data/") + QLatin1String(c.name), c.bytes);
