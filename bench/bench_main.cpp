@@ -1,6 +1,6 @@
 // The benchmarks' entry: the windows need an application object (offscreen unless told
 // otherwise).
-#include "platform/vb_controls.h"
+#include "platform/web_view.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -13,6 +13,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Help pages are laid out off the window by the program itself, as when it runs, not by this
+    // program, whose start writes the web view's benchmark pages.
+    vb::WebView::setLayoutProcessHooks({QStringLiteral(TALVESK_EXE)}, {});
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

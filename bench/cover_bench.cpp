@@ -8,12 +8,14 @@
 // first frame drawn (bench/probes/first_frame.h):
 // - StartToCover: start until the cover page is shown, against the bare window with one
 //   宋体 label (bench/probes/label_probe.cpp) started the same way; goal: the cover within
-//   1.2 x (the label window + the splash's 100 ms tick). BareWindowStart: the bare window alone.
+//   1.2 x (the label window + the splash's 100 ms tick). And against the same program on an
+//   installation without the help panel's first page (goal: within 1.05 x). BareWindowStart: the bare window alone.
 // - ResidentMemory: each process reads its own resident memory one second after its window is
 //   shown: the program on the cover, the program in a unit practice session, the label window;
 //   goal: both within 1.5 x the label window.
 // CoverBuild against DecodeCoverFaces: the page build on a bank of 20 units of 42 questions,
-// against decoding the face pictures it shows (goal: within 1.5 x); CoverLoad adds the window's
+// against decoding the face pictures it shows (goal: within 1.5 x), and against the same build
+// without the help panel's first page (goal: within 1.1 x); CoverLoad adds the window's
 // first load (its controls and the load sequence) to the build.
 // SessionBuildAndLaunch: building and launching a 500-question session from banks of 20 units
 // of 25, 50 and 99 questions of 10 steps each (goal: under 100 ms, linear in the bank's size).
@@ -29,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -68,13 +71,35 @@ QString sampleCopy()
     return dir.path();
 }
 
+// The same without the help panel's first page, which the cover opens as it is built.
+QString sampleCopyWithoutHelpPage()
+{
+    static QTemporaryDir dir;
+    static const bool copied = [] {
+        const QString from = sampleCopy();
+        QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            const QString to = dir.filePath(QDir(from).relativeFilePath(file));
+            QDir().mkpath(QFileInfo(to).absolutePath());
+            QFile::copy(file, to);
+        }
+        return QFile::remove(dir.filePath(QStringLiteral("data/l38180.mxy")));
+    }();
+    (void)copied;
+    return dir.path();
+}
+
 struct Probe {
     QString program;
     QStringList args;
 };
 
 Probe labelProbe(const QStringList& args = {}) { return {QStringLiteral(TALVESK_LABEL_PROBE), args}; }
-Probe programProbe(const QStringList& args = {}) { return {QStringLiteral(TALVESK_START_PROBE), QStringList{sampleCopy()} + args}; }
+Probe programProbe(const QStringList& args = {}, const QString& installation = sampleCopy())
+{
+    return {QStringLiteral(TALVESK_START_PROBE), QStringList{installation} + args};
+}
 
 // Runs a probe until it prints `until`; the wall time from the start of the process in ms and
 // the rest of that output line, or nothing when the probe failed.
@@ -123,21 +148,26 @@ void reportFigure(benchmark::State& state, const std::string& name, const std::v
 
 void StartToCover(benchmark::State& state)
 {
-    std::vector<double> cover, label;
+    std::vector<double> cover, label, bare;
     for (auto _ : state) {
         const auto l = runProbe(labelProbe(), "shown");
         const auto c = runProbe(programProbe(), "shown");
-        if (!l || !c) {
+        const auto b = runProbe(programProbe({}, sampleCopyWithoutHelpPage()), "shown");
+        if (!l || !c || !b) {
             state.SkipWithError("a probe did not show its window");
             return;
         }
         label.push_back(l->first);
         cover.push_back(c->first);
+        bare.push_back(b->first);
         state.SetIterationTime(c->first / 1e3);
     }
     reportFigure(state, "cover_ms", cover);
     reportFigure(state, "label_ms", label);
+    reportFigure(state, "no_help_page_ms", bare);
     state.counters["ratio"] = median(cover) / (median(label) + 100.0);
+    // The help panel's first page costs the start nothing while the panel is not seen.
+    state.counters["help_page_ratio"] = median(cover) / median(bare);
 }
 
 void BareWindowStart(benchmark::State& state)
@@ -179,7 +209,7 @@ void ResidentMemory(benchmark::State& state)
 // An installation holding the sample's faces, 20 units of 42 questions and their progress.
 struct CoverInstallation {
     QTemporaryDir app;
-    CoverInstallation()
+    explicit CoverInstallation(bool helpPage = true)
     {
         resetSession();
         SessionState& s = S();
@@ -197,6 +227,8 @@ struct CoverInstallation {
             s.UnitTable[static_cast<std::size_t>(u)][0] = QStringLiteral("第%1章 单元").arg(u + 1);
             lines << QStringLiteral("TF").repeated(21);
         }
+        if (!helpPage)
+            QFile::remove(s.DataDir + QStringLiteral("l38180.mxy"));
         writeLines(s.DataDir + QStringLiteral("288891.mxy"), {QStringLiteral("0020"), counts});
         writeLines(app.filePath(QStringLiteral("ksdata/288893.mxy")), lines);
         writeLines(s.DataDir + QStringLiteral("288895.mxy"), {QStringLiteral("202601011200")});
@@ -223,9 +255,10 @@ void CoverLoad(benchmark::State& state)
 }
 
 // The page build on a loaded window, as every return from a session runs it.
+// Argument 0: without the help panel's first page, which the build opens.
 void CoverBuild(benchmark::State& state)
 {
-    CoverInstallation inst;
+    CoverInstallation inst(state.range(0) != 0);
     FrmFengmian& f = frmFengmian();
     for (auto _ : state)
         f.FengMainCsh();
@@ -283,6 +316,6 @@ BENCHMARK(BareWindowStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(StartToCover)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(ResidentMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(DecodeCoverFaces)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(CoverBuild)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(CoverBuild)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(CoverLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(SessionBuildAndLaunch)->Arg(25)->Arg(50)->Arg(99)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);

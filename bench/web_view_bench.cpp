@@ -1,7 +1,11 @@
-// The web view's benchmark: the time from Navigate until the page is laid out and drawn in a
-// pane of the cover's size, for the sample's help pages, for pages past the limits (shown as a
-// notice) and for the worst pages within the limits of platform::webPageLimits. Goal: every page
-// within 0.5 s, so that no page holds the window longer than that.
+// The web view's benchmark: the time from Navigate until the whole page is laid out and drawn,
+// screen after screen, in a pane of the cover's size, for the sample's help pages, for pages
+// past the limits (shown as a notice) and for the worst pages within the limits of
+// platform::webPageLimits. Each page is shown three times: the first asks the process laying it
+// out off the window, the others find its verdict. Counters: shown_ms, the first time from
+// Navigate until its first screen is drawn (goal for the sample: 100 ms), again_ms the same at
+// the later times (goal: 10 ms), held_ms the longest the window did not answer from the click
+// until that first screen was drawn (goal: within 1 s for every page, on a loaded machine too).
 
 #include "platform/vb.h"
 #include "platform/web_page.h"
@@ -12,6 +16,13 @@
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
+#include <QImageWriter>
+#include <QBuffer>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QTemporaryDir>
 
 namespace {
@@ -24,6 +35,7 @@ public:
         setBorderStyle(0);
         Move(0, 0, 9090, 5880);
         Web->Move(0, 0, 9090, 5880);
+        Web->setNotices(QStringLiteral("unreadable"), QStringLiteral("past the limits"));
     }
 };
 
@@ -46,6 +58,39 @@ QString write(const QString& name, const QByteArray& bytes)
     f.open(QIODevice::WriteOnly);
     f.write(bytes);
     return path;
+}
+
+// A progressive picture whose last scan comes again and again, each time a pass over the whole
+// picture: 4 MB, within the limits, and slow to decode.
+QByteArray manyScans()
+{
+    QByteArray jpeg;
+    QImage small(256, 256, QImage::Format_RGB32);
+    small.fill(Qt::darkCyan);
+    QBuffer out(&jpeg);
+    out.open(QIODevice::WriteOnly);
+    QImageWriter writer(&out, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(small);
+    const qsizetype lastScan = jpeg.lastIndexOf("\xff\xda");
+    const QByteArray scan = jpeg.mid(lastScan, jpeg.size() - 2 - lastScan);
+    return jpeg.left(jpeg.size() - 2) + scan.repeated(int((4'000'000 - jpeg.size()) / scan.size())) + "\xff\xd9";
+}
+
+// Lays out the whole page and draws it screen after screen, as a reader scrolling through it
+// has it drawn.
+void drawWhole(vb::WebView& web)
+{
+    auto* browser = qobject_cast<QTextBrowser*>(web.widget());
+    browser->document()->documentLayout()->documentSize();
+    QScrollBar* bar = browser->verticalScrollBar();
+    for (int at = 0;; at += std::max(1, bar->pageStep())) {
+        bar->setValue(at);
+        benchmark::DoNotOptimize(browser->grab());
+        if (at >= bar->maximum())
+            break;
+    }
+    bar->setValue(0);
 }
 
 void registerPages()
@@ -105,6 +150,7 @@ void registerPages()
     QImage big(4000, 4000, QImage::Format_RGB32);
     big.fill(Qt::darkCyan);
     big.save(folder().filePath(QStringLiteral("data/big.png")));
+    write(QStringLiteral("scans.jpg"), manyScans());
     write(QStringLiteral("loop.css"), "@import url(loop.css); @import url(loop2.css);");
     write(QStringLiteral("loop2.css"), QByteArray("p, ").repeated(19'999) + "p { color: green }");
     const qint64 selectors = limits.styleWork / limits.elements;
@@ -134,6 +180,8 @@ void registerPages()
         {"within/lines in pre", "<pre>" + QByteArray(limits.elements - 2, '\n') + "x</pre>", true},
         {"within/a picture as often as the budget", QByteArray("<img src=big.png width=60 height=60>").repeated(limits.elements - 1), true},
         {"within/joined Chinese", repeatedTo("中&#x2060;中 ", most, "<p>"), true},
+        {"held/a paragraph too tall", QByteArray("<p>x</p>").repeated(1'500) + "<p style=\"line-height: 100000px\">" + QByteArray("x ").repeated(7'000), false},
+        {"held/a picture of many scans below the first screen", QByteArray("<p>x</p>").repeated(1'500) + "<p><img src=scans.jpg>", false},
     };
     for (const auto& p : pages)
         rows.push_back({p.name, write(QString::fromLatin1(p.name).replace(u'/', u'-') + QStringLiteral(".htm"), p.bytes), p.shown ? 1 : 0});
@@ -163,21 +211,46 @@ void registerPages()
 
     for (const Row& row : rows) {
         benchmark::RegisterBenchmark(("WebViewNavigate/" + row.name).c_str(), [row](benchmark::State& state) {
-            // Pages are laid out off the window by the program itself, as they are when it runs.
-            vb::WebView::setLayoutProcessHooks({QStringLiteral(TALVESK_EXE)}, {});
             auto& pane = vb::Forms::get<Pane>();
             pane.Show();
             // A page past the limits that is shown is a fault. A page within them that is not was
             // ended off the window, past its time there, which depends on the machine: counted.
             int ended = 0;
+            double shownMs = 0, againMs = 0, heldMs = 0;
+            // The window answers each pass of its events: the longest time between two is how long
+            // it was held.
+            QElapsedTimer clock;
+            clock.start();
+            qint64 answered = 0;
+            QTimer ping;
+            ping.setInterval(1);
+            QObject::connect(&ping, &QTimer::timeout, [&] {
+                heldMs = std::max(heldMs, double(clock.elapsed() - answered));
+                answered = clock.elapsed();
+            });
+            ping.start();
+            bool first = true;
             for (auto _ : state) {
-                const bool shown = pane.Web->Navigate(row.path);
+                answered = clock.elapsed();
+                QElapsedTimer click;
+                click.start();
+                bool shown = pane.Web->Navigate(row.path);
+                while (pane.Web->checking())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                shown = shown && pane.Web->documentText() != QStringLiteral("past the limits");
+                benchmark::DoNotOptimize(pane.Web->widget()->grab()); // the first screen
+                (first ? shownMs : againMs) = std::max(first ? shownMs : againMs, click.nsecsElapsed() / 1e6);
+                first = false;
                 if (row.shown == 0 && shown)
                     state.SkipWithError("shown");
                 else if (row.shown == 1 && !shown)
                     ++ended;
-                benchmark::DoNotOptimize(pane.Web->widget()->grab()); // laid out and drawn
+                heldMs = std::max(heldMs, double(clock.elapsed() - answered));
+                drawWhole(*pane.Web);
             }
+            state.counters["shown_ms"] = shownMs;
+            state.counters["again_ms"] = againMs;
+            state.counters["held_ms"] = heldMs;
             if (ended > 0)
                 state.counters["ended off the window"] = ended;
             vb::Forms::unloadAll();

@@ -1,5 +1,5 @@
 #include "platform/process_signals.h"
-#include "platform/vb_controls.h"
+#include "platform/web_view.h"
 #include "platform/vb_form.h"
 #include "platform/vb_msgbox.h"
 #include "session_state/session_state.h"

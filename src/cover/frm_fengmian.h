@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/vb_array.h"
 #include "platform/vb_controls.h"
+#include "platform/web_view.h"
 #include "platform/vb_form.h"
 
 #include <array>

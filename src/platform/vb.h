@@ -12,6 +12,7 @@
 #include "platform/vb_msgbox.h"
 #include "platform/vb_picture.h"
 #include "platform/vb_units.h"
+#include "platform/web_view.h"
 
 namespace vb {
 // Timers are the clock's: Interval, Enabled, one tick handler (onTimer).

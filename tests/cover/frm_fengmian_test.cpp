@@ -313,8 +313,24 @@ TEST_F(FrmFengmianTest, LeftPressOnTheHomePictureDragsAndExitAnsweredNoKeepsTheC
 
 TEST_F(FrmFengmianTest, HelpTabsShowTheirTitlesAndPages)
 {
+    writeLines(data(QStringLiteral("l38180")), {QStringLiteral("<html><body>介绍页</body></html>")});
     writeLines(data(QStringLiteral("l38183")), {QStringLiteral("<html><body>技巧页</body></html>")});
+    // The program itself lays the pages out off the window, counting its starts.
+    const QString starts = QDir(app.path()).filePath(QStringLiteral("starts"));
+    vb::WebView::setLayoutProcessHooks({QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("echo >>'%1'; exec \"$0\" \"$@\"").arg(starts),
+                                        QCoreApplication::applicationFilePath()},
+                                       {});
+    const auto started = [&] {
+        QFile file(starts);
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+    };
     FrmFengmian& f = frmFengmian();
+    f.Show();
+    // The help panel's first page is opened with the cover, and laid out once the panel is seen.
+    EXPECT_EQ(started(), 0);
+    tsupport::click(f.ClickBotn(11));
+    EXPECT_EQ(started(), 1);
+    EXPECT_TRUE(f.WebHelpCON->documentText().contains(QStringLiteral("介绍页")));
     const QString titles[] = {QStringLiteral("软件介绍"), QStringLiteral("备考指南"), QStringLiteral("考试大纲"),
                               QStringLiteral("答题技巧"), QStringLiteral("常见问题")};
     for (int i = 32; i <= 36; ++i) {
@@ -326,6 +342,7 @@ TEST_F(FrmFengmianTest, HelpTabsShowTheirTitlesAndPages)
             EXPECT_TRUE(f.WebHelpCON->documentText().contains(QStringLiteral("技巧页")));
         }
     }
+    vb::WebView::setLayoutProcessHooks({}, {});
 }
 
 TEST_F(FrmFengmianTest, HelpPagesThatCannotBeShownShowANoticeInsteadOfTheLastPage)

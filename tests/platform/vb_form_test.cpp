@@ -357,6 +357,7 @@ TEST_F(FormsTest, WebViewShowsALocalPageInItsOwnCodePage)
     install.writeLines("Data/plain.txt", {"第一行"});
     auto& f = Forms::get<Counted>();
     auto* web = new WebView(&f);
+    f.Show();
     EXPECT_TRUE(web->Navigate(install.path("data/l38180.htm")));
     EXPECT_TRUE(web->documentText().contains("帮助页"));
     EXPECT_TRUE(web->Navigate(install.path("Data/plain.txt")));

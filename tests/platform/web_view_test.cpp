@@ -8,13 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <csignal>
+#include <functional>
 
 using namespace vb;
 
@@ -271,16 +274,21 @@ TEST_F(WebViewTest, PagesThatHeldTheWindowAreRefusedOrShownLight)
 }
 
 // A page slow in a way the limits do not know is refused once its layout off the window runs
-// past its time, and the process laying it out is ended. A process that never got as far as
-// reading the page says nothing of it: the page is shown on its measure alone.
-TEST_F(WebViewTest, APageWhoseLayoutRunsPastItsTimeIsRefused)
+// past its time, and the process laying it out is ended. A page that could not be laid out off
+// the window at all is not shown either.
+TEST_F(WebViewTest, APageWhoseLayoutRunsPastItsTimeOrCannotRunIsRefused)
 {
-    // Large enough that a process which does not read it leaves the write failing.
-    install.writeBytes(QStringLiteral("data/page.txt"), "a light page\n" + QByteArray("abcde\n").repeated(40'000));
     auto& p = Forms::get<Page>();
     p.Show();
     const auto shown = [&] { return p.Web->documentText().startsWith(QStringLiteral("a light page")); };
-    ASSERT_TRUE(p.Web->Navigate(install.path(QStringLiteral("data/page.txt"))));
+    // Each time another page, large enough that a process which does not read it leaves the
+    // write failing: a page laid out before would be shown again without a process.
+    int pages = 0;
+    const auto navigate = [&] {
+        install.writeBytes(QStringLiteral("data/page.txt"), "a light page " + QByteArray::number(++pages) + "\n" + QByteArray("abcde\n").repeated(40'000));
+        return p.Web->Navigate(install.path(QStringLiteral("data/page.txt")));
+    };
+    ASSERT_TRUE(navigate());
     EXPECT_TRUE(shown());
 
     // The pipes to a process and what stands for it (the toolkit's threads keep files of their own).
@@ -307,9 +315,9 @@ TEST_F(WebViewTest, APageWhoseLayoutRunsPastItsTimeIsRefused)
         {"echo ready; head -c 1000000 /dev/zero", Still, false},              // talks past its lines
         {"echo ready; cat >/dev/null; echo 'laid out'", Still, true},         // in time
         {"head -c 1000000 /dev/zero >&2; echo ready; cat >/dev/null; echo 'laid out'", Still, true},
-        {"exit 0", Still, true},                                              // never ready
-        {"kill -SEGV $$", Still, true},
-        {"echo $$ >'%1'; exec sleep 60", Always, true},                        // never ready in time
+        {"exit 0", Still, false},                                             // never ready
+        {"kill -SEGV $$", Still, false},
+        {"echo $$ >'%1'; exec sleep 60", Always, false},                       // never ready in time
     };
     for (const auto& c : cases) {
         QFile::remove(pidFile);
@@ -320,10 +328,11 @@ TEST_F(WebViewTest, APageWhoseLayoutRunsPastItsTimeIsRefused)
                 platform::Clock::advance(100);
         });
         const std::int64_t before = platform::Clock::nowMs();
-        EXPECT_EQ(p.Web->Navigate(install.path(QStringLiteral("data/page.txt"))), c.shown) << c.script;
+        EXPECT_EQ(navigate(), c.shown) << c.script;
         EXPECT_EQ(shown(), c.shown) << c.script;
         EXPECT_EQ(p.Web->documentText() == QStringLiteral("past the limits"), !c.shown) << c.script;
-        EXPECT_LE(platform::Clock::nowMs() - before, 800) << c.script;
+        EXPECT_FALSE(p.Web->checking()) << c.script;
+        EXPECT_LE(platform::Clock::nowMs() - before, 5'100) << c.script;
         // Ended and reaped: not even a zombie is left.
         QFile id(pidFile);
         if (id.open(QIODevice::ReadOnly)) {
@@ -336,13 +345,122 @@ TEST_F(WebViewTest, APageWhoseLayoutRunsPastItsTimeIsRefused)
     EXPECT_EQ(openFiles(), filesBefore) << "the pipes to the processes are closed";
 
     // A program that cannot be started at all is not tried again: the toolkit leaves a pipe
-    // open at each try.
+    // open at each try. The page of the paragraph too tall for the window is not shown without
+    // its layout off the window.
     WebView::setLayoutProcessHooks({install.path(QStringLiteral("no such program"))}, {});
+    install.writeBytes(QStringLiteral("data/tall.htm"), QByteArray("<p>x</p>").repeated(1'500) + "<p style=\"line-height: 100000px\">" + QByteArray("x ").repeated(7'000));
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(p.Web->Navigate(install.path(QStringLiteral("data/page.txt"))));
-        EXPECT_TRUE(shown());
+        EXPECT_FALSE(navigate());
+        EXPECT_FALSE(p.Web->Navigate(install.path(QStringLiteral("data/tall.htm"))));
+        EXPECT_EQ(p.Web->documentText(), QStringLiteral("past the limits"));
     }
     EXPECT_LE(openFiles(), filesBefore + 1);
+}
+
+// What the window lays out of a page the process has laid out before it, whole: pages whose
+// first screen is quick and the rest slow are refused. The clock moves while the view waits,
+// slowly enough for a loaded machine to start the process.
+TEST_F(WebViewTest, APageSlowBelowItsFirstScreenIsRefused)
+{
+    WebView::setLayoutProcessHooks({}, [] { platform::Clock::advance(1); });
+    QByteArray jpeg; // a progressive picture of many scans, each a pass over the whole picture
+    {
+        QImage small(256, 256, QImage::Format_RGB32);
+        small.fill(Qt::darkCyan);
+        QBuffer out(&jpeg);
+        out.open(QIODevice::WriteOnly);
+        QImageWriter writer(&out, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(small));
+    }
+    // Its last scan, again and again before its end.
+    const qsizetype lastScan = jpeg.lastIndexOf("\xff\xda");
+    ASSERT_GT(lastScan, 0);
+    const QByteArray scan = jpeg.mid(lastScan, jpeg.size() - 2 - lastScan);
+    jpeg = jpeg.left(jpeg.size() - 2) + scan.repeated(int(3'000'000 / scan.size())) + "\xff\xd9";
+    install.writeBytes(QStringLiteral("data/scans.jpg"), jpeg);
+    const QByteArray screens = QByteArray("<p>x</p>").repeated(1'500);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"tall.htm", screens + "<p style=\"line-height: 100000px\">" + QByteArray("x ").repeated(7'000)},
+        {"scans.htm", screens + "<p><img src=scans.jpg></p>"},
+    };
+    auto& p = Forms::get<Page>();
+    p.Show();
+    install.writeBytes(QStringLiteral("data/light.htm"), "<p>light</p>");
+    EXPECT_TRUE(p.Web->Navigate(install.path(QStringLiteral("data/light.htm"))));
+    for (const auto& c : cases) {
+        install.writeBytes(QStringLiteral("data/") + QLatin1String(c.name), c.bytes);
+        EXPECT_FALSE(p.Web->Navigate(install.path(QStringLiteral("data/") + QLatin1String(c.name)))) << c.name;
+        EXPECT_EQ(p.Web->documentText(), QStringLiteral("past the limits")) << c.name;
+    }
+}
+
+// A name a page both imports as a style sheet and shows as a picture is a picture refused when
+// it lies outside the folder: the engine never loads it by its name itself.
+TEST_F(WebViewTest, APictureImportedAsAStyleSheetTooComesFromThePagesFolderOnly)
+{
+    const QString red = install.writePicture(QStringLiteral("red.png"), QSize(40, 40), Qt::red);
+    install.writeBytes(QStringLiteral("data/both.htm"),
+                       QStringLiteral("<html><head><style>@import url(%1);</style></head><body><p>both</p><img src=\"%1\"></body></html>")
+                           .arg(red)
+                           .toUtf8());
+    auto& p = Forms::get<Page>();
+    p.Show();
+    ASSERT_TRUE(p.Web->Navigate(install.path(QStringLiteral("data/both.htm"))));
+    const QImage drawn = p.Web->widget()->grab().toImage();
+    int reds = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            reds += drawn.pixelColor(x, y) == QColor(Qt::red);
+    EXPECT_EQ(reds, 0);
+}
+
+// The process laying a page out runs only for a page seen, and once while the page, its
+// pictures and the pane are unchanged.
+TEST_F(WebViewTest, APageIsLaidOutOffTheWindowWhenFirstSeenAndOnceWhileUnchanged)
+{
+    const QString starts = install.path(QStringLiteral("starts"));
+    // The program itself, counting its starts.
+    WebView::setLayoutProcessHooks({QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("echo >>'%1'; exec \"$0\" \"$@\"").arg(starts),
+                                    QCoreApplication::applicationFilePath()},
+                                   {});
+    const auto started = [&] {
+        QFile f(starts);
+        return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
+    };
+    install.writeBytes(QStringLiteral("data/one.htm"), "<p>one</p><img src=in.png>");
+    install.writeBytes(QStringLiteral("data/two.htm"), "<p>two</p>");
+    auto& p = Forms::get<Page>();
+
+    // Hidden: nothing laid out off the window, nor on it.
+    EXPECT_TRUE(p.Web->Navigate(install.path(QStringLiteral("data/one.htm"))));
+    EXPECT_EQ(started(), 0);
+    EXPECT_FALSE(p.Web->documentText().startsWith(QLatin1String("one")));
+    p.Show();
+    EXPECT_EQ(started(), 1);
+    EXPECT_TRUE(p.Web->documentText().startsWith(QLatin1String("one")));
+
+    const auto same = [] {};
+    const struct {
+        const char* page;
+        std::function<void()> change; // before it is shown
+        int starts;
+    } steps[] = {
+        {"two", same, 2}, {"one", same, 2}, {"two", same, 2},
+        {"one", [&] { install.writeBytes(QStringLiteral("data/one.htm"), "<p>one</p><img src=in.png> "); }, 3},
+        {"one", same, 3},
+        {"one", [&] { install.writePicture(QStringLiteral("data/in.png"), QSize(6, 6)); }, 4},
+        {"one", [&] { p.Web->Move(0, 0, 8000, 10500); }, 5},
+    };
+    for (const auto& s : steps) {
+        s.change();
+        EXPECT_TRUE(p.Web->Navigate(install.path(QStringLiteral("data/%1.htm").arg(QLatin1String(s.page)))));
+        EXPECT_EQ(started(), s.starts) << s.page;
+        EXPECT_TRUE(p.Web->documentText().startsWith(QLatin1String(s.page))) << s.page;
+    }
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
-#include "platform/vb_controls.h"
+#include "platform/web_view.h"
 
 int main(int argc, char** argv)
 {

@@ -1,0 +1,103 @@
+#pragma once
+// The help pane: a browser of local pages, each laid out once off the window before it is shown.
+
+#include "platform/clock.h"
+#include "platform/vb_controls.h"
+#include "platform/web_page.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QProcess;
+class QUrl;
+
+namespace vb {
+
+namespace detail {
+class PageBrowser;
+}
+
+// A browser of local pages: shows an HTML (or text) file, bounded by platform::webPageLimits. The
+// folder of the page its owner opened is the browser's reach: links to pages in or below it are
+// followed in the pane, and pictures and style sheets are loaded from it alone. Links to web
+// pages and mail addresses go to the desktop; every other link is refused, the pane unchanged.
+//
+// Before a page is first shown it is laid out, whole, in a process of its own (this program
+// started again with a hidden argument), and refused when that runs past its time or cannot be
+// done. A page asked for while the pane is hidden is laid out once the pane is seen; a page
+// laid out in time is shown again at once while it, its pictures and the pane are unchanged.
+class WebView : public Control {
+    Q_OBJECT
+public:
+    explicit WebView(vb::Container* container);
+    // Shows the file at `path` (looked up without regard to case). False when it cannot be read or
+    // is past the limits: the pane then shows the notice set for that case, or nothing. A page
+    // whose layout off the window goes on past a moment shows once that is done (checking()).
+    bool Navigate(const QString& path);
+    // The page on show, or asked for last when it could not be shown.
+    QString LocationURL() const { return location_; }
+    QString documentText() const;
+    void setNotices(const QString& unreadable, const QString& pastLimits);
+    // Whether the page asked for last is being laid out off the window now.
+    bool checking() const { return checker_ != nullptr; }
+
+    // Raised after a link in the page has brought another page into the pane.
+    std::function<void()> LinkFollowed;
+
+    bool isWindowed() const override { return true; }
+    Control* clone() const override;
+
+    // main() hands its arguments here first. Nothing when they are not those of a process laying
+    // a page out, otherwise the process's exit code.
+    static std::optional<int> runLayoutProcess(int argc, char** argv);
+    // Tests: the command started in place of this program to lay a page out (the arguments
+    // follow it), and what is done after each few milliseconds of real time the view waits for
+    // it on the manual clock (which otherwise stands still while it waits).
+    static void setLayoutProcessHooks(QStringList command, std::function<void()> whileWaiting);
+
+private:
+    // A page read and measured, waiting to be laid out off the window.
+    struct Page {
+        QString folder, text;
+        bool rich = false;
+        platform::MarkupSize size;
+        QByteArray key; // of its verdict
+    };
+    // How laying a page out in a process of its own went; NotRun when the process could not be
+    // started or got no further than starting, before it had the page.
+    enum class LayoutRun { InTime, PastItsTime, NotRun };
+
+    bool show(const QString& path);
+    QByteArray verdictKey(const Page& page) const;
+    void startCheck();
+    // Waits a moment for the check on hand; it goes on with the window after that.
+    void waitForCheck();
+    // Takes in what the process has said or done; ends the check once that decides it.
+    void heard();
+    void due(int ms);
+    void expire();
+    void endCheck();
+    void settle(LayoutRun run);
+    static QString& unstartable();
+    // The pages laid out off the window in time, by their verdicts' keys: the same page in a pane
+    // of the same size is shown again at once, whichever pane it was.
+    static QSet<QByteArray>& checkedInTime();
+    void follow(const QUrl& link);
+
+    detail::PageBrowser* browser_;
+    QString location_, root_;
+    QString unreadableNotice_, pastLimitsNotice_;
+    std::optional<Page> waiting_;
+    QProcess* checker_ = nullptr;
+    bool ready_ = false;
+    bool refused_ = false;
+    QByteArray said_;
+    std::int64_t dueAt_ = 0;
+    platform::Timer bound_;
+};
+
+} // namespace vb
