@@ -148,6 +148,6 @@ QRect range(QStringView from, QStringView to);
 // Dialog pictures.
 QImage dialogPicture(const QString& title, QSize size, const std::vector<std::pair<QString, QRect>>& fields,
                      const std::vector<std::pair<QString, QRect>>& buttons, const std::map<int, QString>& values = {},
-                     const std::vector<int>& lists = {});
+                     const std::vector<int>& lists = {}, const std::map<int, QStringList>& entries = {});
 
 } // namespace samplegen::bank

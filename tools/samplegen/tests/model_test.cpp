@@ -191,7 +191,7 @@ TEST(SampleModel, ChangesAreDrawn)
     model::State s;
     model::select(s, QStringLiteral("A1"), QStringLiteral("E1"));
     const QImage plain = sheet::window(s.view);
-    model::merge(s);
+    model::merge(s, true);
     const QImage merged = sheet::window(s.view);
     const QRect c1 = *sheet::cellRect(u"C1");
     EXPECT_NE(plain.copy(c1), merged.copy(c1)) << "the merged title is centred over C1";
