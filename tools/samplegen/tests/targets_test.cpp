@@ -286,6 +286,14 @@ TEST(SampleHints, AHintStandsClearOfItsStepsTargetsAndFramesAndOfTheQuestionPane
             for (const auto& [what, r] : barPanels(step.record))
                 EXPECT_FALSE(hint.intersects(r)) << at << ": the " << what << " covers the hint";
             EXPECT_FALSE(hint.intersects(questionPanel(screen))) << at << ": the question panel covers the hint";
+            // Over the sheet tabs it would leave pieces of their names showing beside it.
+            const QRect tab = sheet::sheetTabRect(1);
+            EXPECT_FALSE(hint.intersects(QRect(0, tab.top(), 800, tab.height()))) << at << ": the hint covers the sheet tabs";
+            // The window words no instruction around the answer of these two codes.
+            const QString code = step.record.mid(7, 4);
+            if (code == u"0025" || code == u"0027") {
+                EXPECT_TRUE(tableText(number(step.record, 122, 3)).startsWith(QStringLiteral("输入 "))) << at;
+            }
             for (const auto& [what, r] : keptInSight(step.record)) {
                 EXPECT_FALSE(hint.intersects(r)) << at << ": the hint covers the " << what;
                 ++checked;
