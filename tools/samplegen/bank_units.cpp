@@ -42,6 +42,13 @@ const QRect Number1(100, 60, 200, 20);
 const QRect Number2(100, 90, 200, 20);
 const QRect ArgumentsOk(220, 160, 80, 24);
 
+// The functions last used, as a new installation lists them: the name box offers them while a
+// formula is begun, and 插入函数 opens on them (without the entry that opens 插入函数).
+const QStringList FunctionsLastUsed = {QStringLiteral("SUM"), QStringLiteral("AVERAGE"), QStringLiteral("IF"),
+                                       QStringLiteral("HYPERLINK"), QStringLiteral("COUNT"), QStringLiteral("MAX"),
+                                       QStringLiteral("SIN"), QStringLiteral("SUMIF"), QStringLiteral("PMT"),
+                                       QStringLiteral("STDEV"), QStringLiteral("其他函数...")};
+
 Dialogs dialogs()
 {
     const auto make = [](const QString& key, QPoint at, const QString& title, QSize size,
@@ -78,6 +85,8 @@ Dialogs dialogs()
                       {{QStringLiteral("搜索函数(S):"), FunctionSearch}, {QString(), FunctionList}},
                       {{QStringLiteral("确定"), FunctionOk}, {QStringLiteral("转到(G)"), FunctionGo},
                        {QStringLiteral("取消"), QRect(310, 225, 80, 24)}});
+    d.function.entries[1] = FunctionsLastUsed.mid(0, FunctionsLastUsed.size() - 1);
+    d.function.values[1] = FunctionsLastUsed.first();
     // The arguments of the function chosen, as the dialog opens over F3: the program offers the
     // numbers left of the cell as the first argument.
     d.arguments = make(QStringLiteral("arguments"), {40, 200}, QStringLiteral("函数参数"), {400, 200},
@@ -89,12 +98,7 @@ Dialogs dialogs()
 
 QRect formatDialogOk() { return panels::dialogOkButton(); }
 
-// The functions the name box offers while a formula is begun, as a new installation lists them,
-// and where the list drops under the box.
-const QStringList FunctionsLastUsed = {QStringLiteral("SUM"), QStringLiteral("AVERAGE"), QStringLiteral("IF"),
-                                       QStringLiteral("HYPERLINK"), QStringLiteral("COUNT"), QStringLiteral("MAX"),
-                                       QStringLiteral("SIN"), QStringLiteral("SUMIF"), QStringLiteral("PMT"),
-                                       QStringLiteral("STDEV"), QStringLiteral("其他函数...")};
+// Where the name box's list drops under it.
 QRect nameBoxList() { return QRect(sheet::nameBoxRect().bottomLeft() + QPoint(0, 1), QSize(140, 150)); }
 
 using namespace model;
@@ -474,6 +478,7 @@ void formats(Builder& b, const Dialogs& d)
     const QStringList found = {QStringLiteral("AVEDEV"), QStringLiteral("AVERAGE"), QStringLiteral("AVERAGEA"),
                                QStringLiteral("DAVERAGE")};
     b.state().dialog->entries[1] = found;
+    b.state().dialog->values[1] = found.first();
     b.list(d.function.on(FunctionList), found, 0, 1, QStringLiteral("在函数列表中选择“AVERAGE”"));
     // 确定 opens the function's arguments, F3 showing the formula they make so far. The
     // single click jumps past the second button step, which is there for the jump alone.

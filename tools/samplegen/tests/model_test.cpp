@@ -194,9 +194,10 @@ TEST(SampleModel, EachStepLeavesWhatTheSpreadsheetShows)
         {3, 13, 2, u"0020", {{u"E9", u"", u"="}}, {u"editing E9", u"name box SUM"}},
         {3, 13, 3, u"L000", {}, {u"dialog arguments", u"field 0 E3:E8", u"editing E9", u"name box MAX"}},
         {3, 13, 4, u"0001", {{u"E9", u"=", u"277", u"=MAX(E3:E8)"}}, {u"dialog none", u"editing none", u"name box E9"}},
-        // 插入函数: the list keeps its search's entries and the choice; 确定 opens 函数参数,
-        // whose first argument is narrowed to the three marks.
-        {3, 14, 3, u"0026", {}, {u"dialog function", u"field 0 平均", u"list 1 AVEDEV|AVERAGE|AVERAGEA|DAVERAGE"}},
+        // 插入函数 opens on the functions last used; the list keeps its search's entries and the
+        // choice; 确定 opens 函数参数, whose first argument is narrowed to the three marks.
+        {3, 14, 2, u"7000", {}, {u"dialog function", u"field 1 SUM", u"list 1 SUM|AVERAGE|IF|HYPERLINK|COUNT|MAX|SIN|SUMIF|PMT|STDEV"}},
+        {3, 14, 3, u"0026", {}, {u"dialog function", u"field 0 平均", u"field 1 AVEDEV", u"list 1 AVEDEV|AVERAGE|AVERAGEA|DAVERAGE"}},
         {3, 14, 4, u"L000", {}, {u"field 1 AVERAGE"}},
         {3, 14, 5, u"0001", {{u"F3", u"", u""}}, {u"dialog arguments", u"field 0 B3:E3", u"editing F3"}},
         {3, 14, 7, u"0022", {{u"F3", u"", u"85.33333", u"=AVERAGE(B3:D3)"}}, {u"dialog none", u"editing none"}},
