@@ -78,6 +78,7 @@ constexpr int HintsBottom = bars::DrawingBarTop - 3;
 // on a smaller screen the window fills it and the panel docks further right.
 const QRect QuestionPanel(468, 358, 332, 242);
 const QRect SheetTabs(0, sheet::sheetTabRect(1).top(), sheet::Width, sheet::sheetTabRect(1).height());
+const QRect ColumnHeaders(0, sheet::columnHeaderRect(u'A').top(), sheet::Width, sheet::columnHeaderRect(u'A').height());
 
 } // namespace
 
@@ -188,8 +189,9 @@ void Builder::hintBeside(StepLine& s, const QRect& px, const QString& hint, cons
             return false;
         if (h.intersects(px.adjusted(-3, -3, 3, 3)))
             return false;
-        // Over the row of sheet tabs a hint would leave pieces of their names beside it.
-        if (h.intersects(SheetTabs))
+        // Over the row of sheet tabs or the column headers a hint would leave pieces of their
+        // names beside it.
+        if (h.intersects(SheetTabs) || h.intersects(ColumnHeaders))
             return false;
         return std::none_of(clear.begin(), clear.end(), [&](const QRect& r) { return h.intersects(r.adjusted(-3, -3, 3, 3)); });
     };

@@ -307,8 +307,9 @@ void menusAndPalettes(Run& r)
     StepLine s4 = step(4, u"3427", {});
     s4.target1({twips(dock.left()), twips(dock.top()), twips(dock.width()), twips(dock.height())})
         .pointer(u'S', ArrowPointer)
-        // Under the toolbars, its 24 characters ending before the dock.
-        .hint(HintToolbarMenuDrawing, twips(dock.left() - 2 - 24 * 16), twips(dock.bottom() + 6));
+        // Over row 1 right of the title, clear of the column headers, its 24 characters ending
+        // before the dock.
+        .hint(HintToolbarMenuDrawing, twips(dock.left() - 2 - 24 * 16), twips(sheet::columnHeaderRect(u'A').bottom() + 2));
     r.add(s4);
     r.after(model::drawingBar(r.s, true));
     r.add(cellStep(5, u"3140", {}, u"B3", HintInsertAtB3));

@@ -286,9 +286,10 @@ TEST(SampleHints, AHintStandsClearOfItsStepsTargetsAndFramesAndOfTheQuestionPane
             for (const auto& [what, r] : barPanels(step.record))
                 EXPECT_FALSE(hint.intersects(r)) << at << ": the " << what << " covers the hint";
             EXPECT_FALSE(hint.intersects(questionPanel(screen))) << at << ": the question panel covers the hint";
-            // Over the sheet tabs it would leave pieces of their names showing beside it.
-            const QRect tab = sheet::sheetTabRect(1);
-            EXPECT_FALSE(hint.intersects(QRect(0, tab.top(), 800, tab.height()))) << at << ": the hint covers the sheet tabs";
+            // Over the sheet tabs or the column headers it would leave pieces of their names
+            // showing beside it.
+            for (const QRect& band : {sheet::sheetTabRect(1), sheet::columnHeaderRect(u'A')})
+                EXPECT_FALSE(hint.intersects(QRect(0, band.top(), 800, band.height()))) << at << ": the hint covers a row of names";
             // The window words no instruction around the answer of these two codes.
             const QString code = step.record.mid(7, 4);
             if (code == u"0025" || code == u"0027") {
