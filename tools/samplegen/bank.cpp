@@ -474,9 +474,13 @@ void Builder::pictureDrag(int code, const QString& picture, QPoint from, int pas
 
 void Builder::end() { push(next(u"9999")); }
 
-namespace {
-constexpr int ListRow = 16;
-} // namespace
+Dialog functionArguments(QPoint at, const QString& offered)
+{
+    return Dialog{QStringLiteral("arguments"), QStringLiteral("函数参数"), {400, 200},
+                  {{QStringLiteral("Number1"), QRect(100, 60, 200, 20)}, {QStringLiteral("Number2"), QRect(100, 90, 200, 20)}},
+                  {{QStringLiteral("确定"), QRect(220, 160, 80, 24)}, {QStringLiteral("取消"), QRect(310, 160, 80, 24)}},
+                  at, {{0, offered}}, {}, {}};
+}
 
 QImage dialogPicture(const QString& title, QSize size, const std::vector<std::pair<QString, QRect>>& fields,
                      const std::vector<std::pair<QString, QRect>>& buttons, const std::map<int, QString>& values,
@@ -501,6 +505,7 @@ QImage dialogPicture(const QString& title, QSize size, const std::vector<std::pa
         const QString text = value == values.end() ? QString() : value->second;
         if (const auto box = entries.find(static_cast<int>(i)); box != entries.end()) {
             // A list box: its entries a row each, the chosen one highlighted.
+            constexpr int ListRow = 16;
             p.fillRect(r, Qt::white);
             outline(p, r, colours::FieldBorder);
             for (int row = 0; row < box->second.size() && (row + 1) * ListRow <= r.height() - 2; ++row) {

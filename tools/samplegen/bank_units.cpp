@@ -19,7 +19,7 @@ constexpr int LeftButton = 1;
 // the places of their fields and buttons (pixels of the dialog). Each stands clear of the
 // question panel at the window's bottom right (x from 468, y from 358).
 struct Dialogs {
-    Dialog saveAs, open, find, replace, rowHeight, columnWidth, goTo, function, arguments;
+    Dialog saveAs, open, find, replace, rowHeight, columnWidth, goTo, function;
 };
 
 const QRect SaveLocation(90, 40, 260, 22);
@@ -38,9 +38,6 @@ const QRect FunctionSearch(100, 40, 180, 20);
 const QRect FunctionGo(300, 38, 80, 24);
 const QRect FunctionList(16, 80, 368, 130);
 const QRect FunctionOk(220, 225, 80, 24);
-const QRect Number1(100, 60, 200, 20);
-const QRect Number2(100, 90, 200, 20);
-const QRect ArgumentsOk(220, 160, 80, 24);
 
 // The functions last used, as a new installation lists them: the name box offers them while a
 // formula is begun, and 插入函数 opens on them (without the entry that opens 插入函数).
@@ -87,12 +84,6 @@ Dialogs dialogs()
                        {QStringLiteral("取消"), QRect(310, 225, 80, 24)}});
     d.function.entries[1] = FunctionsLastUsed.mid(0, FunctionsLastUsed.size() - 1);
     d.function.values[1] = FunctionsLastUsed.first();
-    // The arguments of the function chosen, as the dialog opens over F3: the program offers the
-    // numbers left of the cell as the first argument.
-    d.arguments = make(QStringLiteral("arguments"), {40, 200}, QStringLiteral("函数参数"), {400, 200},
-                       {{QStringLiteral("Number1"), Number1}, {QStringLiteral("Number2"), Number2}},
-                       {{QStringLiteral("确定"), ArgumentsOk}, {QStringLiteral("取消"), QRect(310, 160, 80, 24)}});
-    d.arguments.values[0] = QStringLiteral("B3:E3");
     return d;
 }
 
@@ -455,14 +446,12 @@ void formats(Builder& b, const Dialogs& d)
     b.list(nameBoxList(), FunctionsLastUsed, 0, 5, QStringLiteral("在名称框的列表中选择“MAX”"));
     {
         // The program offers the numbers above the cell as the first argument.
-        Dialog arguments = d.arguments;
-        arguments.pos = {40, 300};
-        arguments.values[0] = QStringLiteral("E3:E8");
+        const Dialog arguments = functionArguments({40, 300}, QStringLiteral("E3:E8"));
         b.dialog(arguments);
         b.after(edit(b.state(), QStringLiteral("E9")));
         b.state().view.editorText = QStringLiteral("=MAX(E3:E8)");
         b.after(nameBox(b.state(), QStringLiteral("MAX")));
-        b.click(arguments.on(ArgumentsOk), QStringLiteral("单击“确定”"));
+        b.click(arguments.on(arguments.buttons[0].second), QStringLiteral("单击“确定”"));
     }
     b.noDialog();
     b.after(setText(b.state(), QStringLiteral("E9"), QStringLiteral("=MAX(E3:E8)")));
@@ -480,10 +469,12 @@ void formats(Builder& b, const Dialogs& d)
     b.state().dialog->entries[1] = found;
     b.state().dialog->values[1] = found.first();
     b.list(d.function.on(FunctionList), found, 0, 1, QStringLiteral("在函数列表中选择“AVERAGE”"));
-    // 确定 opens the function's arguments, F3 showing the formula they make so far. The
-    // single click jumps past the second button step, which is there for the jump alone.
-    const auto arguments = [&](model::State& s) {
-        std::vector<Change> out = showDialog(s, d.arguments);
+    // 确定 opens the function's arguments, F3 showing the formula they make so far: the program
+    // offers the numbers left of the cell. The single click jumps past the second button step,
+    // which is there for the jump alone.
+    const Dialog arguments = functionArguments({40, 200}, QStringLiteral("B3:E3"));
+    const auto openArguments = [&](model::State& s) {
+        std::vector<Change> out = showDialog(s, arguments);
         for (const Change& c : edit(s, QStringLiteral("F3")))
             out.push_back(c);
         s.view.editorText = QStringLiteral("=AVERAGE(B3:E3)");
@@ -492,12 +483,13 @@ void formats(Builder& b, const Dialogs& d)
     b.click(d.function.on(FunctionOk), QStringLiteral("单击“确定”"), u'B');
     {
         model::State done = b.state();
-        b.after(arguments(done));
+        b.after(openArguments(done));
     }
     b.click(d.function.on(FunctionOk), QStringLiteral("单击“确定”"));
-    b.after(arguments(b.state()));
+    b.after(openArguments(b.state()));
     // The total in E3 stays out of the average of the three marks.
-    b.type(QStringLiteral("0022"), d.arguments.on(Number1), QStringLiteral("B3:D3"), {}, d.arguments.on(ArgumentsOk));
+    b.type(QStringLiteral("0022"), arguments.on(arguments.fields[0].second), QStringLiteral("B3:D3"), {},
+           arguments.on(arguments.buttons[0].second));
     b.noDialog();
     b.after(setText(b.state(), QStringLiteral("F3"), QStringLiteral("=AVERAGE(B3:D3)")));
     b.after(activate(b.state(), QStringLiteral("F3")));

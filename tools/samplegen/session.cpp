@@ -216,12 +216,7 @@ void openFormatDialog(Run& r, int n)
 const QString ArgumentsF3 = QStringLiteral("310050");
 const model::Dialog& argumentsF3()
 {
-    static const model::Dialog d{QStringLiteral("arguments"), QStringLiteral("函数参数"), {400, 200},
-                                 {{QStringLiteral("Number1"), QRect(100, 60, 200, 20)},
-                                  {QStringLiteral("Number2"), QRect(100, 90, 200, 20)}},
-                                 {{QStringLiteral("确定"), QRect(220, 160, 80, 24)},
-                                  {QStringLiteral("取消"), QRect(310, 160, 80, 24)}},
-                                 {40, 200}, {{0, QStringLiteral("B3:E3")}}, {}, {}};
+    static const model::Dialog d = bank::functionArguments({40, 200}, QStringLiteral("B3:E3"));
     return d;
 }
 
