@@ -338,17 +338,17 @@ void everyAction(Run& r)
     r.s.view.formatBar = false;
     r.add(cellStep(1, u"0001", {}, u"B3", HintClickB3));
     r.after(model::activate(r.s, QStringLiteral("B3")));
-    r.add(cellStep(2, u"0002", {}, u"C5", HintDoubleClickC5, u'M', IBeamFile));
-    r.after(model::edit(r.s, QStringLiteral("C5")));
-    // Typing goes into the active cell: C3 is clicked, which ends C5's editing.
-    r.add(cellStep(3, u"0001", {}, u"C3", HintClickC3));
+    // Typing goes into the active cell: C3 is clicked first. The double click on C5 comes after
+    // it, as the release that ends a double click passes a click step that follows it.
+    r.add(cellStep(2, u"0001", {}, u"C3", HintClickC3));
     r.after(model::activate(r.s, QStringLiteral("C3")));
     model::startTyping(r.s, QStringLiteral("C3"));
-    r.add(typingStep(4, u"C3", AnswerC3));
+    r.add(typingStep(3, u"C3", AnswerC3));
     r.after(model::setText(r.s, QStringLiteral("C3"), QStringLiteral("92")));
+    r.add(cellStep(4, u"0002", {}, u"C5", HintDoubleClickC5, u'M', IBeamFile));
+    r.after(model::edit(r.s, QStringLiteral("C5")));
     r.add(menuStep(5, u"H030402000", HintToolbarsFormat));
     r.after(model::formatBar(r.s, true));
-    r.after(model::activate(r.s, QStringLiteral("C3")));
     // The chart's context menu (set 1, menu 6): its first submenu, the third entry. A right
     // click anywhere on the chart opens it.
     const QImage chart = sheet::chart();
@@ -356,6 +356,8 @@ void everyAction(Run& r)
     s6.target1({twips(ChartAt.x()), twips(ChartAt.y()), twips(chart.width()), twips(chart.height())})
         .hint(HintChartLine, twips(ChartAt.x() + chart.width() + 8), twips(ChartAt.y()));
     r.add(s6);
+    // The click on the chart ends C5's editing.
+    r.after(model::activate(r.s, QStringLiteral("C5")));
     r.after(model::lineChart(r.s));
     r.add(hintAside(step(7, u"6267", {}), HintCopy));
     r.after(model::copy(r.s, false));

@@ -209,8 +209,10 @@ TEST(SampleModel, EachStepLeavesWhatTheSpreadsheetShows)
         {1, 5, 2, u"7000", {}, {u"pane 新建工作簿", u"book Book1"}},
         {1, 5, 3, u"6249", {}, {u"dialog format", u"pane 新建工作簿"}},
         {1, 15, 2, u"7000", {{u"A1", u"学生成绩表", u"学生成绩表"}}, {u"pane 新建工作簿", u"book Book1"}},
-        // C3 clicked after C5's double click: one cell in edit mode, C3, empty for the typing.
-        {1, 6, 3, u"0001", {{u"C5", u"95", u"95"}}, {u"editing C3", u"name box C3"}},
+        // C3 clicked, then typed into: one cell in edit mode, C3, empty for the typing; C5's
+        // double click then edits C5 alone, 92 entered in C3.
+        {1, 6, 2, u"0001", {{u"C5", u"95", u"95"}}, {u"editing C3", u"name box C3"}},
+        {1, 6, 4, u"0002", {{u"C3", u"92", u"92"}}, {u"editing C5", u"name box C5"}},
         // Double-clicking Sheet2's tab brings the empty sheet to the front for its new name.
         {1, 18, 1, u"0002", {{u"A1", u"学生成绩表", u""}}, {u"sheet Sheet2"}},
         {1, 18, 2, u"0024", {}, {u"sheet 成绩"}},

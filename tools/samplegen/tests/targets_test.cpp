@@ -156,6 +156,15 @@ QString tableText(int line)
     return {};
 }
 
+// The release that ends a double click reaches the target of the step that follows, which a
+// click step takes as its click: no click step follows a double click.
+TEST(SampleTargets, NoClickStepFollowsADoubleClick)
+{
+    const std::vector<Step>& steps = allSteps();
+    for (std::size_t k = 0; k + 1 < steps.size(); ++k)
+        EXPECT_FALSE(steps[k].record.mid(7, 4) == u"0002" && steps[k + 1].record.mid(7, 4) == u"0001") << steps[k + 1].where;
+}
+
 // The hint label of a step as the demonstration shows it, the larger of the two windows', at its
 // place in the record; empty when the step leaves the hint alone or shows none. The typing steps
 // word their answer into an instruction on one line.
