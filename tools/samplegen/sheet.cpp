@@ -549,7 +549,8 @@ QRect rowHeaderRect(int row) { return QRect(0, GridTop + (row - 1) * RowHeight, 
 // The tabs are trapezoids; the hot part is the text between the slopes.
 QRect sheetTabRect(int sheet) { return QRect(TabsLeft + (sheet - 1) * TabStep + 8, GridBottom, 48, 16); }
 
-QPoint taskPanePlace() { return {Width - menus::TaskPaneWidth, HeaderTop}; }
+// The window always shows the task pane's head at 9090, 1905 twips, whatever the step says.
+QPoint taskPanePlace() { return {606, 127}; }
 
 std::optional<QRect> cellRect(QStringView address)
 {
@@ -651,7 +652,7 @@ QImage window(const View& view)
     scrollBars(p, sheetTop);
     sheetTabs(p, view.sheetNames, view.activeSheet);
     if (!view.taskPane.isEmpty())
-        p.drawImage(taskPanePlace(), menus::taskPane(view.taskPane, GridBottom - HeaderTop));
+        p.drawImage(taskPanePlace(), menus::taskPane(view.taskPane, GridBottom - taskPanePlace().y()));
     if (view.drawingBar)
         p.drawImage(0, bars::DrawingBarTop, bars::drawingBar());
     else
