@@ -367,13 +367,16 @@ void formats(Builder& b, const Dialogs& d)
     b.end();
 
     // Each box is used on a cell that the other box has left alone: the toolbars' panel, which
-    // the box steps need, is one picture that reads the sheet's first font and size.
-    b.question(QStringLiteral("使用“格式”工具栏将A1单元格的字号设置为16，然后单击A2单元格，将其字体设置为黑体。"));
-    b.menu(QStringLiteral("H680700000"), QStringLiteral("单击“字号”框的箭头，选择“16”"));
-    b.after(size(b.state(), 21));
+    // the box steps need, is one picture that reads the sheet's first font and size. The larger
+    // size comes last, as the taller row it makes moves the rows under it off their click
+    // targets.
+    b.question(QStringLiteral("单击A2单元格，使用“格式”工具栏将其字体设置为黑体，然后单击A1单元格，将其字号设置为16。"));
     b.click(cell(u"A2"), QStringLiteral("单击A2单元格"));
     b.menu(QStringLiteral("H670200000"), QStringLiteral("单击“字体”框的箭头，选择“黑体”"));
     b.after(face(b.state(), QStringLiteral("黑体")));
+    b.click(cell(u"A1"), QStringLiteral("单击A1单元格"));
+    b.menu(QStringLiteral("H680700000"), QStringLiteral("单击“字号”框的箭头，选择“16”"));
+    b.after(size(b.state(), 21));
     b.end();
 
     b.question(QStringLiteral("拖动选定A2:E2单元格区域，使用“格式”工具栏将其填充颜色设置为浅黄色。"));

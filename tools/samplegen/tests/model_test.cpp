@@ -185,11 +185,12 @@ TEST(SampleModel, EachStepLeavesWhatTheSpreadsheetShows)
         // 合并及居中 centres the title; the format dialog's merge box keeps it left.
         {3, 1, 2, u"7000", {}, {u"merged A1:E1 centred"}},
         {3, 7, 3, u"0001", {{u"A1", u"学生成绩表", u"学生成绩表"}}, {u"merged A1:E1 left", u"dialog none"}},
-        // The size box sets A1's size; the font box then waits over A2, which reads the sheet's
+        // The font box sets A2's face; the size box then waits over A1, which reads the sheet's
         // first font and size, as the toolbars' panel does.
-        {3, 3, 1, u"7000", {}, {u"name box A1", u"font 宋体", u"size 16"}},
-        {3, 3, 2, u"0001", {}, {u"name box A2", u"font 宋体", u"size 12"}},
-        {3, 3, 3, u"7000", {}, {u"font 黑体", u"size 12"}},
+        {3, 3, 1, u"0001", {}, {u"name box A2", u"font 宋体", u"size 12"}},
+        {3, 3, 2, u"7000", {}, {u"name box A2", u"font 黑体", u"size 12"}},
+        {3, 3, 3, u"0001", {}, {u"name box A1", u"font 宋体", u"size 12"}},
+        {3, 3, 4, u"7000", {}, {u"font 宋体", u"size 16"}},
         // "=" in E9: the name box offers the functions; MAX opens its arguments over E9.
         {3, 13, 2, u"0020", {{u"E9", u"", u"="}}, {u"editing E9", u"name box SUM"}},
         {3, 13, 3, u"L000", {}, {u"dialog arguments", u"field 0 E3:E8", u"editing E9", u"name box MAX"}},

@@ -92,6 +92,13 @@ TEST(SampleTargets, EveryClickTargetCoversTheThingUnderItWhole)
             ASSERT_TRUE(thing) << step.where << ": the target stands on nothing drawn";
             const QRect area = *model::areaOf(state, *thing);
             const std::string what = step.where + " on " + thing->toStdString();
+            // The cells and headers lie where the design puts them only while no row or column
+            // is resized, the sheet is not zoomed and the formula bar stands above it.
+            const sheet::View& v = state.view;
+            if (model::cellAt(area) || thing->startsWith(u"row ") || thing->startsWith(u"column ")) {
+                EXPECT_TRUE(v.rowHeights.isEmpty() && v.columnWidths.isEmpty() && v.zoom == 100 && v.formulaBar)
+                    << what << ": the sheet is drawn off the places of its targets";
+            }
             const QPoint inside[] = {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight(), area.center()};
             for (const QPoint& p : inside)
                 EXPECT_TRUE(target.contains(p)) << what << ": a click at " << p.x() << "," << p.y() << " misses";
