@@ -119,7 +119,8 @@ TEST(SampleModel, TypedTextInkShowsInTheNextPicture)
 
 // What a state shows beyond its cells' texts, as lines to look for: the dialog over it and its
 // fields and list boxes, the cell in edit mode, the name box, the font and size boxes, the
-// active sheet, the book, the task pane and the merged areas with their alignment.
+// active sheet, the book, the formula bar, the task pane, the merged areas with their alignment
+// and the comments.
 QStringList facts(const model::State& s)
 {
     const sheet::View& v = s.view;
@@ -137,6 +138,7 @@ QStringList facts(const model::State& s)
     out << QStringLiteral("font ") + boxes.font << QStringLiteral("size ") + boxes.size;
     out << QStringLiteral("sheet ") + v.sheetNames.value(v.activeSheet);
     out << QStringLiteral("book ") + v.title;
+    out << QStringLiteral("formula bar ") + (v.formulaBar ? QStringLiteral("shown") : QStringLiteral("hidden"));
     out << QStringLiteral("pane ") + (v.taskPane.isEmpty() ? QStringLiteral("none") : v.taskPane);
     for (const QString& m : v.merged)
         out << QStringLiteral("merged %1 %2").arg(m, v.cells.value(m.section(u':', 0, 0)).centred ? u"centred" : u"left");
@@ -217,6 +219,11 @@ TEST(SampleModel, EachStepLeavesWhatTheSpreadsheetShows)
         // Double-clicking Sheet2's tab brings the empty sheet to the front for its new name.
         {1, 18, 1, u"0002", {{u"A1", u"学生成绩表", u""}}, {u"sheet Sheet2"}},
         {1, 18, 2, u"0024", {}, {u"sheet 成绩"}},
+        // The 窗口 menu lists the books the task says are open, the sheet's among them.
+        {1, 22, 1, u"0001", {}, {u"book 成绩表.xls", u"name box B3"}},
+        {1, 14, 1, u"7000", {{u"A1", u"学生成绩表", u"学生成绩表"}}, {u"formula bar hidden"}},
+        // A plain drag selects the single range before the sheet is renamed.
+        {3, 20, 1, u"0040", {}, {u"name box A2", u"editing none"}},
     };
     static const auto all = allTraces();
     for (const Case& c : cases) {
