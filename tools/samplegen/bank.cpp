@@ -77,6 +77,8 @@ constexpr int HintsBottom = bars::DrawingBarTop - 3;
 // The question panel at the window's bottom right, where it docks on a screen of 1024 x 768;
 // on a smaller screen the window fills it and the panel docks further right.
 const QRect QuestionPanel(468, 358, 332, 242);
+const QRect SheetTabs(0, sheet::sheetTabRect(1).top(), sheet::Width, sheet::sheetTabRect(1).height());
+const QRect ColumnHeaders(0, sheet::columnHeaderRect(u'A').top(), sheet::Width, sheet::columnHeaderRect(u'A').height());
 
 } // namespace
 
@@ -132,7 +134,7 @@ void Builder::noDialog()
 
 QString Builder::dialogPictureCode(const Dialog& d)
 {
-    const QImage image = dialogPicture(d.title, d.size, d.fields, d.buttons, d.values, d.lists);
+    const QImage image = dialogPicture(d.title, d.size, d.fields, d.buttons, d.values, d.lists, d.entries);
     return picture(imageKey(QStringLiteral("dialog:"), image), image);
 }
 
@@ -186,6 +188,10 @@ void Builder::hintBeside(StepLine& s, const QRect& px, const QString& hint, cons
         if (besidePanel && h.intersects(QuestionPanel))
             return false;
         if (h.intersects(px.adjusted(-3, -3, 3, 3)))
+            return false;
+        // Over the row of sheet tabs or the column headers a hint would leave pieces of their
+        // names beside it.
+        if (h.intersects(SheetTabs) || h.intersects(ColumnHeaders))
             return false;
         return std::none_of(clear.begin(), clear.end(), [&](const QRect& r) { return h.intersects(r.adjusted(-3, -3, 3, 3)); });
     };
@@ -342,7 +348,10 @@ void Builder::type(const QString& code, const QRect& px, const QString& answer, 
     std::vector<QRect> clear{editor};
     if (!target.isNull())
         clear.push_back(target);
-    hintBeside(s, px, answer, clear);
+    // The window words the hints of the other typing codes itself; these two show the hint as
+    // it stands.
+    const bool wordedHere = code == u"0025" || code == u"0027";
+    hintBeside(s, px, wordedHere ? QStringLiteral("输入 ") + answer.section(u'|', 0, 0) : answer, clear);
     push(s);
     // The first answer is what the candidate is shown typing.
     const QString typed = answer.section(u'|', 0, 0);
@@ -398,7 +407,7 @@ void Builder::dialogTab(int shown, int expected, const QRect& inDialog, const QS
         const bool merging = state_.mergeTicked;
         after(model::closeDialog(state_));
         if (merging)
-            after(model::merge(state_));
+            after(model::merge(state_, false));
     } else if (inDialog == panels::mergeBox()) {
         after(model::tickMerge(state_));
     }
@@ -410,6 +419,11 @@ void Builder::list(const QRect& px, const QStringList& items, int first, int ans
     s.editor(tw(px)).texts(first, answer);
     hintBeside(s, px, hint);
     push(s);
+    // A list box of a dialog keeps the entry chosen in it; a list of its own goes with the step.
+    if (state_.dialog && state_.dialog->fieldAt(px) >= 0)
+        after(model::typeIntoField(state_, state_.dialog->fieldAt(px), items.at(answer)));
+    else
+        stays(QStringLiteral("the list goes with its step"));
 }
 
 void Builder::location(const QRect& px, int shown, int entry, const QString& hint)
@@ -452,9 +466,17 @@ void Builder::pictureDrag(int code, const QString& picture, QPoint from, int pas
 
 void Builder::end() { push(next(u"9999")); }
 
+Dialog functionArguments(QPoint at, const QString& offered)
+{
+    return Dialog{QStringLiteral("arguments"), QStringLiteral("函数参数"), {400, 200},
+                  {{QStringLiteral("Number1"), QRect(100, 60, 200, 20)}, {QStringLiteral("Number2"), QRect(100, 90, 200, 20)}},
+                  {{QStringLiteral("确定"), QRect(220, 160, 80, 24)}, {QStringLiteral("取消"), QRect(310, 160, 80, 24)}},
+                  at, {{0, offered}}, {}, {}};
+}
+
 QImage dialogPicture(const QString& title, QSize size, const std::vector<std::pair<QString, QRect>>& fields,
                      const std::vector<std::pair<QString, QRect>>& buttons, const std::map<int, QString>& values,
-                     const std::vector<int>& lists)
+                     const std::vector<int>& lists, const std::map<int, QStringList>& entries)
 {
     QImage image = canvas(size.width(), size.height(), colours::DialogFace);
     QPainter p(&image);
@@ -472,8 +494,24 @@ QImage dialogPicture(const QString& title, QSize size, const std::vector<std::pa
         drawText(p, QRect(12, r.top(), r.left() - 16, r.height()), Qt::AlignVCenter | Qt::AlignLeft, label,
                  colours::Text, uiFont(12));
         const auto value = values.find(static_cast<int>(i));
+        const QString text = value == values.end() ? QString() : value->second;
+        if (const auto box = entries.find(static_cast<int>(i)); box != entries.end()) {
+            // A list box: its entries a row each, the chosen one highlighted.
+            constexpr int ListRow = 16;
+            p.fillRect(r, Qt::white);
+            outline(p, r, colours::FieldBorder);
+            for (int row = 0; row < box->second.size() && (row + 1) * ListRow <= r.height() - 2; ++row) {
+                const QRect line(r.left() + 1, r.top() + 1 + row * ListRow, r.width() - 2, ListRow);
+                const bool chosen = box->second[row] == text;
+                if (chosen)
+                    p.fillRect(line, QColor(49, 106, 197));
+                drawText(p, line.adjusted(3, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, box->second[row],
+                         chosen ? QColor(Qt::white) : colours::Text, uiFont(12));
+            }
+            continue;
+        }
         const bool list = std::find(lists.begin(), lists.end(), static_cast<int>(i)) != lists.end();
-        field(p, r, value == values.end() ? QString() : value->second, list);
+        field(p, r, text, list);
     }
     bool first = true;
     for (const auto& [caption, r] : buttons) {

@@ -143,9 +143,13 @@ QSize hintSize(const QString& shown);
 QRect cell(QStringView address);
 QRect range(QStringView from, QStringView to);
 
+// The 函数参数 dialog as it opens at a place of the window (pixels), the program offering a range
+// as the first argument: fields Number1 and Number2, buttons 确定 and 取消.
+Dialog functionArguments(QPoint at, const QString& offered);
+
 // Dialog pictures.
 QImage dialogPicture(const QString& title, QSize size, const std::vector<std::pair<QString, QRect>>& fields,
                      const std::vector<std::pair<QString, QRect>>& buttons, const std::map<int, QString>& values = {},
-                     const std::vector<int>& lists = {});
+                     const std::vector<int>& lists = {}, const std::map<int, QStringList>& entries = {});
 
 } // namespace samplegen::bank

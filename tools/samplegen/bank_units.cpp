@@ -39,12 +39,19 @@ const QRect FunctionGo(300, 38, 80, 24);
 const QRect FunctionList(16, 80, 368, 130);
 const QRect FunctionOk(220, 225, 80, 24);
 
+// The functions last used, as a new installation lists them: the name box offers them while a
+// formula is begun, and 插入函数 opens on them (without the entry that opens 插入函数).
+const QStringList FunctionsLastUsed = {QStringLiteral("SUM"), QStringLiteral("AVERAGE"), QStringLiteral("IF"),
+                                       QStringLiteral("HYPERLINK"), QStringLiteral("COUNT"), QStringLiteral("MAX"),
+                                       QStringLiteral("SIN"), QStringLiteral("SUMIF"), QStringLiteral("PMT"),
+                                       QStringLiteral("STDEV"), QStringLiteral("其他函数...")};
+
 Dialogs dialogs()
 {
     const auto make = [](const QString& key, QPoint at, const QString& title, QSize size,
                          const std::vector<std::pair<QString, QRect>>& fields,
                          const std::vector<std::pair<QString, QRect>>& buttons) {
-        return Dialog{key, title, size, fields, buttons, at, {}, {}};
+        return Dialog{key, title, size, fields, buttons, at, {}, {}, {}};
     };
     Dialogs d;
     d.saveAs = make(QStringLiteral("saveas"), {30, 130}, QStringLiteral("另存为"), {420, 260},
@@ -75,22 +82,25 @@ Dialogs dialogs()
                       {{QStringLiteral("搜索函数(S):"), FunctionSearch}, {QString(), FunctionList}},
                       {{QStringLiteral("确定"), FunctionOk}, {QStringLiteral("转到(G)"), FunctionGo},
                        {QStringLiteral("取消"), QRect(310, 225, 80, 24)}});
+    d.function.entries[1] = FunctionsLastUsed.mid(0, FunctionsLastUsed.size() - 1);
+    d.function.values[1] = FunctionsLastUsed.first();
     return d;
-}
-
-// A yellow tip beside a cell, as the program shows for a formula or a button.
-QImage tipPicture(const QString& text)
-{
-    QImage image = canvas(170, 22, QColor(255, 255, 225));
-    QPainter p(&image);
-    outline(p, image.rect(), Qt::black);
-    drawText(p, image.rect().adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text, colours::Text, uiFont(12));
-    return image;
 }
 
 QRect formatDialogOk() { return panels::dialogOkButton(); }
 
+// Where the name box's list drops under it.
+QRect nameBoxList() { return QRect(sheet::nameBoxRect().bottomLeft() + QPoint(0, 1), QSize(140, 150)); }
+
 using namespace model;
+
+// Another sheet of the book comes to the front: the sample's other sheets are empty.
+std::vector<Change> otherSheet(State& s, const QStringList& names, int active)
+{
+    s.view.cells.clear();
+    s.view.comments.clear();
+    return sheetNames(s, names, active);
+}
 
 const QColor LightYellow(255, 255, 153);
 const QColor Red(255, 0, 0);
@@ -146,11 +156,12 @@ void basics(Builder& b, const Dialogs& d)
     b.after(formulaBar(b.state(), false));
     b.end();
 
-    b.question(QStringLiteral("通过“视图”菜单打开任务窗格，然后单击任务窗格的标题打开其列表，选择“新建工作簿”。"));
+    b.question(QStringLiteral("通过“视图”菜单打开任务窗格，然后单击任务窗格的标题打开其列表，选择“新建工作簿”窗格。"));
     b.menu(QStringLiteral("H030300000"), QStringLiteral("单击“视图”菜单中的“任务窗格”"));
     b.stays(QStringLiteral("the next step opens the task pane itself"));
-    b.paneChoice({560, 160}, QStringLiteral("H320100000"), QStringLiteral("单击任务窗格的标题打开列表，选择“新建工作簿”"));
-    b.after(newBook(b.state(), QStringLiteral("Book2")));
+    // The list names the panes: the chosen one takes the pane's place, no book is made yet.
+    b.paneChoice(sheet::taskPanePlace(), QStringLiteral("H320700000"), QStringLiteral("单击任务窗格的标题打开列表，选择“新建工作簿”"));
+    b.after(taskPane(b.state(), QStringLiteral("新建工作簿")));
     b.end();
 
     b.question(QStringLiteral("使用“常用”工具栏将工作表的显示比例设置为75%。"));
@@ -165,9 +176,9 @@ void basics(Builder& b, const Dialogs& d)
 
     b.question(QStringLiteral("双击工作表标签，将工作表Sheet2重命名为“成绩”并按回车键。"));
     b.doubleClick(sheet::sheetTabRect(2), QStringLiteral("双击Sheet2工作表标签"));
-    b.stays(QStringLiteral("the next step's editor stands on the tab"));
+    b.after(otherSheet(b.state(), {QStringLiteral("Sheet1"), QStringLiteral("Sheet2"), QStringLiteral("Sheet3")}, 1));
     b.type(QStringLiteral("0024"), sheet::sheetTabRect(2).adjusted(-4, 0, 8, 0), QStringLiteral("成绩"));
-    b.after(sheetNames(b.state(), {QStringLiteral("Sheet1"), QStringLiteral("成绩"), QStringLiteral("Sheet3")}, 0));
+    b.after(sheetNames(b.state(), {QStringLiteral("Sheet1"), QStringLiteral("成绩"), QStringLiteral("Sheet3")}, 1));
     b.end();
 
     b.question(QStringLiteral("在名称框中输入D5并按回车键，使D5成为活动单元格。"));
@@ -180,17 +191,15 @@ void basics(Builder& b, const Dialogs& d)
     b.end();
 
     b.question(QStringLiteral("使用快捷菜单在Sheet1之前插入一张新工作表。"));
+    // The new sheet comes in front, empty.
     b.context(sheet::sheetTabRect(1), 3520, QStringLiteral("右键单击Sheet1标签，选择“插入”"));
-    {
-        // The new sheet comes in front, empty.
-        State& s = b.state();
-        s.view.cells.clear();
-        s.view.comments.clear();
-        b.after(sheetNames(s, {QStringLiteral("Sheet4"), QStringLiteral("Sheet1"), QStringLiteral("Sheet2"), QStringLiteral("Sheet3")}, 0));
-    }
+    b.after(otherSheet(b.state(), {QStringLiteral("Sheet4"), QStringLiteral("Sheet1"), QStringLiteral("Sheet2"), QStringLiteral("Sheet3")}, 0));
     b.end();
 
-    b.question(QStringLiteral("通过“窗口”菜单冻结窗格：先单击B3单元格，再选择“冻结窗格”。"));
+    // The 窗口 menu lists the open books.
+    b.question(QStringLiteral("已打开成绩表.xls、工资表.xls和销售统计.xls三个工作簿，当前为成绩表.xls。"
+                              "通过“窗口”菜单冻结窗格：先单击B3单元格，再选择“冻结窗格”。"));
+    b.state().view.title = QStringLiteral("成绩表.xls");
     b.click(cell(u"B3"), QStringLiteral("单击B3单元格"));
     b.menu(QStringLiteral("H080700000"), QStringLiteral("单击“窗口”菜单中的“冻结窗格”"));
     b.after(freeze(b.state()));
@@ -355,7 +364,7 @@ void formats(Builder& b, const Dialogs& d)
     b.question(QStringLiteral("拖动选定A1:E1，使用“格式”工具栏的“合并及居中”按钮将其合并及居中。"));
     b.rangeDrag(cell(u"A1"), cell(u"E1"), 0, QStringLiteral("从A1拖动到E1"));
     b.menu(QStringLiteral("H750000000"), QStringLiteral("单击“合并及居中”按钮"));
-    b.after(merge(b.state()));
+    b.after(merge(b.state(), true));
     b.end();
 
     b.question(QStringLiteral("拖动选定A3:A7，使用快捷键Ctrl+B将其中的姓名设置为加粗。"));
@@ -364,9 +373,15 @@ void formats(Builder& b, const Dialogs& d)
     b.after(bold(b.state(), true));
     b.end();
 
-    b.question(QStringLiteral("使用“格式”工具栏将A1单元格的字体设置为黑体、字号设置为16。"));
+    // Each box is used on a cell that the other box has left alone: the toolbars' panel, which
+    // the box steps need, is one picture that reads the sheet's first font and size. The larger
+    // size comes last, as the taller row it makes moves the rows under it off their click
+    // targets.
+    b.question(QStringLiteral("单击A2单元格，使用“格式”工具栏将其字体设置为黑体，然后单击A1单元格，将其字号设置为16。"));
+    b.click(cell(u"A2"), QStringLiteral("单击A2单元格"));
     b.menu(QStringLiteral("H670200000"), QStringLiteral("单击“字体”框的箭头，选择“黑体”"));
     b.after(face(b.state(), QStringLiteral("黑体")));
+    b.click(cell(u"A1"), QStringLiteral("单击A1单元格"));
     b.menu(QStringLiteral("H680700000"), QStringLiteral("单击“字号”框的箭头，选择“16”"));
     b.after(size(b.state(), 21));
     b.end();
@@ -432,37 +447,62 @@ void formats(Builder& b, const Dialogs& d)
         b.after(setText(b.state(), QString(column) + u'9', QStringLiteral("=AVERAGE(%1:%2)").arg(QString(column) + u'3', QString(column) + u'8')));
     b.end();
 
-    b.question(QStringLiteral("单击E9单元格，在函数列表中选择求最大值的函数MAX。"));
+    b.question(QStringLiteral("单击E9单元格，输入“=”，在名称框的函数列表中选择求最大值的函数MAX，"
+                              "然后在“函数参数”对话框中单击“确定”。") + CheckedAsTyped);
     b.click(cell(u"E9"), QStringLiteral("单击E9单元格"));
-    b.list(cell(u"E10").adjusted(0, 0, 60, 100), {QStringLiteral("SUM"), QStringLiteral("AVERAGE"), QStringLiteral("IF"),
-                                                 QStringLiteral("COUNT"), QStringLiteral("MAX"), QStringLiteral("MIN")},
-           0, 4, QStringLiteral("在列表中选择“MAX”"));
-    b.after(setText(b.state(), QStringLiteral("E9"), QStringLiteral("=MAX(")));
-    b.after(edit(b.state(), QStringLiteral("E9")));
+    b.type(QStringLiteral("0020"), cell(u"E9"), QStringLiteral("="));
+    // Once a formula is begun, the name box offers the functions last used.
+    b.after(nameBox(b.state(), QStringLiteral("SUM")));
+    b.list(nameBoxList(), FunctionsLastUsed, 0, 5, QStringLiteral("在名称框的列表中选择“MAX”"));
+    {
+        // The program offers the numbers above the cell as the first argument.
+        const Dialog arguments = functionArguments({40, 300}, QStringLiteral("E3:E8"));
+        b.dialog(arguments);
+        b.after(edit(b.state(), QStringLiteral("E9")));
+        b.state().view.editorText = QStringLiteral("=MAX(E3:E8)");
+        b.after(nameBox(b.state(), QStringLiteral("MAX")));
+        b.click(arguments.on(arguments.buttons[0].second), QStringLiteral("单击“确定”"));
+    }
+    b.noDialog();
+    b.after(setText(b.state(), QStringLiteral("E9"), QStringLiteral("=MAX(E3:E8)")));
+    b.after(activate(b.state(), QStringLiteral("E9")));
     b.end();
 
-    b.question(QStringLiteral("单击F3单元格，使用“插入”菜单插入函数：搜索“平均”并单击“转到”，选择AVERAGE，单击“确定”。"));
+    b.question(QStringLiteral("单击F3单元格，使用“插入”菜单插入函数：搜索“平均”并单击“转到”，选择AVERAGE，单击“确定”，"
+                              "再在“函数参数”对话框的Number1框中输入语文、数学、英语三科的区域B3:D3并按回车键。"));
     b.click(cell(u"F3"), QStringLiteral("单击F3单元格"));
     b.menu(QStringLiteral("H040900000"), QStringLiteral("单击“插入”菜单中的“函数”"));
     b.dialog(d.function);
     b.type(QStringLiteral("0026"), d.function.on(FunctionSearch), QStringLiteral("平均"), {}, d.function.on(FunctionGo));
-    b.list(d.function.on(FunctionList),
-           {QStringLiteral("AVEDEV"), QStringLiteral("AVERAGE"), QStringLiteral("AVERAGEA"), QStringLiteral("DAVERAGE")}, 0, 1,
-           QStringLiteral("在函数列表中选择“AVERAGE”"));
-    b.stays(QStringLiteral("the list shows its own choice"));
-    // The candidate who picked the function by a double click has finished: the button step
-    // that follows is for the single click.
-    const QString average = QStringLiteral("=AVERAGE(B3:E3)");
+    const QStringList found = {QStringLiteral("AVEDEV"), QStringLiteral("AVERAGE"), QStringLiteral("AVERAGEA"),
+                               QStringLiteral("DAVERAGE")};
+    b.state().dialog->entries[1] = found;
+    b.state().dialog->values[1] = found.first();
+    b.list(d.function.on(FunctionList), found, 0, 1, QStringLiteral("在函数列表中选择“AVERAGE”"));
+    // 确定 opens the function's arguments, F3 showing the formula they make so far: the program
+    // offers the numbers left of the cell. The single click jumps past the second button step,
+    // which is there for the jump alone.
+    const Dialog arguments = functionArguments({40, 200}, QStringLiteral("B3:E3"));
+    const auto openArguments = [&](model::State& s) {
+        std::vector<Change> out = showDialog(s, arguments);
+        for (const Change& c : edit(s, QStringLiteral("F3")))
+            out.push_back(c);
+        s.view.editorText = QStringLiteral("=AVERAGE(B3:E3)");
+        return out;
+    };
     b.click(d.function.on(FunctionOk), QStringLiteral("单击“确定”"), u'B');
     {
-        // The jump lands past the second click, on the state that click leaves.
         model::State done = b.state();
-        b.after(closeDialog(done));
-        b.after(setText(done, QStringLiteral("F3"), average));
+        b.after(openArguments(done));
     }
     b.click(d.function.on(FunctionOk), QStringLiteral("单击“确定”"));
+    b.after(openArguments(b.state()));
+    // The total in E3 stays out of the average of the three marks.
+    b.type(QStringLiteral("0022"), arguments.on(arguments.fields[0].second), QStringLiteral("B3:D3"), {},
+           arguments.on(arguments.buttons[0].second));
     b.noDialog();
-    b.after(setText(b.state(), QStringLiteral("F3"), average));
+    b.after(setText(b.state(), QStringLiteral("F3"), QStringLiteral("=AVERAGE(B3:D3)")));
+    b.after(activate(b.state(), QStringLiteral("F3")));
     b.end();
 
     b.question(QStringLiteral("单击E3单元格，使用“常用”工具栏按总分降序排序。"));
@@ -485,11 +525,12 @@ void formats(Builder& b, const Dialogs& d)
     b.after(drawingBar(b.state(), true));
     b.end();
 
-    const QString tip = b.picture(QStringLiteral("tip:B8"), tipPicture(QStringLiteral("=AVERAGE(B3:B7)")));
-    b.question(QStringLiteral("将鼠标指向B8单元格，查看平均分的公式提示。"));
-    b.hover(cell(u"B8"), QStringLiteral("将鼠标指向B8单元格"));
-    b.stays(QStringLiteral("the next step shows the tip over the sheet"));
-    b.automatic(QStringLiteral("B8中的公式为求B3:B7的平均值"), tip, cell(u"B8").bottomRight() + QPoint(4, 4));
+    // The program pops up a cell's comment under the pointer; a formula shows only in the edit bar.
+    const QString note = b.picture(QStringLiteral("comment:D8"), sheet::commentNote(QStringLiteral("教师"), sheet::D8Comment));
+    b.question(QStringLiteral("将鼠标指向D8单元格，查看英语平均分的批注。"));
+    b.hover(cell(u"D8"), QStringLiteral("将鼠标指向D8单元格"));
+    b.stays(QStringLiteral("the next step shows the comment over the sheet"));
+    b.automatic(QStringLiteral("D8的批注已显示"), note, cell(u"D8").topRight() + QPoint(1, -sheet::CommentAnchorY));
     b.end();
 
     b.question(QStringLiteral("按住Ctrl键依次单击B5和D5，同时选定两个单元格。"));
@@ -497,8 +538,8 @@ void formats(Builder& b, const Dialogs& d)
     b.clickWith(Ctrl, LeftButton, cell(u"D5"), QStringLiteral("按住Ctrl键单击D5单元格"));
     b.end();
 
-    b.question(QStringLiteral("按住Ctrl键拖动选定A2:E7，使用“格式”菜单中的“工作表”命令将工作表重命名为“期中成绩”。") + CheckedAsTyped);
-    b.rangeDrag(cell(u"A2"), cell(u"E7"), Ctrl, QStringLiteral("按住Ctrl键从A2拖动到E7"));
+    b.question(QStringLiteral("拖动选定A2:E7，使用“格式”菜单中的“工作表”命令将工作表重命名为“期中成绩”。") + CheckedAsTyped);
+    b.rangeDrag(cell(u"A2"), cell(u"E7"), 0, QStringLiteral("从A2拖动到E7"));
     b.menu(QStringLiteral("H050401000"), QStringLiteral("单击“格式”菜单中的“工作表”，再单击“重命名”"));
     b.stays(QStringLiteral("the next step's editor stands on the tab"));
     b.type(QStringLiteral("0027"), sheet::sheetTabRect(1).adjusted(-4, 0, 20, 0), QStringLiteral("期中成绩"));

@@ -57,8 +57,8 @@ QStringList dropDownTexts(int element)
                      "Times New Roman|Courier New");
     case 68: return split("8|9|10|11|12|14|16|18|20|22|24|26");
     case 32:
-        return split("新建工作簿|根据现有工作簿...|根据模板...|本机上的模板...|网站上的模板...|Office Online 模板|"
-                     "打开...|成绩表.xls|工资表.xls|其他...|关闭任务窗格");
+        // The panes the task pane shows, one at a time.
+        return split("开始工作|帮助|搜索结果|剪贴画|信息检索|剪贴板|新建工作簿|模板帮助|共享工作区|文档更新|XML 源");
     default: return {};
     }
 }

@@ -52,7 +52,7 @@ Kind kindOf(int element)
     if (simmenus::isPalette(element))
         return Kind::Palette;
     switch (element) {
-    // The task pane's list is a plain list of links, in groups.
+    // The task pane's list of its panes.
     case 32: case 62: case 67: case 68: return Kind::List;
     case 27: case 28: case 29: return Kind::LineStyles;
     case 30: case 31: case 83: return Kind::StyleGrid;
@@ -247,8 +247,8 @@ struct Painter {
         QPainter p(&image);
         if (stripe())
             fillHorizontal(p, QRectF(1, 1, StripeWidth, size.height() - 2), StripeLeft, StripeRight);
-        // A separator in every gap between two rows of a list.
-        const bool rows = stripe() || (key == 0 && kindOf(element) == Kind::List);
+        // A separator in every gap between two rows of a menu; the lists have none.
+        const bool rows = stripe();
         const int ruleLeft = stripe() ? StripeWidth + 6 : 4;
         for (std::size_t i = 0; rows && i + 1 < spots.size(); ++i) {
             const QRect a = px(spots[i].rect);
@@ -308,14 +308,14 @@ void navButton(QPainter& p, const QRect& r, int kind)
 // close box, and under them the navigation buttons and the search field. The pane's list is
 // its drop-down, below the head. The title strip is what lights up under the pointer and
 // when pressed.
-void taskPaneHead(QPainter& p, const QSize& size, bool hover, bool pressed)
+void taskPaneHead(QPainter& p, const QSize& size, const QString& title, bool hover, bool pressed)
 {
     const QRect strip(0, 0, size.width(), 20);
     if (hover || pressed)
         p.fillRect(strip, pressed ? colours::OpenTop : colours::HoverFill);
     else
         fillVertical(p, strip, colours::BarTop, colours::DockRight);
-    drawText(p, QRect(6, 0, 120, 20), Qt::AlignVCenter | Qt::AlignLeft, paneTitle(32), colours::Text, uiFont(12, true));
+    drawText(p, QRect(6, 0, 120, 20), Qt::AlignVCenter | Qt::AlignLeft, title, colours::Text, uiFont(12, true));
     dropArrow(p, QRect(size.width() - 34, 2, 14, 16), colours::Text);
     p.save();
     p.setPen(QPen(colours::Text, 1.5));
@@ -329,7 +329,7 @@ void taskPaneHead(QPainter& p, const QSize& size, bool hover, bool pressed)
         navButton(p, QRect(6 + 20 * b, 24, 16, 16), b);
     drawText(p, QRect(72, 20, 34, 24), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("搜索:"), colours::Text, uiFont(12));
     field(p, QRect(106, 23, size.width() - 112, 18));
-    outline(p, QRect(QPoint(0, 0), size), colours::FieldBorder);
+    outline(p, QRect(QPoint(0, 0), QSize(size.width(), TaskPaneHeadHeight)), colours::FieldBorder);
     if (hover || pressed)
         outline(p, strip, pressed ? colours::OpenBorder : colours::HoverBorder);
 }
@@ -346,7 +346,7 @@ QImage panePicture(int element, bool hover, bool pressed)
     else if (simmenus::isPalette(element))
         size = QSize(pictureSize(simmenus::dropDownItems(element, 1, 1)).width(), 18);
     else if (element == 32)
-        size = QSize(190, 44);
+        size = QSize(TaskPaneWidth, TaskPaneHeadHeight);
     QImage image = canvas(size.width(), size.height(), colours::DockRight);
     QPainter p(&image);
     const QRect all(QPoint(0, 0), size);
@@ -355,7 +355,7 @@ QImage panePicture(int element, bool hover, bool pressed)
             p.fillRect(all, pressed ? colours::OpenTop : colours::HoverFill);
         drawText(p, all, Qt::AlignCenter, paneTitle(element), colours::Text, uiFont(12));
     } else if (element == 32) {
-        taskPaneHead(p, size, hover, pressed);
+        taskPaneHead(p, size, paneTitle(32), hover, pressed);
         return image;
     } else {
         fillHorizontal(p, QRectF(0, 0, size.width(), 18), colours::TitleDark, colours::TitleLight);
@@ -370,6 +370,30 @@ QImage panePicture(int element, bool hover, bool pressed)
 }
 
 } // namespace
+
+QImage taskPane(const QString& pane, int height)
+{
+    QImage image = canvas(TaskPaneWidth, height, MenuFace);
+    QPainter p(&image);
+    taskPaneHead(p, image.size(), pane, false, false);
+    // What the pane offers: its groups' headings in bold, their links in blue.
+    QStringList lines;
+    if (pane == u"新建工作簿")
+        lines = {QStringLiteral("#新建"), QStringLiteral("空白工作簿"), QStringLiteral("根据现有工作簿..."),
+                 QStringLiteral("#模板"), QStringLiteral("本机上的模板..."), QStringLiteral("网站上的模板..."),
+                 QStringLiteral("Office Online 模板")};
+    int y = TaskPaneHeadHeight + 8;
+    for (const QString& line : lines) {
+        const bool heading = line.startsWith(u'#');
+        if (heading && y > TaskPaneHeadHeight + 8)
+            y += 8;
+        drawText(p, QRect(heading ? 8 : 20, y, TaskPaneWidth - 28, 18), Qt::AlignVCenter | Qt::AlignLeft,
+                 heading ? line.mid(1) : line, heading ? colours::Text : QColor(0, 0, 200), uiFont(12, heading));
+        y += 20;
+    }
+    outline(p, image.rect(), colours::FieldBorder);
+    return image;
+}
 
 std::vector<std::pair<QString, QImage>> pictures()
 {

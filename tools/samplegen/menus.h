@@ -11,6 +11,12 @@
 
 namespace samplegen::menus {
 
+// The task pane: the floating head that the steps open, and the pane docked on the window,
+// its head reading the pane it shows, under it what that pane offers.
+constexpr int TaskPaneWidth = 190;
+constexpr int TaskPaneHeadHeight = 44;
+QImage taskPane(const QString& pane, int height);
+
 // Every picture of the drop-downs, cascades and panes with its six-character code.
 std::vector<std::pair<QString, QImage>> pictures();
 

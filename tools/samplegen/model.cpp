@@ -60,6 +60,12 @@ QString moveReferences(const QString& text, const std::function<QString(QChar, i
     return out + text.mid(last);
 }
 
+// A formula copied dc columns and dr rows away: its relative references move with it.
+QString shifted(const QString& text, int dc, int dr)
+{
+    return moveReferences(text, [dc, dr](QChar column, int row) { return address(QChar(column.unicode() + dc), row + dr); });
+}
+
 // The cells moved by an insertion or a removal: where each goes (nothing: it goes away).
 void moveCells(State& s, const std::function<std::optional<QString>(QChar, int)>& to)
 {
@@ -185,7 +191,8 @@ bool shows(const State& s, const Change& c)
     case Kind::Ink: return allCells(s, c.where, [&](const sheet::Cell& x) { return colourName(x.ink) == c.what; });
     case Kind::Face: return v.cells.value(c.where).face == c.what;
     case Kind::Size: return QString::number(v.cells.value(c.where).size) == c.what;
-    case Kind::Merged: return v.merged.contains(c.where);
+    case Kind::Merged:
+        return v.merged.contains(c.where) && v.cells.value(firstOf(c.where)).centred == (c.what == u"centred");
     case Kind::RowInserted: {
         const int row = c.where.toInt();
         return v.cells.value(address(u'A', row)).text.isEmpty() && v.cells.value(address(u'A', row + 1)).text == c.what;
@@ -216,6 +223,8 @@ bool shows(const State& s, const Change& c)
     case Kind::Frozen: return v.frozenAt == c.where;
     case Kind::Zoom: return QString::number(v.zoom) == c.what;
     case Kind::Comment: return v.comments.contains(c.where);
+    case Kind::TaskPane: return v.taskPane == c.what;
+    case Kind::NameBox: return v.nameBox == c.what;
     case Kind::Stays: return !c.what.isEmpty();
     }
     return false;
@@ -227,7 +236,7 @@ QString describe(const Change& c)
                                         "fill", "ink", "face", "size", "merged", "row inserted", "column deleted",
                                         "column hidden", "copied", "chart at", "chart lines", "row height", "column width", "note at", "sheet names", "title", "field text",
                                         "ticked", "dialog shown", "dialog closed", "formula bar", "format bar",
-                                        "drawing bar", "auto filter", "frozen", "zoom", "comment", "stays"};
+                                        "drawing bar", "auto filter", "frozen", "zoom", "comment", "task pane", "name box", "stays"};
     return QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(names[static_cast<int>(c.kind)]), c.where, c.what);
 }
 
@@ -240,6 +249,7 @@ std::vector<Change> activate(State& s, const QString& cell)
     s.view.editing = false;
     s.view.editSelection.clear();
     s.view.editorText.reset();
+    s.view.nameBox.clear();
     s.range = cell;
     return {{Kind::Active, cell, {}}};
 }
@@ -350,9 +360,11 @@ std::vector<Change> paste(State& s)
             s.view.cells.remove(c);
     for (const QString& c : from) {
         const QString to = address(QChar(columnOf(c).unicode() + dc), rowOf(c) + dr);
-        // A moved formula keeps its value: the sample's moved cells are taken as values.
+        // A cut formula moves as it is, still naming the cells it named; a copied one names the
+        // cells as far from it as those it copied from.
         sheet::Cell cell = before.value(c);
-        cell.text = sheet::shownText(before, c);
+        if (!s.cut)
+            cell.text = shifted(cell.text, dc, dr);
         s.view.cells[to] = cell;
         out.push_back({Kind::CellText, to, cell.text});
     }
@@ -360,6 +372,16 @@ std::vector<Change> paste(State& s)
         for (const QString& c : from)
             if (!s.view.cells.contains(c))
                 out.push_back({Kind::CellText, c, {}});
+    // Comments go with their cells.
+    for (const QString& c : from)
+        if (s.view.comments.contains(c)) {
+            if (s.cut)
+                s.view.comments.removeAll(c);
+            const QString to = address(QChar(columnOf(c).unicode() + dc), rowOf(c) + dr);
+            if (!s.view.comments.contains(to))
+                s.view.comments << to;
+            out.push_back({Kind::Comment, to, {}});
+        }
     const QString last = address(QChar(columnOf(lastOf(s.clipboard)).unicode() + dc), rowOf(lastOf(s.clipboard)) + dr);
     for (const Change& c : select(s, at, last))
         out.push_back(c);
@@ -404,21 +426,25 @@ std::vector<Change> fillDown(State& s)
     for (char16_t col = columnOf(first).unicode(); col <= columnOf(last).unicode(); ++col) {
         const sheet::Cell top = s.view.cells.value(address(QChar(col), rowOf(first)));
         for (int row = rowOf(first) + 1; row <= rowOf(last); ++row) {
-            s.view.cells[address(QChar(col), row)] = top;
-            out.push_back({Kind::CellText, address(QChar(col), row), top.text});
+            sheet::Cell filled = top;
+            filled.text = shifted(top.text, 0, row - rowOf(first));
+            s.view.cells[address(QChar(col), row)] = filled;
+            out.push_back({Kind::CellText, address(QChar(col), row), filled.text});
         }
     }
     return out;
 }
 
-std::vector<Change> merge(State& s)
+std::vector<Change> merge(State& s, bool centre)
 {
     s.view.merged << s.range;
+    if (centre)
+        s.view.cells[firstOf(s.range)].centred = true;
     // The merged cell is active and alone selected.
     const QString range = s.range;
     activate(s, firstOf(range));
     s.range = range;
-    return {{Kind::Merged, range, {}}};
+    return {{Kind::Merged, range, centre ? QStringLiteral("centred") : QString()}};
 }
 
 std::vector<Change> bold(State& s, bool on)
@@ -638,6 +664,18 @@ std::vector<Change> tickMerge(State& s)
 {
     s.mergeTicked = true;
     return {{Kind::Ticked, {}, {}}};
+}
+
+std::vector<Change> taskPane(State& s, const QString& pane)
+{
+    s.view.taskPane = pane;
+    return {{Kind::TaskPane, {}, pane}};
+}
+
+std::vector<Change> nameBox(State& s, const QString& reads)
+{
+    s.view.nameBox = reads;
+    return {{Kind::NameBox, {}, reads}};
 }
 
 std::vector<Change> stays(const QString& why) { return {{Kind::Stays, {}, why}}; }

@@ -30,6 +30,8 @@ struct Dialog {
     QPoint pos;
     std::map<int, QString> values;                  // field index -> text shown in it
     std::vector<int> lists;                         // fields that open a list, with their arrow
+    std::map<int, QStringList> entries;             // list boxes: field index -> the entries shown,
+                                                    // the one its value names highlighted
 
     QRect on(const QRect& inDialog) const { return inDialog.translated(pos); }
     // The field at a rectangle of the window, or -1.
@@ -58,7 +60,7 @@ struct Change {
         Ink,          // where: range; what: colour name
         Face,         // where: cell; what: face
         Size,         // where: cell; what: size in pixels
-        Merged,       // where: range
+        Merged,       // where: range; what: "centred" where its text is centred across it
         RowInserted,  // where: row number; what: the text the row's first cell had
         ColumnDeleted,// where: column letter; what: the heading the column to its right had
         ColumnHidden, // where: column letter
@@ -81,6 +83,8 @@ struct Change {
         Frozen,       // where: the cell the panes are frozen at
         Zoom,         // what: the zoom in per cent
         Comment,      // where: the cell that carries a comment
+        TaskPane,     // what: the pane the docked task pane shows
+        NameBox,      // what: what the name box reads instead of the active cell
         Stays,        // what: why the window shows nothing new after this action
     };
     Kind kind;
@@ -134,7 +138,9 @@ std::vector<Change> paste(State& s);
 std::vector<Change> clear(State& s);
 std::vector<Change> clearFormats(State& s);
 std::vector<Change> fillDown(State& s);
-std::vector<Change> merge(State& s);
+// The selected range merged into one cell; 合并及居中 also centres its text, the merge box of
+// the format dialog keeps the alignment it had.
+std::vector<Change> merge(State& s, bool centre);
 std::vector<Change> bold(State& s, bool on);
 std::vector<Change> fill(State& s, const QColor& colour);
 std::vector<Change> ink(State& s, const QColor& colour);
@@ -165,6 +171,9 @@ std::vector<Change> comment(State& s, const QString& cell);
 std::vector<Change> sortDescending(State& s, QChar byColumn, int firstRow, int lastRow);
 std::vector<Change> openFormatDialog(State& s);
 std::vector<Change> tickMerge(State& s);
+std::vector<Change> taskPane(State& s, const QString& pane);
+// While a formula is begun, the name box offers the functions, reading the first of them.
+std::vector<Change> nameBox(State& s, const QString& reads);
 std::vector<Change> stays(const QString& why);
 
 } // namespace samplegen::model

@@ -157,8 +157,10 @@ void alignmentPage(QPainter& p, bool ticked)
     label(p, 344, 202, QStringLiteral("度(D)"));
 }
 
-void fontPage(QPainter& p)
+// The font page reads the active cell's style: the title is bold, the marks are not.
+void fontPage(QPainter& p, Sample sample)
 {
+    const bool bold = sample == Sample::Title;
     label(p, 16, 60, QStringLiteral("字体(F):"));
     field(p, QRect(16, 78, 160, 20), QStringLiteral("宋体"));
     listBox(p, QRect(16, 100, 160, 84),
@@ -166,9 +168,9 @@ void fontPage(QPainter& p)
              QStringLiteral("隶书")},
             0);
     label(p, 190, 60, QStringLiteral("字形(O):"));
-    field(p, QRect(190, 78, 110, 20), QStringLiteral("常规"));
-    listBox(p, QRect(190, 100, 110, 84),
-            {QStringLiteral("常规"), QStringLiteral("倾斜"), QStringLiteral("加粗"), QStringLiteral("加粗 倾斜")}, 0);
+    const QStringList styles = {QStringLiteral("常规"), QStringLiteral("倾斜"), QStringLiteral("加粗"), QStringLiteral("加粗 倾斜")};
+    field(p, QRect(190, 78, 110, 20), styles[bold ? 2 : 0]);
+    listBox(p, QRect(190, 100, 110, 84), styles, bold ? 2 : 0);
     label(p, 314, 60, QStringLiteral("字号(S):"));
     field(p, QRect(314, 78, 90, 20), QStringLiteral("12"));
     listBox(p, QRect(314, 100, 90, 84),
@@ -180,7 +182,7 @@ void fontPage(QPainter& p)
     field(p, QRect(190, 212, 110, 20), QStringLiteral("自动"), true);
     group(p, QRect(190, 248, 214, 40), QStringLiteral("预览"));
     drawText(p, QRect(190, 256, 214, 30), Qt::AlignCenter, QStringLiteral("微软卓越 AaBbCc"), colours::Text,
-             uiFont(12));
+             uiFont(12, bold));
 }
 
 struct LocationEntry {
@@ -231,7 +233,7 @@ QImage dialogPage(int tab, bool ticked, Sample sample)
     switch (tab) {
     case 1: numberPage(p, sample); break;
     case 2: alignmentPage(p, ticked); break;
-    default: fontPage(p); break;
+    default: fontPage(p, sample); break;
     }
     dialogButton(p, OkButton, QStringLiteral("确定"), true);
     dialogButton(p, CancelButton, QStringLiteral("取消"));

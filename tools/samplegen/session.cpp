@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include "bank.h"
 #include "bars.h"
 #include "model.h"
 #include "panels.h"
@@ -16,7 +17,6 @@ const QString DefaultBack = QStringLiteral("310010"); // A1 active
 const QString CommentD8 = QStringLiteral("310013");   // the comment of D8, an overlay
 const QString ShowA1B2 = QStringLiteral("310030");    // the illustration of question 2: its corner
 const QString Keep = QStringLiteral("888888");
-const QString CommentText = QStringLiteral("英语平均分，由D3:D7的英语成绩求得。");
 
 
 // Lines of the text table (sample/session/texts.txt) that the records name.
@@ -42,7 +42,10 @@ enum TextLine {
     HintChartLine,
     HintDragComment,
     HintShiftDragB3D3,
-    LastTextLine = HintShiftDragB3D3
+    HintFormatDialog,
+    AnswerEquals,    // also the hint of its typing step
+    HintClickC3,
+    LastTextLine = HintClickC3
 };
 
 // Standard pointer 1 is the arrow, 2 the cross; cursor file 01 is the I-beam "ico01.CUR".
@@ -96,12 +99,12 @@ StepLine commentStep(int n, const QString& back)
     return s;
 }
 
-// The answer typed into C3.
-StepLine typingStep(int n)
+// An answer typed into a cell, checked as it is typed.
+StepLine typingStep(int n, QStringView address, TextLine answer)
 {
-    const TwipsRect c3 = cell(u"C3");
+    const TwipsRect at = cell(address);
     StepLine s = step(n, u"0020", DefaultBack);
-    s.editor(c3).texts(0, AnswerC3).hint(AnswerC3, c3.left + c3.width + twips(8), c3.top);
+    s.editor(at).texts(0, answer).hint(answer, at.left + at.width + twips(8), at.top);
     return s;
 }
 
@@ -131,13 +134,15 @@ StepLine dialogTabStep(int n, const QString& back, panels::Sample sample)
     return s;
 }
 
-// The list of functions under F3, its second entry to choose.
+// The functions that the name box offers once a formula is begun: the list drops under the
+// box, its second entry to choose.
 StepLine listStep(int n, const QString& back)
 {
-    const TwipsRect f3 = cell(u"F3");
+    const QRect box = sheet::nameBoxRect();
+    const TwipsRect list{twips(box.left()), twips(box.bottom() + 1), twips(140), twips(150)};
     StepLine s = step(n, QStringLiteral("L%1").arg(ListFunctions, 3, 10, QChar(u'0')), back);
-    s.editor({f3.left, f3.top + f3.height, twips(110), twips(80)}).texts(0, 1)
-        .hint(HintChooseAverage, f3.left + twips(118), f3.top + f3.height);
+    // The hint stands right of the list, over the empty rows under the table.
+    s.editor(list).texts(0, 1).hint(HintChooseAverage, list.left + list.width + twips(8), cell(u"A9").top);
     return s;
 }
 
@@ -192,12 +197,45 @@ struct Run {
 // and closes it.
 void dialogTabs(Run& r, int n)
 {
-    model::openFormatDialog(r.s);
     const auto sample = panels::sampleOf(sheet::shownText(r.s.view.cells, r.s.view.active));
     if (!sample)
         throw std::invalid_argument("the format dialog has no layout with the active cell's value as its 示例");
     r.add(dialogTabStep(n, {}, *sample));
     r.after(model::closeDialog(r.s));
+}
+
+// Ctrl+1 opens the format dialog, which the next step shows.
+void openFormatDialog(Run& r, int n)
+{
+    r.add(hintAside(step(n, u"6249", {}), HintFormatDialog));
+    r.after(model::openFormatDialog(r.s));
+}
+
+// The function arguments that open over F3 once AVERAGE is chosen from the name box: the
+// program offers the numbers left of the cell.
+const QString ArgumentsF3 = QStringLiteral("310050");
+const model::Dialog& argumentsF3()
+{
+    static const model::Dialog d = bank::functionArguments({40, 200}, QStringLiteral("B3:E3"));
+    return d;
+}
+
+// "=" typed into F3 makes the name box offer the functions; AVERAGE chosen from its list
+// opens the function's arguments, over which the question ends.
+void functionFromNameBox(Run& r, int n)
+{
+    model::startTyping(r.s, QStringLiteral("F3"));
+    r.add(typingStep(n, u"F3", AnswerEquals));
+    r.after(model::setText(r.s, QStringLiteral("F3"), QStringLiteral("=")));
+    r.after(model::nameBox(r.s, QStringLiteral("SUM")));
+    r.add(listStep(n + 1, {}));
+    r.after(model::showDialog(r.s, argumentsF3()));
+    r.after(model::nameBox(r.s, QStringLiteral("AVERAGE")));
+    r.s.view.editorText = QStringLiteral("=AVERAGE(B3:E3)");
+    const model::Dialog& d = argumentsF3();
+    StepLine end = step(n + 2, u"9999", {});
+    end.overlay(2, twips(d.pos.x()), twips(d.pos.y()), ArgumentsF3);
+    r.add(end);
 }
 
 // The chart of question 6 stands under the table, left of the question panel.
@@ -233,7 +271,7 @@ void rightClickCtrlClick(Run& r)
 void typeDragKeyTabList(Run& r)
 {
     model::startTyping(r.s, QStringLiteral("C3"));
-    r.add(typingStep(1));
+    r.add(typingStep(1, u"C3", AnswerC3));
     r.after(model::setText(r.s, QStringLiteral("C3"), QStringLiteral("92")));
     // Ctrl is not needed: the drag runs from B3 to D3 with no modifier.
     r.add(rangeDragStep(2, u"0040", u'S', CrossPointer));
@@ -241,12 +279,9 @@ void typeDragKeyTabList(Run& r)
     const TwipsRect d3 = cell(u"D3");
     r.add(step(3, u"6267", {}).hint(HintCopy, d3.left + d3.width + twips(8), d3.top));
     r.after(model::copy(r.s, false));
-    dialogTabs(r, 4);
-    r.add(listStep(5, {}));
-    // The function chosen from the list under F3 starts its formula there.
-    r.after(model::edit(r.s, QStringLiteral("F3")));
-    r.after(model::setText(r.s, QStringLiteral("F3"), QStringLiteral("=AVERAGE(")));
-    r.add(step(6, u"9999", {}));
+    openFormatDialog(r, 4);
+    dialogTabs(r, 5);
+    functionFromNameBox(r, 6);
 }
 
 // The menus: a cascade of the View menu, the fill colour palette, a palette that the step
@@ -267,8 +302,9 @@ void menusAndPalettes(Run& r)
     StepLine s4 = step(4, u"3427", {});
     s4.target1({twips(dock.left()), twips(dock.top()), twips(dock.width()), twips(dock.height())})
         .pointer(u'S', ArrowPointer)
-        // Under the toolbars, its 24 characters ending before the dock.
-        .hint(HintToolbarMenuDrawing, twips(dock.left() - 2 - 24 * 16), twips(dock.bottom() + 6));
+        // Over row 1 right of the title, clear of the column headers, its 24 characters ending
+        // before the dock.
+        .hint(HintToolbarMenuDrawing, twips(dock.left() - 2 - 24 * 16), twips(sheet::columnHeaderRect(u'A').bottom() + 2));
     r.add(s4);
     r.after(model::drawingBar(r.s, true));
     r.add(cellStep(5, u"3140", {}, u"B3", HintInsertAtB3));
@@ -284,13 +320,12 @@ void demonstrationTour(Run& r)
     r.s.view.formatBar = false;
     r.add(menuStep(1, u"H030402000", HintToolbarsFormat));
     r.after(model::formatBar(r.s, true));
-    r.add(paneStep(2, u"H320700000", 0, 0, HintTaskPaneOpen));
-    r.after(model::stays(QStringLiteral("the task pane's choice opens a window of the real program")));
-    dialogTabs(r, 3);
-    r.add(listStep(4, {}));
-    r.after(model::edit(r.s, QStringLiteral("F3")));
-    r.after(model::setText(r.s, QStringLiteral("F3"), QStringLiteral("=AVERAGE(")));
-    r.add(step(5, u"9999", {}));
+    const QPoint pane = sheet::taskPanePlace();
+    r.add(paneStep(2, u"H320700000", twips(pane.x()), twips(pane.y()), HintTaskPaneOpen));
+    r.after(model::taskPane(r.s, QStringLiteral("新建工作簿")));
+    openFormatDialog(r, 3);
+    dialogTabs(r, 4);
+    functionFromNameBox(r, 5);
 }
 
 // Every kind of action in one question, for a demonstration from its first step to its last:
@@ -303,39 +338,45 @@ void everyAction(Run& r)
     r.s.view.formatBar = false;
     r.add(cellStep(1, u"0001", {}, u"B3", HintClickB3));
     r.after(model::activate(r.s, QStringLiteral("B3")));
-    r.add(cellStep(2, u"0002", {}, u"C5", HintDoubleClickC5, u'M', IBeamFile));
-    r.after(model::edit(r.s, QStringLiteral("C5")));
-    r.add(typingStep(3));
-    r.after(model::edit(r.s, QStringLiteral("C3")));
-    r.after(model::setText(r.s, QStringLiteral("C3"), QStringLiteral("92")));
-    r.add(menuStep(4, u"H030402000", HintToolbarsFormat));
-    r.after(model::formatBar(r.s, true));
+    // Typing goes into the active cell: C3 is clicked first. The double click on C5 comes after
+    // it, as the release that ends a double click passes a click step that follows it.
+    r.add(cellStep(2, u"0001", {}, u"C3", HintClickC3));
     r.after(model::activate(r.s, QStringLiteral("C3")));
+    model::startTyping(r.s, QStringLiteral("C3"));
+    r.add(typingStep(3, u"C3", AnswerC3));
+    r.after(model::setText(r.s, QStringLiteral("C3"), QStringLiteral("92")));
+    r.add(cellStep(4, u"0002", {}, u"C5", HintDoubleClickC5, u'M', IBeamFile));
+    r.after(model::edit(r.s, QStringLiteral("C5")));
+    r.add(menuStep(5, u"H030402000", HintToolbarsFormat));
+    r.after(model::formatBar(r.s, true));
     // The chart's context menu (set 1, menu 6): its first submenu, the third entry. A right
     // click anywhere on the chart opens it.
     const QImage chart = sheet::chart();
-    StepLine s5 = step(5, u"3612", {});
-    s5.target1({twips(ChartAt.x()), twips(ChartAt.y()), twips(chart.width()), twips(chart.height())})
+    StepLine s6 = step(6, u"3612", {});
+    s6.target1({twips(ChartAt.x()), twips(ChartAt.y()), twips(chart.width()), twips(chart.height())})
         .hint(HintChartLine, twips(ChartAt.x() + chart.width() + 8), twips(ChartAt.y()));
-    r.add(s5);
+    r.add(s6);
+    // The click on the chart ends C5's editing.
+    r.after(model::activate(r.s, QStringLiteral("C5")));
     r.after(model::lineChart(r.s));
-    r.add(hintAside(step(6, u"6267", {}), HintCopy));
+    r.add(hintAside(step(7, u"6267", {}), HintCopy));
     r.after(model::copy(r.s, false));
-    r.add(commentStep(7, {}));
+    r.add(commentStep(8, {}));
     r.after(model::stays(QStringLiteral("moves on by itself")));
     const QPoint note = commentPlace();
     const TwipsRect f12 = cell(u"F12");
     // A drag to the right: only the x the code tests is given, so that the demonstration
     // keeps the note on its row; dropped, it stays where the drag left it.
-    StepLine s8 = step(8, u"8002", {});
-    s8.dragPicture(note.x(), note.y(), CommentD8).dragPoint(f12.left, 0).hint(HintDragComment, note.x(), note.y() - twips(24));
-    r.add(s8);
-    r.after(model::showNote(r.s, QPoint(f12.left / 15, note.y() / 15), CommentText));
+    StepLine s9 = step(9, u"8002", {});
+    s9.dragPicture(note.x(), note.y(), CommentD8).dragPoint(f12.left, 0).hint(HintDragComment, note.x(), note.y() - twips(24));
+    r.add(s9);
+    r.after(model::showNote(r.s, QPoint(f12.left / 15, note.y() / 15), sheet::D8Comment));
     // Held Shift: the step says so, since the drag alone does not pass.
-    r.add(rangeDragStep(9, u"0041", u'M', HandFile, HintShiftDragB3D3));
+    r.add(rangeDragStep(10, u"0041", u'M', HandFile, HintShiftDragB3D3));
     r.after(model::select(r.s, QStringLiteral("B3"), QStringLiteral("D3")));
-    dialogTabs(r, 10);
-    r.add(step(11, u"9999", {}));
+    openFormatDialog(r, 11);
+    dialogTabs(r, 12);
+    r.add(step(13, u"9999", {}));
 }
 
 struct Built {
@@ -383,8 +424,10 @@ std::vector<std::pair<QString, QImage>> pictures()
     std::vector<std::pair<QString, QImage>> out{
         // The window's default background, which a first step of "888888" loads.
         {DefaultBack, sheet::window({})},
-        {CommentD8, sheet::commentNote(QStringLiteral("教师"), CommentText)},
+        {CommentD8, sheet::commentNote(QStringLiteral("教师"), sheet::D8Comment)},
         {ShowA1B2, sheet::window(a1b2).copy(0, 0, 360, 240)},
+        {ArgumentsF3, bank::dialogPicture(argumentsF3().title, argumentsF3().size, argumentsF3().fields,
+                                          argumentsF3().buttons, argumentsF3().values)},
     };
     for (const auto& [code, view] : built().backs)
         out.emplace_back(code, sheet::window(view));

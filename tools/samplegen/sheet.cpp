@@ -3,6 +3,7 @@
 #include "bars.h"
 #include "draw.h"
 #include "icons.h"
+#include "menus.h"
 
 #include <QMap>
 
@@ -128,6 +129,24 @@ public:
     ZoomedExtent& operator=(const ZoomedExtent&) = delete;
 };
 
+// Without the formula bar the sheet's area moves up into its place, and shows that much more
+// of the sheet, for as long as a window is drawn.
+constexpr int FormulaBarHeight = HeaderTop - FormulaTop;
+class RaisedExtent {
+public:
+    explicit RaisedExtent(bool raised)
+    {
+        if (!raised)
+            return;
+        shown.bottom += FormulaBarHeight;
+        while (shown.rows < MaxRows && rowTop(shown.rows) < shown.bottom)
+            ++shown.rows;
+    }
+    ~RaisedExtent() { shown = Extent(); }
+    RaisedExtent(const RaisedExtent&) = delete;
+    RaisedExtent& operator=(const RaisedExtent&) = delete;
+};
+
 QRect cellAt(int column, int row)
 {
     return QRect(columnLeft(column), rowTop(row), columnWidth(column), rowHeight(row));
@@ -208,6 +227,25 @@ std::optional<double> valueOf(const QMap<QString, Cell>& cells, const QString& a
     return ok ? std::optional<double>(v) : std::nullopt;
 }
 
+// A number as the spreadsheet's general format shows it in a column of the standard width: as
+// many decimals as it has, rounded to the eight characters the column holds.
+QString general(double v)
+{
+    constexpr int Fits = 8;
+    for (int decimals = Fits; decimals >= 0; --decimals) {
+        QString text = QString::number(v, 'f', decimals);
+        if (text.contains(u'.')) {
+            while (text.endsWith(u'0'))
+                text.chop(1);
+            if (text.endsWith(u'.'))
+                text.chop(1);
+        }
+        if (text.size() <= Fits || decimals == 0)
+            return text;
+    }
+    return {};
+}
+
 bool isNumber(const QMap<QString, Cell>& cells, const QString& address)
 {
     const QString text = cells.value(address).text;
@@ -246,7 +284,7 @@ void formulaBar(QPainter& p, const View& view, const QString& activeText)
 {
     const QRect bar(0, FormulaTop, Width, HeaderTop - FormulaTop);
     fillVertical(p, bar, QColor(238, 243, 250), QColor(214, 226, 245));
-    field(p, QRect(2, FormulaTop + 2, 100, 16), view.active, true);
+    field(p, nameBoxRect(), view.nameBox.isEmpty() ? view.active : view.nameBox, true);
     int x = 112;
     if (view.editing) {
         drawText(p, QRect(x, FormulaTop + 2, 16, 16), Qt::AlignCenter, QStringLiteral("×"), QColor(200, 0, 0),
@@ -341,15 +379,14 @@ void cellText(QPainter& p, const QRect& r, const Cell& cell, const QString& show
     if (cell.fill.isValid())
         p.fillRect((merged ? *merged : r).adjusted(0, 0, -1, -1), cell.fill);
     const QColor ink = cell.ink.isValid() ? cell.ink : colours::Text;
-    if (merged) {
-        drawText(p, *merged, Qt::AlignCenter, shown, ink, cellFont(cell));
-        return;
-    }
-    // Numbers stand right, error values in the middle; text may run on into the empty cells to
-    // its right, as in the real program.
+    // Numbers stand right, error values and centred cells in the middle; text may run on into
+    // the empty cells to its right, as in the real program. A merged cell keeps its alignment
+    // across the merged area.
     const bool error = number && shown.startsWith(u'#');
-    const int align = Qt::AlignVCenter | (error ? Qt::AlignHCenter : number ? Qt::AlignRight : Qt::AlignLeft);
-    const QRect area = number ? r.adjusted(2, 0, -3, 0) : QRect(r.left() + 2, r.top(), 3 * ColumnWidth, r.height());
+    const int align = Qt::AlignVCenter | (error || cell.centred ? Qt::AlignHCenter : number ? Qt::AlignRight : Qt::AlignLeft);
+    const QRect area = merged ? merged->adjusted(2, 0, -3, 0)
+                       : number || cell.centred ? r.adjusted(2, 0, -3, 0)
+                                                : QRect(r.left() + 2, r.top(), 3 * ColumnWidth, r.height());
     drawText(p, area, align, shown, ink, cellFont(cell));
 }
 
@@ -386,7 +423,7 @@ void selection(QPainter& p, const View& view, const QMap<QString, Cell>& content
         if (!view.editSelection.isEmpty() && text.startsWith(view.editSelection))
             p.fillRect(active->left() + 2, active->top() + 2, metrics.horizontalAdvance(view.editSelection),
                        active->height() - 4, QColor(49, 106, 197));
-        drawText(p, active->adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text, colours::Text, uiFont(12));
+        drawText(p, box.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text, colours::Text, uiFont(12));
         if (!view.editSelection.isEmpty() && text.startsWith(view.editSelection))
             drawText(p, active->adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, view.editSelection, Qt::white,
                      uiFont(12));
@@ -406,18 +443,18 @@ void selection(QPainter& p, const View& view, const QMap<QString, Cell>& content
     }
 }
 
-void scrollBars(QPainter& p)
+void scrollBars(QPainter& p, int top)
 {
-    const QRect vertical(ScrollLeft, HeaderTop, Width - ScrollLeft, GridBottom - HeaderTop);
+    const QRect vertical(ScrollLeft, top, Width - ScrollLeft, GridBottom - top);
     fillHorizontal(p, vertical, QColor(243, 241, 236), QColor(254, 254, 251));
-    for (const QRect& b : {QRect(ScrollLeft, HeaderTop, 17, 17), QRect(ScrollLeft, GridBottom - 17, 17, 17),
-                           QRect(ScrollLeft + 1, HeaderTop + 18, 15, 40)}) {
+    for (const QRect& b : {QRect(ScrollLeft, top, 17, 17), QRect(ScrollLeft, GridBottom - 17, 17, 17),
+                           QRect(ScrollLeft + 1, top + 18, 15, 40)}) {
         fillHorizontal(p, b, QColor(202, 220, 252), QColor(180, 202, 245));
         outline(p, b, QColor(164, 185, 231));
     }
     dropArrow(p, QRect(ScrollLeft, GridBottom - 17, 17, 17), QColor(77, 97, 133));
     p.save();
-    p.translate(ScrollLeft + 17, HeaderTop + 17);
+    p.translate(ScrollLeft + 17, top + 17);
     p.rotate(180);
     dropArrow(p, QRect(0, 0, 17, 17), QColor(77, 97, 133));
     p.restore();
@@ -512,6 +549,9 @@ QRect rowHeaderRect(int row) { return QRect(0, GridTop + (row - 1) * RowHeight, 
 // The tabs are trapezoids; the hot part is the text between the slopes.
 QRect sheetTabRect(int sheet) { return QRect(TabsLeft + (sheet - 1) * TabStep + 8, GridBottom, 48, 16); }
 
+// The window always shows the task pane's head at 9090, 1905 twips, whatever the step says.
+QPoint taskPanePlace() { return {606, 127}; }
+
 std::optional<QRect> cellRect(QStringView address)
 {
     const auto a = parse(address);
@@ -524,6 +564,8 @@ QImage window(const View& view)
 {
     const DrawnSizes sizes(view);
     const ZoomedExtent extent(view.zoom);
+    const RaisedExtent raised(!view.formulaBar);
+    const int sheetTop = view.formulaBar ? HeaderTop : FormulaTop;
     QImage image = canvas(Width, Height, Qt::white);
     QPainter p(&image);
     QMap<QString, Cell> content = view.cells;
@@ -556,13 +598,12 @@ QImage window(const View& view)
     p.drawImage(0, bars::ToolBarsTop, view.formatBar ? toolBars : toolBars.copy(0, 0, Width, bars::ToolBarsHeight / 2));
     if (view.formulaBar)
         formulaBar(p, view, view.editing && view.editorText ? *view.editorText : content.value(view.active).text);
-    else
-        fillHorizontal(p, QRect(0, FormulaTop, Width, HeaderTop - FormulaTop), colours::DockLeft, colours::DockRight);
 
     // The sheet's area, headers included, drawn at the zoom: what lies beyond the design's
     // columns and rows comes into it.
     p.save();
-    p.setClipRect(QRect(0, HeaderTop, ScrollLeft, GridBottom - HeaderTop));
+    p.setClipRect(QRect(0, sheetTop, ScrollLeft, GridBottom - sheetTop));
+    p.translate(0, sheetTop - HeaderTop);
     if (view.zoom > 0 && view.zoom < 100) {
         p.translate(0, HeaderTop);
         p.scale(view.zoom / 100.0, view.zoom / 100.0);
@@ -608,8 +649,10 @@ QImage window(const View& view)
     }
     headers(p, QStringList(view.alsoSelected) << view.active, view.hiddenColumns);
     p.restore();
-    scrollBars(p);
+    scrollBars(p, sheetTop);
     sheetTabs(p, view.sheetNames, view.activeSheet);
+    if (!view.taskPane.isEmpty())
+        p.drawImage(taskPanePlace(), menus::taskPane(view.taskPane, GridBottom - taskPanePlace().y()));
     if (view.drawingBar)
         p.drawImage(0, bars::DrawingBarTop, bars::drawingBar());
     else
@@ -704,7 +747,7 @@ QString shownText(const QMap<QString, Cell>& cells, const QString& address)
     // A division by nothing gives no number; what depends on it shows the same error.
     if (std::isnan(*v))
         return QStringLiteral("#DIV/0!");
-    return *v == std::floor(*v) ? QString::number(*v, 'f', 0) : QString::number(*v, 'f', 1);
+    return general(*v);
 }
 
 QImage commentNote(const QString& author, const QString& text)

@@ -34,6 +34,7 @@ struct Cell {
     QColor ink;     // none: black
     QString face;   // none: the sheet's face
     int size = 0;   // pixels; 0: the sheet's size
+    bool centred = false; // across its cell; else text stands left, numbers right
 };
 
 // The sample sheet of marks: A1 its title, A2:E2 the headings, A3:E7 five students, A8:E8 the
@@ -52,7 +53,7 @@ struct View {
     QList<int> wholeRows;      // row numbers shown selected across
     QList<std::pair<QString, QString>> entries; // cells whose text differs from the cells below
     QMap<QString, Cell> cells = sampleCells();
-    QStringList merged;        // ranges ("A1:E1") drawn as one cell, their text centred
+    QStringList merged;        // ranges ("A1:E1") drawn as one cell, its first cell's text aligned across it
     QString hiddenColumns;     // letters the headers skip
     QString copied;            // the range a copy or cut left its moving border on
     std::optional<QPoint> chart; // top-left of the marks chart on the sheet
@@ -63,6 +64,8 @@ struct View {
     QStringList sheetNames = {QStringLiteral("Sheet1"), QStringLiteral("Sheet2"), QStringLiteral("Sheet3")};
     int activeSheet = 0;
     QStringList comments = {QStringLiteral("D8")}; // cells with a comment marker
+    QString nameBox;           // what the name box reads where not the active cell
+    QString taskPane;          // the pane the docked task pane shows; empty: none is open
     bool formulaBar = true;
     bool formatBar = true;     // the formatting row under the standard toolbar
     bool drawingBar = true;
@@ -82,6 +85,8 @@ QRect nameBoxRect();
 QRect columnHeaderRect(QChar column);
 QRect rowHeaderRect(int row);
 QRect sheetTabRect(int sheet);
+// Where the task pane docks, at the right of the sheet's area: the head a step opens stands there.
+QPoint taskPanePlace();
 
 QImage window(const View& view);
 
@@ -97,6 +102,8 @@ int barPanels(const View& view);
 // the pointer line starts, so the picture is placed with that point on the cell's top-right
 // corner.
 QImage commentNote(const QString& author, const QString& text);
+// The comment the sample sheet carries on D8.
+inline const QString D8Comment = QStringLiteral("英语平均分，由D3:D7的英语成绩求得。");
 constexpr int CommentAnchorY = 7;
 
 } // namespace samplegen::sheet

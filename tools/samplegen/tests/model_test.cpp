@@ -117,20 +117,55 @@ TEST(SampleModel, TypedTextInkShowsInTheNextPicture)
     EXPECT_GT(pairs, 3);
 }
 
-// After a step that clears or deletes, the sheet shows what the spreadsheet would: the texts
-// stay where only formats go, a formula over emptied cells shows its error, and the columns
-// right of a deleted one move in. Every text left is drawn in ink.
-TEST(SampleModel, ClearingAndDeletingLeaveWhatTheSpreadsheetShows)
+// What a state shows beyond its cells' texts, as lines to look for: the dialog over it and its
+// fields and list boxes, the cell in edit mode, the name box, the font and size boxes, the
+// active sheet, the book, the formula bar, the task pane, the merged areas with their alignment
+// and the comments.
+QStringList facts(const model::State& s)
+{
+    const sheet::View& v = s.view;
+    QStringList out;
+    out << QStringLiteral("dialog ") + (s.dialog ? s.dialog->key : s.formatDialog ? QStringLiteral("format") : QStringLiteral("none"));
+    if (s.dialog) {
+        for (const auto& [field, text] : s.dialog->values)
+            out << QStringLiteral("field %1 %2").arg(field).arg(text);
+        for (const auto& [field, entries] : s.dialog->entries)
+            out << QStringLiteral("list %1 %2").arg(field).arg(entries.join(u'|'));
+    }
+    out << QStringLiteral("editing ") + (v.editing ? v.active : QStringLiteral("none"));
+    out << QStringLiteral("name box ") + (v.nameBox.isEmpty() ? v.active : v.nameBox);
+    const bars::Boxes boxes = sheet::toolBoxes(v);
+    out << QStringLiteral("font ") + boxes.font << QStringLiteral("size ") + boxes.size;
+    out << QStringLiteral("sheet ") + v.sheetNames.value(v.activeSheet);
+    out << QStringLiteral("book ") + v.title;
+    out << QStringLiteral("formula bar ") + (v.formulaBar ? QStringLiteral("shown") : QStringLiteral("hidden"));
+    out << QStringLiteral("pane ") + (v.taskPane.isEmpty() ? QStringLiteral("none") : v.taskPane);
+    for (const QString& m : v.merged)
+        out << QStringLiteral("merged %1 %2").arg(m, v.cells.value(m.section(u':', 0, 0)).centred ? u"centred" : u"left");
+    for (const QString& c : v.comments)
+        out << QStringLiteral("comment ") + c;
+    return out;
+}
+
+// After each step of the tasks below, the sheet and the dialog over it show what the spreadsheet
+// would: fills and copies move a formula's references, a cut one keeps them; the texts stay
+// where only formats go; a formula over emptied cells shows its error; the columns right of a
+// deleted one move in; 插入函数 and the name box's functions open 函数参数; a merge keeps the
+// alignment unless 合并及居中 centres it; the task pane's list opens panes. Every text shown is
+// drawn in ink.
+TEST(SampleModel, EachStepLeavesWhatTheSpreadsheetShows)
 {
     struct Shown {
         const char16_t* cell;
         const char16_t* before;
         const char16_t* after;
+        const char16_t* holds = nullptr; // the formula the edit bar shows after
     };
     struct Case {
-        std::size_t unit, question, step; // as the candidate counts them, from 1
+        std::size_t unit, question, step; // as the candidate counts them, from 1, the session's six in unit 1
         const char16_t* code;
         std::vector<Shown> cells;
+        std::vector<const char16_t*> shown = {}; // facts of the state after the step
     };
     const Case cases[] = {
         // Delete over E3:E7: the totals go, the heading stays, their average has nothing left.
@@ -142,25 +177,83 @@ TEST(SampleModel, ClearingAndDeletingLeaveWhatTheSpreadsheetShows)
         // Deleting column C: D and E move into C and D, their averages with them.
         {2, 13, 1, u"3241", {{u"C2", u"数学", u"英语"}, {u"D2", u"英语", u"总分"}, {u"E2", u"总分", u""},
                              {u"C8", u"87.4", u"86.8"}, {u"D8", u"86.8", u"261.6"}}},
+        // Ctrl+D over B8:B9: the average filled down averages the five cells above B9.
+        {2, 9, 2, u"6268", {{u"B8", u"87.4", u"87.4", u"=AVERAGE(B3:B7)"}, {u"B9", u"", u"87.68", u"=AVERAGE(B4:B8)"}}},
+        // Cut B8:D8, pasted at B10: the formulas move as they are, D8's comment with its cell.
+        {2, 6, 4, u"7000", {{u"B8", u"87.4", u""}, {u"B10", u"", u"87.4", u"=AVERAGE(B3:B7)"}, {u"D10", u"", u"86.8"}},
+         {u"comment D10"}},
+        // Copied names pasted at G3.
+        {2, 5, 4, u"6286", {{u"G3", u"", u"张明"}, {u"G7", u"", u"陈静"}}},
+        // 合并及居中 centres the title; the format dialog's merge box keeps it left.
+        {3, 1, 2, u"7000", {}, {u"merged A1:E1 centred"}},
+        {3, 7, 3, u"0001", {{u"A1", u"学生成绩表", u"学生成绩表"}}, {u"merged A1:E1 left", u"dialog none"}},
+        // The font box sets A2's face; the size box then waits over A1, which reads the sheet's
+        // first font and size, as the toolbars' panel does.
+        {3, 3, 1, u"0001", {}, {u"name box A2", u"font 宋体", u"size 12"}},
+        {3, 3, 2, u"7000", {}, {u"name box A2", u"font 黑体", u"size 12"}},
+        {3, 3, 3, u"0001", {}, {u"name box A1", u"font 宋体", u"size 12"}},
+        {3, 3, 4, u"7000", {}, {u"font 宋体", u"size 16"}},
+        // "=" in E9: the name box offers the functions; MAX opens its arguments over E9.
+        {3, 13, 2, u"0020", {{u"E9", u"", u"="}}, {u"editing E9", u"name box SUM"}},
+        {3, 13, 3, u"L000", {}, {u"dialog arguments", u"field 0 E3:E8", u"editing E9", u"name box MAX"}},
+        {3, 13, 4, u"0001", {{u"E9", u"=", u"277", u"=MAX(E3:E8)"}}, {u"dialog none", u"editing none", u"name box E9"}},
+        // 插入函数 opens on the functions last used; the list keeps its search's entries and the
+        // choice; 确定 opens 函数参数, whose first argument is narrowed to the three marks.
+        {3, 14, 2, u"7000", {}, {u"dialog function", u"field 1 SUM", u"list 1 SUM|AVERAGE|IF|HYPERLINK|COUNT|MAX|SIN|SUMIF|PMT|STDEV"}},
+        {3, 14, 3, u"0026", {}, {u"dialog function", u"field 0 平均", u"field 1 AVEDEV", u"list 1 AVEDEV|AVERAGE|AVERAGEA|DAVERAGE"}},
+        {3, 14, 4, u"L000", {}, {u"field 1 AVERAGE"}},
+        {3, 14, 5, u"0001", {{u"F3", u"", u""}}, {u"dialog arguments", u"field 0 B3:E3", u"editing F3"}},
+        {3, 14, 7, u"0022", {{u"F3", u"", u"85.33333", u"=AVERAGE(B3:D3)"}}, {u"dialog none", u"editing none"}},
+        // The session's "=" in F3 and its choice of AVERAGE; the format dialog opened by Ctrl+1.
+        {1, 3, 4, u"6249", {}, {u"dialog format"}},
+        {1, 3, 6, u"0020", {{u"F3", u"", u"="}}, {u"editing F3", u"name box SUM"}},
+        {1, 3, 7, u"L000", {}, {u"dialog arguments", u"field 0 B3:E3", u"name box AVERAGE"}},
+        // The task pane's list opens the 新建工作簿 pane; no book is made.
+        {1, 5, 2, u"7000", {}, {u"pane 新建工作簿", u"book Book1"}},
+        {1, 5, 3, u"6249", {}, {u"dialog format", u"pane 新建工作簿"}},
+        {1, 15, 2, u"7000", {{u"A1", u"学生成绩表", u"学生成绩表"}}, {u"pane 新建工作簿", u"book Book1"}},
+        // C3 clicked, then typed into: one cell in edit mode, C3, empty for the typing; C5's
+        // double click then edits C5 alone, 92 entered in C3.
+        {1, 6, 2, u"0001", {{u"C5", u"95", u"95"}}, {u"editing C3", u"name box C3"}},
+        {1, 6, 4, u"0002", {{u"C3", u"92", u"92"}}, {u"editing C5", u"name box C5"}},
+        // Double-clicking Sheet2's tab brings the empty sheet to the front for its new name.
+        {1, 18, 1, u"0002", {{u"A1", u"学生成绩表", u""}}, {u"sheet Sheet2"}},
+        {1, 18, 2, u"0024", {}, {u"sheet 成绩"}},
+        // The 窗口 menu lists the books the task says are open, the sheet's among them.
+        {1, 22, 1, u"0001", {}, {u"book 成绩表.xls", u"name box B3"}},
+        {1, 14, 1, u"7000", {{u"A1", u"学生成绩表", u"学生成绩表"}}, {u"formula bar hidden"}},
+        // A plain drag selects the single range before the sheet is renamed.
+        {3, 20, 1, u"0040", {}, {u"name box A2", u"editing none"}},
     };
+    static const auto all = allTraces();
     for (const Case& c : cases) {
-        const std::vector<model::Traced>& trace = units().units().at(c.unit - 1).at(c.question - 1).trace;
-        const std::string name = "unit " + std::to_string(c.unit) + " question " + std::to_string(c.question);
+        const std::string name = "unit " + std::to_string(c.unit) + " question " + std::to_string(c.question) + " step " +
+                                 std::to_string(c.step);
+        const std::vector<model::Traced>& trace = all.at(c.unit - 1).at(c.question - 1);
         ASSERT_LT(c.step, trace.size()) << name;
         const model::Traced& step = trace[c.step - 1];
-        ASSERT_EQ(step.code, QString::fromUtf16(c.code)) << name;
-        const sheet::View& before = step.drawnFrom.view;
-        const sheet::View& after = trace[c.step - 1 + static_cast<std::size_t>(step.advance)].drawnFrom.view;
-        const QImage picture = sheet::window(after);
+        const QString code = QString::fromUtf16(c.code);
+        // A list step's code carries its text line: "L000" stands for any.
+        EXPECT_EQ(code == u"L000" ? step.code.left(1) + QStringLiteral("000") : step.code, code) << name;
+        const model::State& before = step.drawnFrom;
+        const model::State& after = trace[c.step - 1 + static_cast<std::size_t>(step.advance)].drawnFrom;
+        const QImage picture = sheet::window(after.view);
         for (const Shown& cell : c.cells) {
             const QString at = QString::fromUtf16(cell.cell);
             const std::string where = name + " " + at.toStdString();
-            EXPECT_EQ(sheet::shownText(before.cells, at), QString::fromUtf16(cell.before)) << where << " before";
-            EXPECT_EQ(sheet::shownText(after.cells, at), QString::fromUtf16(cell.after)) << where << " after";
-            if (!QStringView(cell.after).isEmpty()) {
+            EXPECT_EQ(sheet::shownText(before.view.cells, at), QString::fromUtf16(cell.before)) << where << " before";
+            EXPECT_EQ(sheet::shownText(after.view.cells, at), QString::fromUtf16(cell.after)) << where << " after";
+            if (cell.holds) {
+                EXPECT_EQ(after.view.cells.value(at).text, QString::fromUtf16(cell.holds)) << where;
+            }
+            if (!QStringView(cell.after).isEmpty() && !(after.view.editing && after.view.active == at)) {
                 EXPECT_GT(inkIn(picture.copy(*sheet::cellRect(at))), 8) << where << ": its text is not drawn";
             }
         }
+        const QStringList shown = facts(after);
+        for (const char16_t* fact : c.shown)
+            EXPECT_TRUE(shown.contains(QString::fromUtf16(fact))) << name << ": " << QString::fromUtf16(fact).toStdString()
+                                                                  << " not in " << shown.join(u", ").toStdString();
     }
 }
 
@@ -184,17 +277,24 @@ TEST(SampleModel, SessionBackgroundsAreDrawnFromTheirStates)
     }
 }
 
-// A change the model makes is drawn: the merged title stands centred over A1:E1, the
-// inserted row is blank, the chart stands where it was dropped.
+// A change the model makes is drawn: the title merged by 合并及居中 stands centred over A1:E1,
+// merged alone it stays left; the inserted row is blank, the chart stands where it was dropped,
+// and the sheet moves up into the place of a hidden formula bar.
 TEST(SampleModel, ChangesAreDrawn)
 {
-    model::State s;
-    model::select(s, QStringLiteral("A1"), QStringLiteral("E1"));
-    const QImage plain = sheet::window(s.view);
-    model::merge(s);
-    const QImage merged = sheet::window(s.view);
     const QRect c1 = *sheet::cellRect(u"C1");
-    EXPECT_NE(plain.copy(c1), merged.copy(c1)) << "the merged title is centred over C1";
+    for (const bool centre : {true, false}) {
+        model::State s;
+        model::select(s, QStringLiteral("A1"), QStringLiteral("E1"));
+        model::merge(s, centre);
+        EXPECT_EQ(inkIn(sheet::window(s.view).copy(c1)) > 8, centre) << "the merged title over C1, centred " << centre;
+    }
+
+    model::State bar;
+    const QImage withBar = sheet::window(bar.view);
+    model::formulaBar(bar, false);
+    const QRect a1 = *sheet::cellRect(u"A1");
+    EXPECT_EQ(sheet::window(bar.view).copy(a1.translated(0, -20)), withBar.copy(a1)) << "A1 in the formula bar's place";
 
     model::State rows;
     model::insertRow(rows, 5);

@@ -92,6 +92,13 @@ TEST(SampleTargets, EveryClickTargetCoversTheThingUnderItWhole)
             ASSERT_TRUE(thing) << step.where << ": the target stands on nothing drawn";
             const QRect area = *model::areaOf(state, *thing);
             const std::string what = step.where + " on " + thing->toStdString();
+            // The cells and headers lie where the design puts them only while no row or column
+            // is resized, the sheet is not zoomed and the formula bar stands above it.
+            const sheet::View& v = state.view;
+            if (model::cellAt(area) || thing->startsWith(u"row ") || thing->startsWith(u"column ")) {
+                EXPECT_TRUE(v.rowHeights.isEmpty() && v.columnWidths.isEmpty() && v.zoom == 100 && v.formulaBar)
+                    << what << ": the sheet is drawn off the places of its targets";
+            }
             const QPoint inside[] = {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight(), area.center()};
             for (const QPoint& p : inside)
                 EXPECT_TRUE(target.contains(p)) << what << ": a click at " << p.x() << "," << p.y() << " misses";
@@ -154,6 +161,15 @@ QString tableText(int line)
     if (line >= 101 && line - 101 < units.size())
         return units[line - 101];
     return {};
+}
+
+// The release that ends a double click reaches the target of the step that follows, which a
+// click step takes as its click: no click step follows a double click.
+TEST(SampleTargets, NoClickStepFollowsADoubleClick)
+{
+    const std::vector<Step>& steps = allSteps();
+    for (std::size_t k = 0; k + 1 < steps.size(); ++k)
+        EXPECT_FALSE(steps[k].record.mid(7, 4) == u"0002" && steps[k + 1].record.mid(7, 4) == u"0001") << steps[k + 1].where;
 }
 
 // The hint label of a step as the demonstration shows it, the larger of the two windows', at its
@@ -286,6 +302,15 @@ TEST(SampleHints, AHintStandsClearOfItsStepsTargetsAndFramesAndOfTheQuestionPane
             for (const auto& [what, r] : barPanels(step.record))
                 EXPECT_FALSE(hint.intersects(r)) << at << ": the " << what << " covers the hint";
             EXPECT_FALSE(hint.intersects(questionPanel(screen))) << at << ": the question panel covers the hint";
+            // Over the sheet tabs or the column headers it would leave pieces of their names
+            // showing beside it.
+            for (const QRect& band : {sheet::sheetTabRect(1), sheet::columnHeaderRect(u'A')})
+                EXPECT_FALSE(hint.intersects(QRect(0, band.top(), 800, band.height()))) << at << ": the hint covers a row of names";
+            // The window words no instruction around the answer of these two codes.
+            const QString code = step.record.mid(7, 4);
+            if (code == u"0025" || code == u"0027") {
+                EXPECT_TRUE(tableText(number(step.record, 122, 3)).startsWith(QStringLiteral("输入 "))) << at;
+            }
             for (const auto& [what, r] : keptInSight(step.record)) {
                 EXPECT_FALSE(hint.intersects(r)) << at << ": the hint covers the " << what;
                 ++checked;
