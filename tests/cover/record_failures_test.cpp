@@ -29,6 +29,7 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,6 +120,26 @@ FrmFengmian& coverPage()
     return f;
 }
 
+// 随机组卷 through the papers panel.
+void generatePaper()
+{
+    FrmFengmian& f = coverPage();
+    f.ClickBotn_Click(17);
+    f.ClickBotn_Click(30);
+    f.ClickBotn_Click(21);
+}
+
+// The papers panel's deletion of the first random paper; `counted` as the panel's build counted them.
+void removeFirstPaper(std::optional<int> counted = std::nullopt)
+{
+    FrmFengmian& f = coverPage();
+    f.ClickBotn_Click(17);
+    f.ClickBotn_Click(31);
+    if (counted)
+        f.RandomPaperCount = *counted;
+    f.LblShiJuanDel_Click(20);
+}
+
 struct Row {
     const char* unreadable;            // the record file whose read fails
     const char* path;                  // what rewrites it
@@ -158,20 +179,9 @@ std::vector<Row> rows()
     const auto build = [] { coverPage(); };
     const auto clearFavourites = [] { coverPage().ClickBotn_Click(23); };
     const auto clearWrong = [] { coverPage().ClickBotn_Click(25); };
-    const auto generate = [] {
-        FrmFengmian& f = coverPage();
-        f.ClickBotn_Click(17);
-        f.ClickBotn_Click(30);
-        f.ClickBotn_Click(21);
-    };
-    const auto remove = [] {
-        FrmFengmian& f = coverPage();
-        f.ClickBotn_Click(17);
-        f.ClickBotn_Click(31);
-        // As the build counted them from a list that could still be read.
-        f.RandomPaperCount = 3;
-        f.LblShiJuanDel_Click(20);
-    };
+    const auto generate = [] { generatePaper(); };
+    // As the build counted them from a list that could still be read.
+    const auto remove = [] { removeFirstPaper(3); };
     const std::vector<const char*> randomRecords = {"288891", "288892", "182420", "182421", "182422", "182423"};
     return {
         {"288893", "unit practice end", unitPractice, {"288893"}},
@@ -613,18 +623,8 @@ TEST_F(RecordsTest, EveryWriterKeepsTheInstallationsSpelling)
         tsupport::setSessionQuestions(20, {{1, 4}, {2, 6}, {3, 0}});
         sessionEnd();
     };
-    const auto generate = [] {
-        FrmFengmian& f = coverPage();
-        f.ClickBotn_Click(17);
-        f.ClickBotn_Click(30);
-        f.ClickBotn_Click(21);
-    };
-    const auto remove = [] {
-        FrmFengmian& f = coverPage();
-        f.ClickBotn_Click(17);
-        f.ClickBotn_Click(31);
-        f.LblShiJuanDel_Click(20);
-    };
+    const auto generate = [] { generatePaper(); };
+    const auto remove = [] { removeFirstPaper(); };
     const auto listSession = [](int button) {
         return [button] { coverPage().ClickBotn_Click(button); };
     };
