@@ -507,6 +507,8 @@ void WebView::settle(LayoutRun run)
     }
     checkedInTime().insert(page.key);
     browser_->showPage(page.folder, root_, page.size, page.text, page.rich);
+    if (!page.anchor.isEmpty())
+        browser_->scrollToAnchor(page.anchor);
 }
 
 void WebView::follow(const QUrl& link)
@@ -520,8 +522,13 @@ void WebView::follow(const QUrl& link)
     const auto target = platform::fileInside(link, QFileInfo(location_).absolutePath(), root_);
     if (!target)
         return;
-    if (show(*target))
-        browser_->scrollToAnchor(link.fragment());
+    if (show(*target)) {
+        // A page still in its check goes to the place once it is shown.
+        if (waiting_)
+            waiting_->anchor = link.fragment();
+        else
+            browser_->scrollToAnchor(link.fragment());
+    }
     raise(LinkFollowed);
 }
 

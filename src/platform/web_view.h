@@ -66,6 +66,7 @@ private:
         bool rich = false;
         platform::MarkupSize size;
         QByteArray key; // of its verdict
+        QString anchor; // the place a link named in it, gone to once it is shown
     };
     // How laying a page out in a process of its own went; NotRun when the process could not be
     // started or got no further than starting, before it had the page.
