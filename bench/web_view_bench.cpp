@@ -35,7 +35,7 @@ public:
         setBorderStyle(0);
         Move(0, 0, 9090, 5880);
         Web->Move(0, 0, 9090, 5880);
-        Web->setNotices(QStringLiteral("unreadable"), QStringLiteral("past the limits"));
+        Web->setNotices(QStringLiteral("unreadable"), QStringLiteral("past the limits"), QStringLiteral("not checked"));
     }
 };
 
@@ -237,7 +237,8 @@ void registerPages()
                 bool shown = pane.Web->Navigate(row.path);
                 while (pane.Web->checking())
                     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-                shown = shown && pane.Web->documentText() != QStringLiteral("past the limits");
+                const QString text = pane.Web->documentText();
+                shown = shown && text != QStringLiteral("past the limits") && text != QStringLiteral("not checked");
                 benchmark::DoNotOptimize(pane.Web->widget()->grab()); // the first screen
                 (first ? shownMs : againMs) = std::max(first ? shownMs : againMs, click.nsecsElapsed() / 1e6);
                 first = false;

@@ -267,17 +267,18 @@ Control* WebView::clone() const
 {
     auto* c = new WebView(Container());
     c->copyBaseFrom(*this);
-    c->setNotices(unreadableNotice_, pastLimitsNotice_);
+    c->setNotices(unreadableNotice_, pastLimitsNotice_, notCheckedNotice_);
     c->root_ = root_;
     if (!location_.isEmpty())
         c->show(location_);
     return c;
 }
 
-void WebView::setNotices(const QString& unreadable, const QString& pastLimits)
+void WebView::setNotices(const QString& unreadable, const QString& pastLimits, const QString& notChecked)
 {
     unreadableNotice_ = unreadable;
     pastLimitsNotice_ = pastLimits;
+    notCheckedNotice_ = notChecked;
 }
 
 bool WebView::Navigate(const QString& path)
@@ -324,7 +325,7 @@ bool WebView::show(const QString& path)
     const auto size = rich ? platform::measureMarkup(text, limits) : std::optional<platform::MarkupSize>();
     if (rich ? !size : !platform::textWithinLimits(text, limits))
         return refuse(pastLimitsNotice_);
-    Page page{QFileInfo(path).absolutePath(), text, rich, size.value_or(platform::MarkupSize()), {}};
+    Page page{QFileInfo(path).absolutePath(), text, rich, size.value_or(platform::MarkupSize()), {}, {}};
     // The limits keep out the pages known to be slow; a page slow in some way they do not know
     // is kept out by laying it out once in a process of its own, which is ended when it runs
     // past its time. Its verdict holds while the page, its pictures and the pane are the same.
@@ -502,7 +503,7 @@ void WebView::settle(LayoutRun run)
     // not laid out on it either.
     if (run != LayoutRun::InTime) {
         refused_ = true;
-        browser_->setPlainText(pastLimitsNotice_);
+        browser_->setPlainText(run == LayoutRun::NotRun ? notCheckedNotice_ : pastLimitsNotice_);
         return;
     }
     checkedInTime().insert(page.key);

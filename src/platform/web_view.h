@@ -41,7 +41,10 @@ public:
     // The page on show, or asked for last when it could not be shown.
     QString LocationURL() const { return location_; }
     QString documentText() const;
-    void setNotices(const QString& unreadable, const QString& pastLimits);
+    // The notices in place of a page that cannot be read, one past the limits (or not laid out in
+    // time off the window), and one that could not be laid out off the window at all (the program
+    // could not be started again, or was not ready in time), which says nothing of the page.
+    void setNotices(const QString& unreadable, const QString& pastLimits, const QString& notChecked);
     // Whether the page asked for last is being laid out off the window now.
     bool checking() const { return checker_ != nullptr; }
 
@@ -91,7 +94,7 @@ private:
 
     detail::PageBrowser* browser_;
     QString location_, root_;
-    QString unreadableNotice_, pastLimitsNotice_;
+    QString unreadableNotice_, pastLimitsNotice_, notCheckedNotice_;
     std::optional<Page> waiting_;
     QProcess* checker_ = nullptr;
     bool ready_ = false;

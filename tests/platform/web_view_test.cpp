@@ -32,7 +32,7 @@ public:
     {
         Move(0, 0, 9000, 10500);
         Web->Move(0, 0, 9000, 10500);
-        Web->setNotices(QStringLiteral("unreadable"), QStringLiteral("past the limits"));
+        Web->setNotices(QStringLiteral("unreadable"), QStringLiteral("past the limits"), QStringLiteral("not checked"));
         Web->LinkFollowed = [this] { ++followed; };
     }
 };
@@ -307,17 +307,18 @@ TEST_F(WebViewTest, APageWhoseLayoutRunsPastItsTimeOrCannotRunIsRefused)
         const char* script; // stands for the layout process; %1 a file for its id, %2 one it
                             // leaves once it is busy with the page
         ClockMoves clock;   // whether the clock moves while the view waits
-        bool shown;
+        const char* notice; // in place of the page; none when it is shown
     } cases[] = {
-        {"echo ready; echo $$ >'%1'; touch '%2'; exec sleep 60", OnceBusy, false}, // slow
-        {"echo ready; kill -SEGV $$", Still, false},                          // crashed on the page
-        {"echo ready; cat >/dev/null; exit 3", Still, false},                 // failed
-        {"echo ready; head -c 1000000 /dev/zero", Still, false},              // talks past its lines
-        {"echo ready; cat >/dev/null; echo 'laid out'", Still, true},         // in time
-        {"head -c 1000000 /dev/zero >&2; echo ready; cat >/dev/null; echo 'laid out'", Still, true},
-        {"exit 0", Still, false},                                             // never ready
-        {"kill -SEGV $$", Still, false},
-        {"echo $$ >'%1'; exec sleep 60", Always, false},                       // never ready in time
+        {"echo ready; echo $$ >'%1'; touch '%2'; exec sleep 60", OnceBusy, "past the limits"}, // slow
+        {"echo ready; kill -SEGV $$", Still, "past the limits"},            // crashed on the page
+        {"echo ready; cat >/dev/null; exit 3", Still, "past the limits"},   // failed
+        {"echo ready; head -c 1000000 /dev/zero", Still, "past the limits"}, // talks past its lines
+        {"echo ready; cat >/dev/null; echo 'laid out'", Still, nullptr},    // in time
+        {"head -c 1000000 /dev/zero >&2; echo ready; cat >/dev/null; echo 'laid out'", Still, nullptr},
+        // Nothing is known of the page when the process got no further than its start.
+        {"exit 0", Still, "not checked"}, // never ready
+        {"kill -SEGV $$", Still, "not checked"},
+        {"echo $$ >'%1'; exec sleep 60", Always, "not checked"}, // never ready in time
     };
     for (const auto& c : cases) {
         QFile::remove(pidFile);
@@ -328,9 +329,12 @@ TEST_F(WebViewTest, APageWhoseLayoutRunsPastItsTimeOrCannotRunIsRefused)
                 platform::Clock::advance(100);
         });
         const std::int64_t before = platform::Clock::nowMs();
-        EXPECT_EQ(navigate(), c.shown) << c.script;
-        EXPECT_EQ(shown(), c.shown) << c.script;
-        EXPECT_EQ(p.Web->documentText() == QStringLiteral("past the limits"), !c.shown) << c.script;
+        const bool showsPage = c.notice == nullptr;
+        EXPECT_EQ(navigate(), showsPage) << c.script;
+        EXPECT_EQ(shown(), showsPage) << c.script;
+        if (c.notice) {
+            EXPECT_EQ(p.Web->documentText(), QString::fromLatin1(c.notice)) << c.script;
+        }
         EXPECT_FALSE(p.Web->checking()) << c.script;
         EXPECT_LE(platform::Clock::nowMs() - before, 5'100) << c.script;
         // Ended and reaped: not even a zombie is left.
@@ -352,7 +356,7 @@ TEST_F(WebViewTest, APageWhoseLayoutRunsPastItsTimeOrCannotRunIsRefused)
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(navigate());
         EXPECT_FALSE(p.Web->Navigate(install.path(QStringLiteral("data/tall.htm"))));
-        EXPECT_EQ(p.Web->documentText(), QStringLiteral("past the limits"));
+        EXPECT_EQ(p.Web->documentText(), QStringLiteral("not checked"));
     }
     EXPECT_LE(openFiles(), filesBefore + 1);
 }

@@ -14,7 +14,7 @@ public:
     {
         Move(0, 0, 9090, 5880);
         Web->Move(0, 0, 9090, 5880);
-        Web->setNotices(QStringLiteral("unreadable"), QStringLiteral("past the limits"));
+        Web->setNotices(QStringLiteral("unreadable"), QStringLiteral("past the limits"), QStringLiteral("not checked"));
     }
 };
 
