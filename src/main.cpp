@@ -1,3 +1,4 @@
+#include "platform/files.h"
 #include "platform/process_signals.h"
 #include "platform/web_view.h"
 #include "platform/vb_form.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     // toolkit reads before any qt.conf there.
     QCoreApplication::removeLibraryPath(QCoreApplication::applicationDirPath());
     S().AppPath = QCoreApplication::applicationDirPath();
+    platform::setLookupRoot(S().AppPath);
 
     FrmStart& start = frmStart();
     if (!start.isLoaded()) {

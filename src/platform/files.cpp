@@ -178,6 +178,12 @@ struct PartSearch {
     }
 };
 
+QString& lookupRoot()
+{
+    static QString root;
+    return root;
+}
+
 // Matches each name part of `path` against the folder it lies in, the case ignored, as far as
 // the parts exist; where several names of a folder match a part, each is tried. The first part
 // that does not exist and the rest keep their own spelling. Returns the path found and whether
@@ -206,8 +212,12 @@ std::pair<QString, bool> matchParts(const QString& path)
     // beside "aA/x"): the search goes again from a few folders further up, where the other
     // spellings are tried as well. The installation's names lie a few folders below it.
     constexpr int LevelsUp = 3;
-    if (!whole && first > (absolute ? 1 : 0)) {
-        const int from = std::max(absolute ? 1 : 0, first - LevelsUp);
+    int highest = absolute ? 1 : 0;
+    const QString& root = lookupRoot();
+    if (absolute && !root.isEmpty() && clean.startsWith(root + u'/'))
+        highest = int(root.count(u'/')) + 1;
+    if (!whole && first > highest) {
+        const int from = std::max(highest, first - LevelsUp);
         QString top = absolute ? QStringLiteral("/") : QStringLiteral(".");
         if (from > (absolute ? 1 : 0))
             top = absolute ? parts.mid(0, from).join(u'/') : joinName(top, parts.mid(0, from).join(u'/'));
@@ -230,6 +240,11 @@ QString resolvePath(const QString& path)
         return path;
     const auto [found, whole] = matchParts(path);
     return whole ? found : path;
+}
+
+void setLookupRoot(const QString& folder)
+{
+    lookupRoot() = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 }
 
 QString resolvePathForWrite(const QString& path)

@@ -23,6 +23,11 @@ QString resolvePath(const QString& path);
 // keep their own spelling ("DATA/new.mxy" gives "data/new.mxy" when only the folder exists), so
 // that a write replaces the existing file instead of putting a second one beside it.
 QString resolvePathForWrite(const QString& path);
+// The installation folder, as the program found it. A file missing from a folder spelled as asked
+// is looked for in the other spellings of that folder and of the folders above it up to this one,
+// never in another spelling of this folder or of one above it: a copy of the installation beside
+// it in another case is another installation. Empty (the default): a few folders up.
+void setLookupRoot(const QString& folder);
 
 // One version of a file: its identity (device and inode), its size and its modification and
 // change times to the nanosecond. A rewrite in place, a copy over it or a replacement by

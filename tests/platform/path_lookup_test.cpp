@@ -64,6 +64,23 @@ TEST(PathLookup, EachPartIsMatchedWithoutRegardToCase)
     }
 }
 
+// A copy of the installation beside it, spelled in another case, is another installation: a
+// record the installation does not have yet is made in its own folder, not written into the
+// copy's file of that name. Below the installation the other spellings are still tried.
+TEST(PathLookup, AFileMissingFromTheInstallationIsNotTakenFromACopyInAnotherCase)
+{
+    tsupport::TempInstall install;
+    install.mkdir("talvesk/ksdata");
+    install.mkdir("talvesk/AA");
+    install.writeBytes("talvesk/aA/x.mxy", "x");
+    install.writeBytes("TALVESK/ksdata/288862.mxy", "the copy's favourites");
+    platform::setLookupRoot(install.path("talvesk"));
+    EXPECT_EQ(platform::resolvePathForWrite(install.path("talvesk/ksdata/288862.mxy")), install.path("talvesk/ksdata/288862.mxy"));
+    EXPECT_EQ(platform::resolvePath(install.path("talvesk/ksdata/288862.mxy")), install.path("talvesk/ksdata/288862.mxy"));
+    EXPECT_EQ(platform::resolvePathForWrite(install.path("talvesk/AA/x.mxy")), install.path("talvesk/aA/x.mxy"));
+    platform::setLookupRoot({});
+}
+
 TEST(PathLookup, RelativePathsAreMatchedFromTheWorkingFolder)
 {
     tsupport::TempInstall install;
