@@ -748,6 +748,7 @@ bool appendText(const QString& path, const QString& text)
     const QByteArray native = QFile::encodeName(resolvePathForWrite(path));
     constexpr int Flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = -1;
+    bool made = false;
     for (int attempt = 0; fd < 0 && attempt < 2; ++attempt) {
         struct stat st {};
         if (::lstat(native.constData(), &st) == 0) {
@@ -756,6 +757,7 @@ bool appendText(const QString& path, const QString& text)
             fd = ::open(native.constData(), Flags);
         } else if (errno == ENOENT) {
             fd = ::open(native.constData(), Flags | O_CREAT | O_EXCL, 0666);
+            made = fd >= 0;
         }
         // Made by another between the look and the create: looked at again.
         if (fd < 0 && errno != EEXIST && errno != ENOENT)
@@ -767,7 +769,12 @@ bool appendText(const QString& path, const QString& text)
     const QByteArray bytes = toGbk(text);
     const bool written = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && writeAll(fd, bytes.constData(), bytes.size());
     // Some file systems report a failed write only when the file is closed.
-    return ::close(fd) == 0 && written;
+    const bool done = ::close(fd) == 0 && written;
+    // A file made now that took nothing (a full disk, a file-size limit of 0) is not left behind
+    // empty.
+    if (!done && made && ::lstat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
+        ::unlink(native.constData());
+    return done;
 }
 
 // The target's own name is kept: a symbolic link there is replaced by the rename, not followed.

@@ -55,3 +55,27 @@ TEST(StartupSignals, AWritePastTheFileSizeLimitFailsAndTheProgramGoesOn)
               (QStringList{QStringLiteral("20260101000000.txt"), QStringLiteral("288819.mxy")}))
         << "no temporary is left";
 }
+
+// A file-size limit of 0 (`ulimit -f 0`): the run log cannot take a byte, and no empty log is
+// left where there was none.
+TEST(StartupSignals, ALogThatTookNothingIsNotLeftEmpty)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath(QStringLiteral("20260101000000.txt"));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        platform::setStartupSignals();
+        struct rlimit r {};
+        ::getrlimit(RLIMIT_FSIZE, &r);
+        r.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &r);
+        ::_exit(platform::appendText(log, QStringLiteral("\r\n2026-01-01 00:00:00\r\nreport\r\n")) ? 1 : 0);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a log that took nothing was told as written";
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
