@@ -9,6 +9,7 @@
 
 #include "platform/vb.h"
 #include "platform/web_page.h"
+#include "support/slow_pictures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,8 +19,6 @@
 #include <QPixmap>
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
-#include <QImageWriter>
-#include <QBuffer>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTimer>
@@ -60,22 +59,9 @@ QString write(const QString& name, const QByteArray& bytes)
     return path;
 }
 
-// A progressive picture whose last scan comes again and again, each time a pass over the whole
-// picture: 4 MB, within the limits, and slow to decode.
-QByteArray manyScans()
-{
-    QByteArray jpeg;
-    QImage small(256, 256, QImage::Format_RGB32);
-    small.fill(Qt::darkCyan);
-    QBuffer out(&jpeg);
-    out.open(QIODevice::WriteOnly);
-    QImageWriter writer(&out, "jpeg");
-    writer.setProgressiveScanWrite(true);
-    writer.write(small);
-    const qsizetype lastScan = jpeg.lastIndexOf("\xff\xda");
-    const QByteArray scan = jpeg.mid(lastScan, jpeg.size() - 2 - lastScan);
-    return jpeg.left(jpeg.size() - 2) + scan.repeated(int((4'000'000 - jpeg.size()) / scan.size())) + "\xff\xd9";
-}
+// A progressive picture whose scans are each a pass over the whole picture: 4 MB, within the
+// limits, and slow to decode.
+QByteArray manyScans() { return tsupport::progressiveJpegOfManyScans(4'000'000); }
 
 // Lays out the whole page and draws it screen after screen, as a reader scrolling through it
 // has it drawn.

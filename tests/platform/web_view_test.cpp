@@ -5,13 +5,12 @@
 #include "platform/files.h"
 #include "platform/web_page.h"
 #include "support/events.h"
+#include "support/slow_pictures.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImageWriter>
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -367,21 +366,9 @@ TEST_F(WebViewTest, APageWhoseLayoutRunsPastItsTimeOrCannotRunIsRefused)
 TEST_F(WebViewTest, APageSlowBelowItsFirstScreenIsRefused)
 {
     WebView::setLayoutProcessHooks({}, [] { platform::Clock::advance(1); });
-    QByteArray jpeg; // a progressive picture of many scans, each a pass over the whole picture
-    {
-        QImage small(256, 256, QImage::Format_RGB32);
-        small.fill(Qt::darkCyan);
-        QBuffer out(&jpeg);
-        out.open(QIODevice::WriteOnly);
-        QImageWriter writer(&out, "jpeg");
-        writer.setProgressiveScanWrite(true);
-        ASSERT_TRUE(writer.write(small));
-    }
-    // Its last scan, again and again before its end.
-    const qsizetype lastScan = jpeg.lastIndexOf("\xff\xda");
-    ASSERT_GT(lastScan, 0);
-    const QByteArray scan = jpeg.mid(lastScan, jpeg.size() - 2 - lastScan);
-    jpeg = jpeg.left(jpeg.size() - 2) + scan.repeated(int(3'000'000 / scan.size())) + "\xff\xd9";
+    // A progressive picture of many scans, each a pass over the whole picture.
+    const QByteArray jpeg = tsupport::progressiveJpegOfManyScans(3'000'000);
+    ASSERT_FALSE(jpeg.isEmpty());
     install.writeBytes(QStringLiteral("data/scans.jpg"), jpeg);
     const QByteArray screens = QByteArray("<p>x</p>").repeated(1'500);
     const struct {
