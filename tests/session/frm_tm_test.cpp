@@ -1,11 +1,11 @@
 #include "panel_fixture.h"
-#include "support/text_files.h"
 
 #include "cover/frm_fengmian.h"
 #include "session/frm_end1.h"
 #include "session/record_files.h"
 #include "session/session_start.h"
 #include "session/unfinished_list_view.h"
+#include "support/text_files.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -26,6 +26,7 @@ struct MsgBoxCall {
     QString prompt;
     int buttons = -1;
     QString title;
+    bool coverLoaded = false; // when it was asked
 };
 
 class FrmStartTest : public startuptest::InstallationTest {
@@ -36,7 +37,7 @@ protected:
         tsupport::standardScreen();
         S().RunLogPath.clear(); // the start forms it
         setMsgBoxResponder([this](const QString& prompt, int buttons, const QString& title) {
-            msgBoxes.push_back({prompt, buttons, title});
+            msgBoxes.push_back({prompt, buttons, title, Forms::isLoaded<FrmFengmian>()});
             return vbOK;
         });
         writeConfig(QStringLiteral("Excel 2003"));
@@ -257,12 +258,6 @@ TEST_F(FrmStartTest, WhatTheStartFindsReachesTheRunLogAndRecordsNotPutBackAreTol
     platform::setReadFailureHook([](const QString& p) {
         return p.contains(QStringLiteral(".talvesk-group-")) ? platform::ReadFailure::AtOpen : platform::ReadFailure::None;
     });
-    bool coverAtMessage = true;
-    setMsgBoxResponder([&](const QString& prompt, int buttons, const QString& title) {
-        msgBoxes.push_back({prompt, buttons, title});
-        coverAtMessage = Forms::isLoaded<FrmFengmian>();
-        return vbOK;
-    });
 
     frmStart().Show();
     platform::setReadFailureHook(nullptr);
@@ -271,7 +266,7 @@ TEST_F(FrmStartTest, WhatTheStartFindsReachesTheRunLogAndRecordsNotPutBackAreTol
                                                  "请检查软件文件夹能否写入，然后重新打开软件。"));
     EXPECT_EQ(msgBoxes[0].buttons, vbOKOnly + vbExclamation);
     EXPECT_EQ(msgBoxes[0].title, QStringLiteral("系统提示"));
-    EXPECT_FALSE(coverAtMessage);
+    EXPECT_FALSE(msgBoxes[0].coverLoaded);
     EXPECT_TRUE(S().RunLogPath.isEmpty());
 
     Clock::advance(100);
@@ -324,12 +319,6 @@ TEST_F(FrmStartTest, ARecordFolderThatTakesNoFileIsToldOnceBeforeTheCover)
         QDir(folder).removeRecursively();
         c.make(folder);
         const auto filesBefore = filesOnDisk();
-        bool coverAtMessage = false;
-        setMsgBoxResponder([&](const QString& prompt, int buttons, const QString& title) {
-            msgBoxes.push_back({prompt, buttons, title});
-            coverAtMessage = Forms::isLoaded<FrmFengmian>();
-            return vbOK;
-        });
         frmStart().Show();
         EXPECT_EQ(filesOnDisk(), filesBefore) << c.what;
         if (c.told) {
@@ -338,7 +327,7 @@ TEST_F(FrmStartTest, ARecordFolderThatTakesNoFileIsToldOnceBeforeTheCover)
                                                          "请检查磁盘空间和文件夹权限。"));
             EXPECT_EQ(msgBoxes[0].buttons, vbOKOnly + vbExclamation);
             EXPECT_EQ(msgBoxes[0].title, QStringLiteral("系统提示"));
-            EXPECT_FALSE(coverAtMessage);
+            EXPECT_FALSE(msgBoxes[0].coverLoaded);
         } else {
             EXPECT_TRUE(msgBoxes.empty()) << c.what;
         }
