@@ -226,4 +226,10 @@ std::optional<TextLines> readTextLines(const QString& path);
 QByteArray toGbk(const QString& text);
 QString fromGbk(const QByteArray& bytes);
 
+// Whether a new file can be made in `folder` as it is spelled (no lookup of the case): one is
+// made there without a name, which never shows in the folder and goes with its close (or the
+// process's end), so that the question leaves nothing behind. Where the file system makes no
+// such file, the folder's permissions for this user answer.
+bool fileCanBeMadeIn(const QString& folder);
+
 } // namespace platform

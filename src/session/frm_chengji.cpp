@@ -1,6 +1,7 @@
 #include "session/frm_chengji.h"
 
 #include "platform/files.h"
+#include "platform/vb_msgbox.h"
 #include "platform/vb_picture.h"
 #include "platform/vb_units.h"
 #include "session/exam_rules.h"
@@ -12,6 +13,7 @@
 
 #include <QDateTime>
 #include <span>
+#include <utility>
 
 FrmChengji& frmChengji() { return vb::Forms::get<FrmChengji>(); }
 
@@ -86,8 +88,18 @@ void FrmChengji::gradeExam()
     SessionState& s = S();
     const QString& app = s.AppPath;
     // The exam's records change as one group: a save cut off by a full disk or a crash never
-    // leaves a best score beside another exam's wrong questions.
-    records::RecordTexts changed = records::mergedFavourites(app, records::sessionQuestions(s)).value_or(records::RecordTexts());
+    // leaves a best score beside another exam's wrong questions. A record whose file cannot be
+    // read is left out of it, and is not kept.
+    using records::Record;
+    QList<std::pair<Record, records::RecordTexts>> changed;
+    unsaved_ = {};
+    const auto add = [&](Record record, const std::optional<records::RecordTexts>& texts) {
+        if (texts)
+            changed.append({record, *texts});
+        else
+            unsaved_ |= record;
+    };
+    add(Record::Favourites, records::mergedFavourites(app, records::sessionQuestions(s)));
 
     // The exam's own questions decide what was wrong: a paper file changed or cut since the
     // exam started must not put unrelated ids in the records.
@@ -105,9 +117,8 @@ void FrmChengji::gradeExam()
         b.setVisible(true);
     }
 
-    changed.append({records::paperWrongListPath(app, s.PaperNo), g.wrongList()});
-    if (const auto wrong = records::mergedWrongList(app, g.wrongIds))
-        changed += *wrong;
+    add(Record::PaperWrongList, records::RecordTexts{{records::paperWrongListPath(app, s.PaperNo), g.wrongList()}});
+    add(Record::WrongQuestions, records::mergedWrongList(app, g.wrongIds));
 
     Frame1->Move(0, scaledY(5520), CmTNO(40).Left() + CmTNO(40).Width(), CmTNO(40).Top() + CmTNO(40).Height());
     Frame1->setLeft((Picture1->Width() - Frame1->Width()) / 2);
@@ -119,11 +130,13 @@ void FrmChengji::gradeExam()
 
     // A score history that exists but cannot be read is left as it is: rewriting it from the
     // defaults would lose every best score.
+    std::optional<records::RecordTexts> scores;
     if (auto history = records::readScoreHistory(app)) {
         exam::recordExam(*history, s.PaperNo, s.ExamStartTime, g.score, exam::timeStamp(QDateTime::currentDateTime()));
-        changed.append({records::recordPath(app, records::ScoreHistory), records::linesText(records::scoreLines(*history, 31))});
+        scores = records::RecordTexts{{records::recordPath(app, records::ScoreHistory), records::linesText(records::scoreLines(*history, 31))}};
     }
-    records::writeRecords(changed);
+    add(Record::Scores, scores);
+    unsaved_ |= records::writeRecordsOf(changed);
     s.ExamStartTime = QStringLiteral("-1");
 
     const auto lines = platform::readLines(s.QuestionFilePath);
@@ -150,4 +163,7 @@ void FrmChengji::Timer1_Timer()
 {
     Picture1->Move((ScaleWidth() - Picture1->Width()) / 2, (ScaleHeight() - Picture1->Height()) / 2);
     Timer1->setEnabled(false);
+    // What the hand-in could not keep is told over the report, once it is on the screen.
+    if (const records::Records unsaved = std::exchange(unsaved_, {}))
+        vb::MsgBox(records::unsavedNotice(unsaved, true), vb::vbOKOnly + vb::vbExclamation);
 }

@@ -9,6 +9,7 @@
 #include "platform/vb_array.h"
 #include "platform/vb_controls.h"
 #include "platform/vb_form.h"
+#include "session/record_rules.h"
 
 #include <array>
 
@@ -48,6 +49,8 @@ private:
     void notice(const QString& title, const QString& prompt);
 
     std::array<QString, 41> QuestionTexts{};
+    // The hand-in's records that were not kept, until the report has told them.
+    records::Records unsaved_;
 };
 
 FrmChengji& frmChengji();

@@ -149,22 +149,39 @@ std::optional<RecordTexts> mergedWrongList(const QString& appPath, const std::ve
     return mergedList(recordPath(appPath, WrongList), recordPath(appPath, WrongFlags), wrongIds);
 }
 
-void mergeFavourites(const QString& appPath, const SessionQuestions& qs)
+Records writeRecordsOf(const QList<std::pair<Record, RecordTexts>>& parts)
 {
-    if (const auto texts = mergedFavourites(appPath, qs))
-        writeRecords(*texts);
+    RecordTexts all;
+    for (const auto& [record, texts] : parts)
+        all += texts;
+    if (writeRecords(all))
+        return {};
+    // A group that failed is put back whole, or as far as it could be: what now holds its new
+    // text was kept, whatever holds anything else was not.
+    Records unsaved;
+    for (const auto& [record, texts] : parts)
+        for (const auto& [path, text] : texts)
+            if (platform::readBytes(path) != platform::toGbk(text + CrLf))
+                unsaved |= record;
+    return unsaved;
 }
 
-void pruneFavourites(const QString& appPath, const SessionQuestions& qs)
+bool mergeFavourites(const QString& appPath, const SessionQuestions& qs)
+{
+    const auto texts = mergedFavourites(appPath, qs);
+    return texts && writeRecords(*texts);
+}
+
+bool pruneFavourites(const QString& appPath, const SessionQuestions& qs)
 {
     const QString listPath = recordPath(appPath, FavouriteList);
     const QString flagsPath = recordPath(appPath, FavouriteFlags);
     const std::optional<QString> list = readListLineChecked(listPath);
     const std::optional<QString> flags = readListLineChecked(flagsPath);
     if (!list || !flags)
-        return;
+        return false;
     const ListWithFlags kept = pruneUnmarked({*list, *flags}, qs);
-    writeRecords({{listPath, kept.list}, {flagsPath, kept.flags}});
+    return writeRecords({{listPath, kept.list}, {flagsPath, kept.flags}});
 }
 
 std::optional<QStringList> readUnitProgress(const QString& appPath, const QString& tag)
@@ -198,73 +215,81 @@ bool writeScoreHistory(const QString& appPath, const ScoreEntries& entries, int 
 
 namespace {
 
-void updateUnitLine(const QString& appPath, int unit, int unitCount, const std::function<QString(QString)>& rule)
+bool updateUnitLine(const QString& appPath, int unit, int unitCount, const std::function<QString(QString)>& rule)
 {
     if (unit < 0 || unit > 25)
-        return;
+        return true;
     std::optional<QStringList> read = readUnitProgress(appPath);
     if (!read)
-        return;
+        return false;
     QStringList lines = *read;
     while (lines.size() <= unit)
         lines << QString();
     lines[unit] = rule(lines[unit]);
     // A unit count that does not reach the unit would drop the line just written.
-    writeUnitProgress(appPath, lines, std::max(unitCount, unit + 1));
+    return writeUnitProgress(appPath, lines, std::max(unitCount, unit + 1));
 }
 
 // The flags of a list after a session built from it. They are fitted to the list first, as the
 // session's builder fitted them: an entry that had no flag was practised as not reviewed.
-void updateFlags(const QString& appPath, bool favourites, const std::function<QString(QString)>& rule)
+bool updateFlags(const QString& appPath, bool favourites, const std::function<QString(QString)>& rule)
 {
     const QString path = recordPath(appPath, favourites ? FavouriteFlags : WrongFlags);
     const std::optional<QString> list = readListLineChecked(recordPath(appPath, favourites ? FavouriteList : WrongList));
     const std::optional<QString> flags = readListLineChecked(path);
     if (!list || !flags)
-        return;
-    writeRecord(path, rule(fitFlags(*flags, *list)));
+        return false;
+    return writeRecord(path, rule(fitFlags(*flags, *list)));
 }
 
 } // namespace
 
-void writeSessionEnd(const SessionState& s)
+Records writeSessionEnd(const SessionState& s)
 {
     const QString& app = s.AppPath;
     const SessionQuestions qs = sessionQuestions(s);
+    Records unsaved;
+    const auto keep = [&unsaved](Record record, bool kept) {
+        if (!kept)
+            unsaved |= record;
+    };
     if (anyCompleted(qs)) {
+        const bool favourites = s.SessionKind == 9 || s.SessionKind == 10;
+        const Record reviews = favourites ? Record::FavouriteReviews : Record::WrongReviews;
         switch (s.SessionKind) {
         case 20:
-            updateUnitLine(app, s.SetIndex, s.UnitCount, [&](const QString&) { return unitPracticeLine(qs); });
+            keep(Record::Progress, updateUnitLine(app, s.SetIndex, s.UnitCount, [&](const QString&) { return unitPracticeLine(qs); }));
             break;
         case 6:
-            updateUnitLine(app, s.PaperNo, s.UnitCount, [&](const QString& line) { return learnedLine(line, qs); });
+            keep(Record::Progress, updateUnitLine(app, s.PaperNo, s.UnitCount, [&](const QString& line) { return learnedLine(line, qs); }));
             break;
         case 9:
         case 12:
-            updateFlags(app, s.SessionKind == 9, [&](const QString& flags) { return reviewAll(flags, qs); });
+            keep(reviews, updateFlags(app, favourites, [&](const QString& flags) { return reviewAll(flags, qs); }));
             break;
         case 10:
         case 13:
-            updateFlags(app, s.SessionKind == 10, [&](const QString& flags) { return reviewNotReviewed(flags, qs); });
+            keep(reviews, updateFlags(app, favourites, [&](const QString& flags) { return reviewNotReviewed(flags, qs); }));
             break;
         default:
             break;
         }
     }
     if (s.SessionKind < 9 || s.SessionKind > 11)
-        mergeFavourites(app, qs);
+        keep(Record::Favourites, mergeFavourites(app, qs));
     if (s.FavouritesMarked)
-        pruneFavourites(app, qs);
+        keep(Record::Favourites, pruneFavourites(app, qs));
+    return unsaved;
 }
 
-void pruneReviewedPaper(const QString& appPath, int slot, const SessionQuestions& qs)
+bool pruneReviewedPaper(const QString& appPath, int slot, const SessionQuestions& qs)
 {
     if (slot < 0 || slot > 29)
-        return;
+        return true;
     // Read trimmed, as the review that built the session read it: entry k is question k.
     const QString path = paperWrongListPath(appPath, slot);
-    if (const std::optional<QString> list = readListLineChecked(path))
-        writeRecord(path, pruneAnswered(*list, qs));
+    const std::optional<QString> list = readListLineChecked(path);
+    return list && writeRecord(path, pruneAnswered(*list, qs));
 }
 
 int returnPageFor(int sessionKind)

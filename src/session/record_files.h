@@ -66,10 +66,15 @@ using RecordTexts = QList<std::pair<QString, QString>>;
 std::optional<RecordTexts> mergedFavourites(const QString& appPath, const SessionQuestions& qs);
 // The wrong-list merge takes an exam's wrong ids.
 std::optional<RecordTexts> mergedWrongList(const QString& appPath, const std::vector<int>& wrongIds);
-// The favourites merge over the session's marked questions, with the flag line fitted.
-void mergeFavourites(const QString& appPath, const SessionQuestions& qs);
-// The favourites pruning over the session's questions.
-void pruneFavourites(const QString& appPath, const SessionQuestions& qs);
+// Each record's texts written with the others as one group (writeRecords), under what the
+// candidate knows the record as: nothing when the group was saved, otherwise each record whose
+// files do not hold their new texts.
+Records writeRecordsOf(const QList<std::pair<Record, RecordTexts>>& parts);
+// The favourites merge over the session's marked questions, with the flag line fitted; false
+// when it was not saved (also for a file that could not be read).
+bool mergeFavourites(const QString& appPath, const SessionQuestions& qs);
+// The favourites pruning over the session's questions; false as above.
+bool pruneFavourites(const QString& appPath, const SessionQuestions& qs);
 
 // The unit progress lines (at most the first 26), nothing when the file cannot be read; and
 // their rewrite of units 0 to unitCount - 1.
@@ -83,10 +88,12 @@ bool writeScoreHistory(const QString& appPath, const ScoreEntries& entries, int 
 
 // The records a practice session's end writes before it asks about a paper's wrong list: the
 // record of its kind (when a question was completed), then the favourites merge (not after a
-// favourites session) and the pruning.
-void writeSessionEnd(const SessionState& s);
-// Removes the questions answered right in a review of slot `slot` from its wrong list.
-void pruneReviewedPaper(const QString& appPath, int slot, const SessionQuestions& qs);
+// favourites session) and the pruning. Each is written whatever became of the others; the
+// records that were not kept (a file that could not be read counts so too).
+Records writeSessionEnd(const SessionState& s);
+// Removes the questions answered right in a review of slot `slot` from its wrong list; false
+// when that was not kept.
+bool pruneReviewedPaper(const QString& appPath, int slot, const SessionQuestions& qs);
 
 // The cover-page command replayed after a session of this kind ends: 16 units, 18 favourites,
 // 19 wrong questions, 0 none.

@@ -3,6 +3,7 @@
 #include "session_state/session_state.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace records {
 
@@ -177,6 +178,24 @@ QStringList scoreLines(const ScoreEntries& entries, int slotCount)
     for (int i = 0; i < n; ++i)
         lines << entries[static_cast<std::size_t>(i)];
     return lines;
+}
+
+QString unsavedNotice(Records unsaved, bool exam)
+{
+    static const std::pair<Record, const char16_t*> names[] = {
+        {Record::Progress, u"学习进度"},           {Record::FavouriteReviews, u"收藏题目的复习记录"},
+        {Record::WrongReviews, u"错题的复习记录"}, {Record::Favourites, u"收藏的题目"},
+        {Record::WrongQuestions, u"错题记录"},     {Record::PaperWrongList, u"试卷的错题记录"},
+        {Record::Scores, u"考试成绩"},
+    };
+    QStringList lost;
+    for (const auto& [record, name] : names)
+        if (unsaved.testFlag(record))
+            lost << QString::fromUtf16(name);
+    if (lost.isEmpty())
+        return {};
+    return (exam ? QStringLiteral("本次考试的记录无法写入，") : QStringLiteral("本次练习的记录无法写入，")) + lost.join(u'、') +
+           QStringLiteral("没有保存。请检查磁盘空间和文件夹权限。");
 }
 
 } // namespace records

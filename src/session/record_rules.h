@@ -3,6 +3,7 @@
 // the wrong list of a paper slot and the score history. Pure text in, text out; the files
 // themselves are read and written by session/record_files.h.
 
+#include <QFlags>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -81,4 +82,22 @@ ScoreEntries readScoreEntries(const QStringList& lines);
 // The lines of slots 0 to slotCount - 1.
 QStringList scoreLines(const ScoreEntries& entries, int slotCount);
 
+// The candidate's records as the candidate knows them, to tell which a failed save did not keep.
+enum class Record {
+    Progress = 0x01,         // the units' progress and learned questions
+    FavouriteReviews = 0x02, // which favourites are reviewed
+    WrongReviews = 0x04,     // which wrong questions are reviewed
+    Favourites = 0x08,       // the favourites themselves
+    WrongQuestions = 0x10,   // the wrong questions themselves
+    PaperWrongList = 0x20,   // a paper's own wrong questions
+    Scores = 0x40,           // the papers' times and best scores
+};
+Q_DECLARE_FLAGS(Records, Record)
+
+// What the candidate is told when records of a practice session (or of a handed-in exam) were
+// not kept: each of them by name; empty when nothing was lost.
+QString unsavedNotice(Records unsaved, bool exam);
+
 } // namespace records
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(records::Records)

@@ -3,10 +3,12 @@
 #include "platform/files.h"
 #include "platform/value_store.h"
 #include "platform/vb_units.h"
+#include "session/record_files.h"
 #include "session_state/codes.h"
 #include "session_state/session_state.h"
 #include "startup/error_report.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 double scaleFactor(double twipsPerPixel) { return twipsPerPixel / 15.0; }
@@ -40,4 +42,11 @@ bool recoverInterruptedSaves(const QString& appPath, const QString& dataDir)
     for (const QString& path : notRestored)
         reportFailure(QStringLiteral("startload"), runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + QStringLiteral(", not put back: ") + path);
     return !notRestored.isEmpty();
+}
+
+bool recordsCanBeKept(const QString& appPath)
+{
+    const QString folder = platform::resolvePath(QDir::cleanPath(records::recordDir(appPath)));
+    const QFileInfo found(folder);
+    return platform::fileCanBeMadeIn(found.exists() || found.isSymLink() ? folder : appPath);
 }

@@ -24,3 +24,7 @@ void setStartSessionValues();
 // (the data folder `dataDir`, the record and picture folders, and the folders below them), each
 // found whatever its case. A file that cannot be put back is reported; true when there was one.
 bool recoverInterruptedSaves(const QString& appPath, const QString& dataDir);
+
+// Whether the candidate's records can be kept: a file can be made in the record folder, or, while
+// there is none, in the installation folder, where the first save makes it.
+bool recordsCanBeKept(const QString& appPath);

@@ -17,6 +17,8 @@
 
 #include <QApplication>
 
+#include <map>
+
 using platform::Clock;
 
 namespace {
@@ -441,5 +443,67 @@ TEST_F(ExamFlowTest, AHandedInExamLeavesTheScreenAndTakesNoInput)
         EXPECT_EQ(notices.size(), 2);
         EXPECT_EQ(bytes(history), written);
         p.Hide();
+    }
+}
+
+// A hand-in whose records cannot be saved, whichever save fails: the exam's records are saved
+// all or none, so each keeps its old bytes, and the score report tells once, over itself, every
+// record of the exam that was not kept (favourites only when a question was marked). The run
+// log names the file that failed.
+TEST_F(ExamFlowTest, AHandInWhoseRecordsCouldNotBeSavedIsToldOverTheReport)
+{
+    const QString all = QStringLiteral("收藏的题目、错题记录、试卷的错题记录、考试成绩");
+    const struct {
+        QString failing;
+        bool marked; // question 1, answered wrong, is marked
+        QString lost;
+    } cases[] = {
+        {QStringLiteral("288862"), true, all},  {QStringLiteral("288872"), true, all},
+        {QStringLiteral("182404"), true, all},  {QStringLiteral("288863"), true, all},
+        {QStringLiteral("288873"), true, all},  {QStringLiteral("288892"), true, all},
+        {QStringLiteral("288892"), false, QStringLiteral("错题记录、试卷的错题记录、考试成绩")},
+        {QString(), true, QString()},
+    };
+    const std::map<QString, QString> before = {
+        {QStringLiteral("288862"), QStringLiteral("0201")}, {QStringLiteral("288872"), QStringLiteral("T")},
+        {QStringLiteral("182404"), QStringLiteral("0105")}, {QStringLiteral("288863"), QStringLiteral("0301")},
+        {QStringLiteral("288873"), QStringLiteral("T")},    {QStringLiteral("288892"), QStringLiteral("h1")},
+    };
+    for (const auto& c : cases) {
+        const std::string what = "failing " + c.failing.toStdString() + (c.marked ? ", marked" : "");
+        TearDown();
+        SetUp();
+        boxes.clear();
+        for (const auto& [number, line] : before)
+            inst.writeLines(QStringLiteral("ksdata/") + number + QStringLiteral(".mxy"), {line});
+        FrmTm& p = login(QStringLiteral("7"));
+        for (int i = 1; i <= 40; ++i)
+            S().QuestionState[static_cast<std::size_t>(i)] = i > 1 ? 5 : c.marked ? 2 : 0;
+        const QString failing = c.failing.isEmpty() ? QString() : records::recordPath(S().AppPath, c.failing);
+        platform::setSaveCommitHook([&](const QString& path) { return path != failing; });
+        answerHandIn({1, 1});
+        tsupport::click(p.CmdGN(FrmTm::BtnHandIn));
+        platform::setSaveCommitHook(nullptr);
+        ASSERT_TRUE(vb::Forms::isLoaded<FrmChengji>()) << what;
+        EXPECT_TRUE(boxes.isEmpty()) << what << ": told before the report shows";
+        Clock::advance(100);
+        EXPECT_TRUE(frmChengji().Visible()) << what;
+        if (c.lost.isEmpty()) {
+            EXPECT_EQ(boxes, QStringList()) << what;
+        } else {
+            EXPECT_EQ(boxes, QStringList{QStringLiteral("本次考试的记录无法写入，") + c.lost + QStringLiteral("没有保存。请检查磁盘空间和文件夹权限。")})
+                << what;
+            EXPECT_EQ(lastButtons, vb::vbOKOnly + vb::vbExclamation) << what;
+            EXPECT_TRUE(runLog().contains(QStringLiteral("Path/File access error ") + failing)) << what;
+        }
+        for (const auto& [number, line] : before) {
+            const QByteArray old = platform::toGbk(line + QStringLiteral("\r\n"));
+            if (c.failing.isEmpty())
+                EXPECT_NE(bytes(records::recordPath(S().AppPath, number)), old) << what << ": " << number.toStdString() << " not written";
+            else
+                EXPECT_EQ(bytes(records::recordPath(S().AppPath, number)), old) << what << ": " << number.toStdString();
+        }
+        Clock::advance(1000);
+        EXPECT_EQ(boxes.size(), c.lost.isEmpty() ? 0 : 1) << what << ": told once";
     }
 }

@@ -5,10 +5,14 @@
 #include "session/record_files.h"
 #include "session/session_start.h"
 #include "session/unfinished_list_view.h"
+#include "support/text_files.h"
 
 #include <QFontMetrics>
 #include <QImage>
 #include <QWidget>
+
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -544,6 +548,99 @@ TEST_F(FinishTest, PaperWrongListReviewAsksAndPrunesOnYes)
         vb::Forms::unloadAll();
         Clock::advance(1);
         s.QuestionState = {};
+    }
+}
+
+// Each save of a way back failing in turn, as on a record folder that takes no file: the
+// candidate is told once, in the usual message box, of every record that was not kept; the
+// records whose save failed keep their old bytes, and every other record of the session is
+// saved as it is without a failure. The run log names each file that failed.
+TEST_F(FinishTest, WhatTheWayBackCouldNotSaveIsToldOnceAndTheRestIsSaved)
+{
+    const QString units = QStringLiteral("288893"), fav = QStringLiteral("288862"), favFlags = QStringLiteral("288872"),
+                  wrongFlags = QStringLiteral("288873"), paper = QStringLiteral("182405");
+    const std::map<QString, QString> before = {
+        {units, QStringLiteral("FFF")},       {fav, QStringLiteral("0201")},   {favFlags, QStringLiteral("F")},
+        {QStringLiteral("288863"), QStringLiteral("0301")}, {wrongFlags, QStringLiteral("F")}, {paper, QStringLiteral("01010102")},
+    };
+    const struct {
+        const char* what;
+        int kind;
+        std::vector<std::pair<int, int>> questions; // id and state: 4 completed, 2 marked
+        std::vector<QString> failing;                // saves that fail, and so the records kept as they were
+        QString lost;                                // as the box names them; empty: no box
+    } cases[] = {
+        {"unit practice, its progress", 20, {{101, 4}, {102, 6}, {103, 0}}, {units}, QStringLiteral("学习进度")},
+        {"unit practice, the favourites", 20, {{101, 4}, {102, 6}, {103, 0}}, {fav, favFlags}, QStringLiteral("收藏的题目")},
+        {"unit practice, all", 20, {{101, 4}, {102, 6}, {103, 0}}, {units, fav, favFlags}, QStringLiteral("学习进度、收藏的题目")},
+        {"not-yet-learned practice", 6, {{101, 4}, {103, 0}}, {units}, QStringLiteral("学习进度")},
+        {"favourites practice", 9, {{201, 6}}, {favFlags}, QStringLiteral("收藏题目的复习记录")},
+        {"wrong questions practice", 13, {{301, 4}, {101, 2}}, {wrongFlags}, QStringLiteral("错题的复习记录")},
+        {"wrong questions practice, all", 13, {{301, 4}, {101, 2}}, {wrongFlags, fav, favFlags}, QStringLiteral("错题的复习记录、收藏的题目")},
+        {"a paper's wrong questions pruned", 2, {{101, 4}, {102, 0}}, {paper}, QStringLiteral("试卷的错题记录")},
+        {"nothing failing", 20, {{101, 4}, {102, 6}, {103, 0}}, {}, QString()},
+    };
+    const auto recordPath = [](const QString& number) { return records::recordPath(S().AppPath, number); };
+    // The way back after the session; the records afterwards.
+    const auto end = [&](const auto& c, const std::vector<QString>& failing) {
+        vb::Forms::unloadAll();
+        Clock::advance(1);
+        QFile::remove(S().RunLogPath);
+        for (const auto& [number, line] : before)
+            inst.writeLines(QStringLiteral("ksdata/") + number + QStringLiteral(".mxy"), {line});
+        QStringList texts;
+        for (std::size_t i = 0; i < c.questions.size(); ++i)
+            texts << QString::number(i + 1);
+        questions(texts);
+        SessionState& s = S();
+        s.SessionKind = c.kind;
+        s.SetIndex = 0;
+        s.PaperNo = c.kind == 2 ? 5 : 0;
+        s.UnitCount = 1;
+        s.PanelMayClose = 0;
+        s.QuestionState = {};
+        FrmTm& p = panel();
+        for (std::size_t i = 0; i < c.questions.size(); ++i) {
+            s.QuestionId[i + 1] = c.questions[i].first;
+            s.QuestionState[i + 1] = c.questions[i].second;
+        }
+        boxes.clear();
+        answer = vb::vbYes; // the paper's question: prune
+        platform::setSaveCommitHook([&](const QString& path) {
+            return std::none_of(failing.begin(), failing.end(), [&](const QString& n) { return path == recordPath(n); });
+        });
+        tsupport::click(p.CmdGN(FrmTm::BtnBack));
+        vb::DoEvents();
+        platform::setSaveCommitHook(nullptr);
+        std::map<QString, QByteArray> after;
+        for (const auto& [number, line] : before)
+            after[number] = tsupport::fileBytes(recordPath(number));
+        return after;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto saved = end(c, {});
+        const QStringList question = boxes.filter(QStringLiteral("本次答对的题目"));
+        EXPECT_EQ(boxes, question) << "told with nothing failing";
+        const auto after = end(c, c.failing);
+        EXPECT_EQ(boxes.filter(QStringLiteral("本次答对的题目")), question);
+        const QStringList told = boxes.mid(question.size());
+        if (c.lost.isEmpty()) {
+            EXPECT_EQ(told, QStringList());
+        } else {
+            EXPECT_EQ(told, QStringList{QStringLiteral("本次练习的记录无法写入，") + c.lost + QStringLiteral("没有保存。请检查磁盘空间和文件夹权限。")});
+            EXPECT_EQ(lastButtons, vb::vbOKOnly + vb::vbExclamation);
+        }
+        for (const auto& [number, line] : before) {
+            const bool failed = std::find(c.failing.begin(), c.failing.end(), number) != c.failing.end();
+            EXPECT_EQ(after.at(number), failed ? platform::toGbk(line + QStringLiteral("\r\n")) : saved.at(number)) << number.toStdString();
+            if (failed) {
+                EXPECT_NE(saved.at(number), after.at(number)) << number.toStdString() << " is not written by this session";
+                EXPECT_TRUE(runLog().contains(QStringLiteral("Path/File access error ") + recordPath(number))) << number.toStdString();
+            }
+        }
+        ASSERT_TRUE(vb::Forms::isLoaded<FrmFengmian>());
+        EXPECT_TRUE(frmFengmian().Visible());
     }
 }
 

@@ -13,6 +13,8 @@
 #include <QDirIterator>
 #include <QPainter>
 
+#include <functional>
+
 using namespace vb;
 using platform::Clock;
 using startuptest::sixDigit;
@@ -24,6 +26,7 @@ struct MsgBoxCall {
     QString prompt;
     int buttons = -1;
     QString title;
+    bool coverLoaded = false; // when it was asked
 };
 
 class FrmStartTest : public startuptest::InstallationTest {
@@ -34,7 +37,7 @@ protected:
         tsupport::standardScreen();
         S().RunLogPath.clear(); // the start forms it
         setMsgBoxResponder([this](const QString& prompt, int buttons, const QString& title) {
-            msgBoxes.push_back({prompt, buttons, title});
+            msgBoxes.push_back({prompt, buttons, title, Forms::isLoaded<FrmFengmian>()});
             return vbOK;
         });
         writeConfig(QStringLiteral("Excel 2003"));
@@ -255,12 +258,6 @@ TEST_F(FrmStartTest, WhatTheStartFindsReachesTheRunLogAndRecordsNotPutBackAreTol
     platform::setReadFailureHook([](const QString& p) {
         return p.contains(QStringLiteral(".talvesk-group-")) ? platform::ReadFailure::AtOpen : platform::ReadFailure::None;
     });
-    bool coverAtMessage = true;
-    setMsgBoxResponder([&](const QString& prompt, int buttons, const QString& title) {
-        msgBoxes.push_back({prompt, buttons, title});
-        coverAtMessage = Forms::isLoaded<FrmFengmian>();
-        return vbOK;
-    });
 
     frmStart().Show();
     platform::setReadFailureHook(nullptr);
@@ -269,7 +266,7 @@ TEST_F(FrmStartTest, WhatTheStartFindsReachesTheRunLogAndRecordsNotPutBackAreTol
                                                  "请检查软件文件夹能否写入，然后重新打开软件。"));
     EXPECT_EQ(msgBoxes[0].buttons, vbOKOnly + vbExclamation);
     EXPECT_EQ(msgBoxes[0].title, QStringLiteral("系统提示"));
-    EXPECT_FALSE(coverAtMessage);
+    EXPECT_FALSE(msgBoxes[0].coverLoaded);
     EXPECT_TRUE(S().RunLogPath.isEmpty());
 
     Clock::advance(100);
@@ -295,4 +292,49 @@ TEST_F(FrmStartTest, TheStartRemovesWhatACutOffSaveOfTheValueStoreLeft)
     frmStart();
     EXPECT_FALSE(QFile::exists(leftover));
     EXPECT_EQ(startuptest::fileBytes(notes), "mine");
+}
+
+// A start on a record folder in which no file can be made says once, before the splash and the
+// cover, that nothing will be kept, and goes on to the cover. Run as root, which any folder's
+// mode lets through, a file or a link to nowhere in the folder's place stands for it. A
+// writable folder, or none yet in a writable installation, says nothing; the question leaves
+// nothing behind.
+TEST_F(FrmStartTest, ARecordFolderThatTakesNoFileIsToldOnceBeforeTheCover)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QString& folder)> make;
+        bool told;
+    } cases[] = {
+        {"a writable record folder", [](const QString& folder) { QDir().mkpath(folder); }, false},
+        {"no record folder yet", [](const QString&) {}, false},
+        {"a file in its place", [](const QString& folder) { tsupport::writeBytes(folder, "x"); }, true},
+        {"a link to nowhere in its place", [](const QString& folder) { QFile::link(folder + QStringLiteral("-gone"), folder); }, true},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        const QString folder = appFile(QStringLiteral("ksdata"));
+        QFile::remove(folder);
+        QDir(folder).removeRecursively();
+        c.make(folder);
+        const auto filesBefore = filesOnDisk();
+        frmStart().Show();
+        EXPECT_EQ(filesOnDisk(), filesBefore) << c.what;
+        if (c.told) {
+            ASSERT_EQ(msgBoxes.size(), 1u) << c.what;
+            EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。"
+                                                         "请检查磁盘空间和文件夹权限。"));
+            EXPECT_EQ(msgBoxes[0].buttons, vbOKOnly + vbExclamation);
+            EXPECT_EQ(msgBoxes[0].title, QStringLiteral("系统提示"));
+            EXPECT_FALSE(msgBoxes[0].coverLoaded);
+        } else {
+            EXPECT_TRUE(msgBoxes.empty()) << c.what;
+        }
+        Clock::advance(100);
+        ASSERT_TRUE(Forms::isLoaded<FrmFengmian>()) << c.what;
+        EXPECT_TRUE(frmFengmian().isVisible()) << c.what;
+        EXPECT_EQ(msgBoxes.size(), c.told ? 1u : 0u) << c.what;
+        msgBoxes.clear();
+    }
 }
