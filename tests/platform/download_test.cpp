@@ -218,6 +218,9 @@ TEST_F(DownloadTest, TheFirstBytesOfTheBodyMayBeRefused)
             EXPECT_EQ(d.describe(), QStringLiteral("HTTP status 500")) << int(framing) << ' ' << body.size();
         }
     }
+    // Nor is a transfer that got no answer at all judged by the nothing it received.
+    const Download none = downloadToFile(QUrl(QStringLiteral("http://127.0.0.1:9/f.rar")), target, Cap, [](const QByteArray&) { return false; });
+    EXPECT_EQ(none.end, Download::Failed) << none.describe().toStdString();
     EXPECT_EQ(readAll(target), "good");
 }
 
