@@ -28,7 +28,6 @@ struct PageFile {
     QUrl name;
     std::optional<QString> path;
     std::optional<platform::FileVersion> version;
-    bool operator==(const PageFile&) const = default;
 };
 } // namespace detail
 
@@ -81,7 +80,7 @@ private:
         bool rich = false;
         platform::MarkupSize size;
         std::optional<platform::FileVersion> version; // of its file, as read
-        QByteArray key; // of its verdict, with the files its layout reads besides
+        QByteArray key; // of its verdict; the files its layout read are kept with the verdict
         QString anchor; // the place a link named in it, gone to once it is shown
     };
     // How laying a page out in a process of its own went; NotRun when the process could not be

@@ -531,9 +531,8 @@ TEST_F(WebViewTest, APageIsLaidOutOffTheWindowWhenFirstSeenAndOnceWhileUnchanged
         install.writePicture(QStringLiteral("data/") + QLatin1String(picture), QSize(8, 8));
     const auto replace = [&](const char* name) {
         return [&, name] {
-            const QString path = install.path(QStringLiteral("data/") + QLatin1String(name));
-            QByteArray bytes = platform::readBytes(path).value_or(QByteArray());
-            install.writeBytes(QStringLiteral("data/") + QLatin1String(name), bytes + ' ');
+            const QString relative = QStringLiteral("data/") + QLatin1String(name);
+            install.writeBytes(relative, platform::readBytes(install.path(relative)).value_or(QByteArray()) + ' ');
         };
     };
     auto& p = Forms::get<Page>();
