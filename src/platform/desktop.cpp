@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <QDesktopServices>
+#include <QStringList>
 #include <QUrl>
 
 namespace platform {
@@ -23,6 +24,25 @@ void hand(const QString& shown, const QUrl& url)
         QDesktopServices::openUrl(url);
 }
 
+// A mail address as the desktop is handed it: the addressee, and of its fields only a subject,
+// a body and copies to, which is all a web site's contact link says. Any other field is left
+// behind: some mail programs take one (attach=) for a local file to put in the draft.
+QString mailAddressToHand(const QUrl& url)
+{
+    QStringList kept;
+    for (const QString& field : url.query(QUrl::FullyEncoded).split(u'&', Qt::SkipEmptyParts)) {
+        const qsizetype equals = field.indexOf(u'=');
+        const QString name = QUrl::fromPercentEncoding(field.left(equals).toLatin1()).toLower();
+        if (name != QLatin1String("subject") && name != QLatin1String("body") && name != QLatin1String("cc"))
+            continue;
+        // Written afresh, so that nothing in a value can be read as another field.
+        const QString value = equals < 0 ? QString() : QUrl::fromPercentEncoding(field.mid(equals + 1).toLatin1());
+        kept << name + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(value));
+    }
+    const QString address = QStringLiteral("mailto:") + url.path(QUrl::FullyEncoded);
+    return kept.isEmpty() ? address : address + u'?' + kept.join(u'&');
+}
+
 } // namespace
 
 bool isWebOrMailAddress(const QString& address)
@@ -40,8 +60,13 @@ bool openWebAddress(const QString& address)
 {
     if (!isWebOrMailAddress(address))
         return false;
-    const QString a = address.trimmed();
-    hand(a, QUrl(a, QUrl::StrictMode));
+    QString a = address.trimmed();
+    QUrl url(a, QUrl::StrictMode);
+    if (url.scheme().toLower() == QLatin1String("mailto")) {
+        a = mailAddressToHand(url);
+        url = QUrl(a, QUrl::StrictMode);
+    }
+    hand(a, url);
     return true;
 }
 

@@ -14,7 +14,8 @@ namespace platform {
 bool isWebOrMailAddress(const QString& address);
 
 // Hands a web or mail address to the desktop; any other address opens nothing. True when it was
-// handed over. The desktop's own result is not examined: it tells the user itself when it cannot.
+// handed over. A mail address goes with its subject, body and copies to (cc), and no other field
+// of its own. The desktop's own result is not examined: it tells the user itself when it cannot.
 bool openWebAddress(const QString& address);
 
 // Opens a folder of the program's own (never one named by data) in the desktop's file manager.

@@ -199,7 +199,9 @@ Download transfer(const QUrl& url, const QString& target, const Limits& limits)
         loop.exec();
     }
     take();
-    if (!refused && !headSeen)
+    // A body shorter than the head is judged once it has ended; an answer other than 200 is
+    // refused by its status alone, whatever its body.
+    if (!refused && !headSeen && status() == 200)
         judgeHead();
     // A cut body, a time-out, an error page and a refusal all leave the temporary to be removed.
     const auto failed = [&]() -> std::optional<Download> {

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
@@ -29,6 +28,7 @@
 namespace vb {
 
 using detail::HostedArea;
+using detail::PageFile;
 
 namespace detail {
 
@@ -39,8 +39,10 @@ public:
     using HostedArea::HostedArea;
 
     // Shows a page of `folder` (markup of this size, or plain text), with its budget afresh: the
-    // window and the process that lays the page out beforehand show it the same way.
-    void showPage(const QString& folder, const QString& root, platform::MarkupSize size, const QString& text, bool rich)
+    // window and the process that lays the page out beforehand show it the same way. Given the
+    // files a layout of the page read before, it reads no other file and no other version of one.
+    void showPage(const QString& folder, const QString& root, platform::MarkupSize size, const QString& text, bool rich,
+                  const QList<PageFile>* checked = nullptr)
     {
         folder_ = folder;
         root_ = root;
@@ -48,6 +50,14 @@ public:
         bytesLeft_ = platform::webPageLimits.resourceBytes;
         pixelsLeft_ = platform::webPageLimits.resourcePixels;
         styleSheets_.clear();
+        read_.clear();
+        checked_.reset();
+        if (checked) {
+            checked_.emplace();
+            for (const PageFile& f : *checked)
+                if (f.path)
+                    checked_->insert(*f.path, f.version);
+        }
         // The engine asks for a picture by its address resolved against the page's folder.
         const QUrl base = QUrl::fromLocalFile(folder + QLatin1Char('/'));
         pictureUses_.clear();
@@ -77,6 +87,9 @@ public:
         grab();
     }
 
+    // The files the page's layout has asked for so far, each once.
+    const QList<PageFile>& read() const { return read_; }
+
     // Called each time the browser comes on show.
     std::function<void()> shown;
 
@@ -103,11 +116,20 @@ protected:
         if (!picture)
             document()->addResource(QTextDocument::ImageResource, name, blank());
         const auto path = platform::fileInside(name, folder_, root_);
+        // Every name asked for is told, also one that names no file now: a file put there later
+        // is another page.
+        const qsizetype asked = read_.size();
+        read_.append({name, path, path ? platform::fileVersion(*path) : std::nullopt});
         // A style sheet is read once, however many times and by whatever spelling it is imported.
         if (!path || (!picture && (styleSheets_.contains(*path) || styleSheets_.size() >= platform::webPageStyleSheets)))
             return refused;
         const platform::WholeFile file = platform::readWholeFile(*path, bytesLeft_);
+        if (file.version)
+            read_[asked].version = file.version;
         if (file.status != platform::ReadStatus::Read)
+            return refused;
+        // A file replaced since the page's check is not what was checked.
+        if (checked_ && (!checked_->contains(*path) || checked_->value(*path) != file.version))
             return refused;
         const QByteArray& bytes = file.bytes;
         bytesLeft_ -= bytes.size();
@@ -159,6 +181,8 @@ private:
     platform::MarkupSize size_;
     QHash<QUrl, platform::PictureUse> pictureUses_;
     QSet<QString> styleSheets_;
+    QList<PageFile> read_;
+    std::optional<QHash<QString, std::optional<platform::FileVersion>>> checked_; // by path
     qsizetype bytesLeft_ = 0;
     qint64 pixelsLeft_ = 0;
 };
@@ -181,9 +205,49 @@ constexpr int layoutWaitMs = 300;
 // it. The window ends it long before; this bound is for a process left behind, and is wide
 // enough for a build whose every step is slower (a sanitizer's).
 constexpr rlim_t layoutCpuSeconds = 10;
+// After a failed start the program is tried again once this long has passed, twice as long
+// after each further failure, and not at all after the last of the tries.
+constexpr std::int64_t layoutRetryMs = 10'000;
+constexpr int layoutStartTries = 12;
 constexpr char layoutArgument[] = "--lay-out-page";
 constexpr char layoutReady[] = "ready\n";
 constexpr char laidOut[] = "laid out\n";
+// A line of the process telling a file its layout read is never longer: a name from a page
+// within the limits, escaped, and a path.
+constexpr qsizetype layoutLineBytes = 4 * platform::webPageLimits.bytes;
+
+QByteArray versionText(const std::optional<platform::FileVersion>& v)
+{
+    if (!v)
+        return "-";
+    return QByteArray::number(v->device) + ' ' + QByteArray::number(v->inode) + ' ' + QByteArray::number(v->size) + ' ' +
+           QByteArray::number(v->modifiedNs) + ' ' + QByteArray::number(v->changedNs);
+}
+
+// A file the layout read, as the process tells it: "file", the address asked for, the path of
+// the file it named and the file's version, the last two "-" for none.
+QByteArray fileLine(const PageFile& f)
+{
+    return "file " + f.name.toEncoded() + ' ' + (f.path ? QFile::encodeName(*f.path).toPercentEncoding() : "-") + ' ' + versionText(f.version) + '\n';
+}
+
+std::optional<PageFile> fileOfLine(QByteArrayView line)
+{
+    const QList<QByteArray> words = line.toByteArray().split(' ');
+    if (words.size() < 4 || words[0] != "file")
+        return std::nullopt;
+    PageFile f{QUrl::fromEncoded(words[1]), std::nullopt, std::nullopt};
+    if (words[2] != "-")
+        f.path = QFile::decodeName(QByteArray::fromPercentEncoding(words[2]));
+    if (words.size() == 4)
+        return words[3] == "-" ? std::optional(f) : std::nullopt;
+    if (words.size() != 8)
+        return std::nullopt;
+    bool ok[5] = {};
+    f.version = platform::FileVersion{words[3].toULongLong(&ok[0]), words[4].toULongLong(&ok[1]), words[5].toLongLong(&ok[2]),
+                                      words[6].toLongLong(&ok[3]), words[7].toLongLong(&ok[4])};
+    return std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) ? std::optional(f) : std::nullopt;
+}
 
 struct LayoutHooks {
     QStringList command;
@@ -240,6 +304,10 @@ std::optional<int> WebView::runLayoutProcess(int argc, char** argv)
         return 1;
     browser.showPage(folder, root, size.value_or(platform::MarkupSize()), text, rich);
     browser.layOutWhole();
+    for (const PageFile& f : browser.read()) {
+        const QByteArray line = fileLine(f);
+        std::fwrite(line.constData(), 1, line.size(), stdout);
+    }
     std::fputs(laidOut, stdout);
     std::fflush(stdout);
     // Nothing of the process is needed any more: no time goes on taking it down.
@@ -325,13 +393,18 @@ bool WebView::show(const QString& path)
     const auto size = rich ? platform::measureMarkup(text, limits) : std::optional<platform::MarkupSize>();
     if (rich ? !size : !platform::textWithinLimits(text, limits))
         return refuse(pastLimitsNotice_);
-    Page page{QFileInfo(path).absolutePath(), text, rich, size.value_or(platform::MarkupSize()), {}, {}};
+    Page page{QFileInfo(path).absolutePath(), text, rich, size.value_or(platform::MarkupSize()), file.version, {}, {}};
     // The limits keep out the pages known to be slow; a page slow in some way they do not know
     // is kept out by laying it out once in a process of its own, which is ended when it runs
-    // past its time. Its verdict holds while the page, its pictures and the pane are the same.
+    // past its time. Its verdict holds while the page, every file its layout read and the pane
+    // are the same.
     page.key = verdictKey(page);
-    if (text.isEmpty() || checkedInTime().contains(page.key)) {
+    if (text.isEmpty()) {
         browser_->showPage(page.folder, root_, page.size, page.text, page.rich);
+        return true;
+    }
+    if (stillAsChecked(page)) {
+        browser_->showPage(page.folder, root_, page.size, page.text, page.rich, &checkedInTime()[page.key]);
         return true;
     }
     // Nothing of the page before while this one waits.
@@ -350,18 +423,21 @@ QByteArray WebView::verdictKey(const Page& page) const
     const QStringList pane = {page.folder, root_, QString::number(browser_->width()), QString::number(browser_->height()),
                               browser_->font().toString(), QString::number(browser_->devicePixelRatioF()), page.text};
     key.addData(pane.join(QChar(0)).toUtf8());
-    // The pictures as they are on disk now: a picture replaced may be slower than the one checked.
-    for (auto it = page.size.pictures.cbegin(); it != page.size.pictures.cend(); ++it) {
-        const auto file = platform::fileInside(QUrl(it.key()), page.folder, root_);
-        if (!file)
-            continue;
-        const QFileInfo info(*file);
-        key.addData(QStringList{*file, QString::number(info.size()), QString::number(info.lastModified().toMSecsSinceEpoch()),
-                                QString::number(info.metadataChangeTime().toMSecsSinceEpoch())}
-                        .join(QChar(0))
-                        .toUtf8());
-    }
+    key.addData(versionText(page.version));
     return key.result();
+}
+
+bool WebView::stillAsChecked(const Page& page) const
+{
+    const auto pass = checkedInTime().constFind(page.key);
+    if (pass == checkedInTime().cend())
+        return false;
+    // Each name the layout asked for still names the file it read, as it was read: a style sheet
+    // or a picture replaced may be slower than the one checked.
+    return std::all_of(pass->cbegin(), pass->cend(), [&](const PageFile& f) {
+        const auto path = platform::fileInside(f.name, page.folder, root_);
+        return path == f.path && (!path || platform::fileVersion(*path) == f.version);
+    });
 }
 
 void WebView::startCheck()
@@ -374,7 +450,13 @@ void WebView::startCheck()
             << QString::number(browser_->height()) << browser_->font().toString() << QString::fromLatin1(waiting_->rich ? "html" : "text")
             << QString::number(browser_->devicePixelRatioF());
     const QString program = command.takeFirst();
-    if (program == unstartable()) {
+    // Each failed start leaves a pipe of the toolkit's open: a program that cannot be run now is
+    // not started, and one that could not be started though it could be run (no process to be
+    // had for the moment) is tried again only after a while, and only so many times in a run.
+    const Unstartable& failed = unstartable();
+    const bool resting = failed.program == program && (failed.starts >= layoutStartTries || platform::Clock::nowMs() < failed.notBefore);
+    // (The program is named by its path: what is tried here is what would be started.)
+    if (resting || ::access(QFile::encodeName(program).constData(), X_OK) != 0) {
         settle(LayoutRun::NotRun);
         return;
     }
@@ -382,6 +464,7 @@ void WebView::startCheck()
     checker_ = child;
     ready_ = false;
     said_.clear();
+    read_.clear();
     child->setStandardErrorFile(QProcess::nullDevice());
     // Heard from the event loop, never inside the process's own signals, as hearing may end it.
     const auto hear = [this, child] {
@@ -395,18 +478,16 @@ void WebView::startCheck()
     child->start(program, command);
 }
 
-QString& WebView::unstartable()
+WebView::Unstartable& WebView::unstartable()
 {
-    // A program that could not be started is not tried again: each failed start leaves a pipe
-    // open in the toolkit.
-    static QString program;
-    return program;
+    static Unstartable failed;
+    return failed;
 }
 
-QSet<QByteArray>& WebView::checkedInTime()
+QHash<QByteArray, QList<PageFile>>& WebView::checkedInTime()
 {
-    static QSet<QByteArray> keys;
-    return keys;
+    static QHash<QByteArray, QList<PageFile>> passes;
+    return passes;
 }
 
 void WebView::due(int ms)
@@ -451,26 +532,42 @@ void WebView::heard()
     said_ += child->readAllStandardOutput();
     if (!ready_ && said_.startsWith(layoutReady)) {
         ready_ = true;
+        said_.remove(0, sizeof layoutReady - 1);
         due(layoutDeadlineMs);
         // Should the process end without reading it all, the write fails rather than ending
         // the program: the toolkit ignores SIGPIPE once it writes to a process.
         child->write(waiting_->text.toUtf8());
         child->closeWriteChannel();
     }
-    // More than the two lines it says is no layout process of this program's.
-    if (said_.size() > qsizetype(sizeof layoutReady - 1 + sizeof laidOut - 1)) {
+    // Then each file its layout read, a line each, and that it has laid the page out.
+    for (qsizetype end = 0; ready_ && !said_.startsWith(laidOut) && (end = said_.indexOf('\n')) >= 0; said_.remove(0, end + 1)) {
+        const auto f = fileOfLine(QByteArrayView(said_).first(end));
+        if (!f) {
+            settle(LayoutRun::PastItsTime);
+            return;
+        }
+        read_.append(*f);
+    }
+    // Other lines, longer ones, or more after its last, is no layout process of this program's.
+    const qsizetype bound = !ready_ ? qsizetype(sizeof layoutReady - 1) : said_.startsWith(laidOut) ? qsizetype(sizeof laidOut - 1) : layoutLineBytes;
+    if (said_.size() > bound) {
         settle(ready_ ? LayoutRun::PastItsTime : LayoutRun::NotRun);
         return;
     }
     if (child->state() != QProcess::NotRunning)
         return;
     if (!ready_) {
-        if (child->error() == QProcess::FailedToStart)
-            unstartable() = child->program();
+        if (child->error() == QProcess::FailedToStart) {
+            Unstartable& failed = unstartable();
+            if (failed.program != child->program())
+                failed = {child->program()};
+            ++failed.starts;
+            failed.notBefore = platform::Clock::nowMs() + (layoutRetryMs << std::min(failed.starts - 1, 6));
+        }
         settle(LayoutRun::NotRun);
         return;
     }
-    const bool done = child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0 && said_ == QByteArray(layoutReady) + laidOut;
+    const bool done = child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0 && said_ == laidOut;
     settle(done ? LayoutRun::InTime : LayoutRun::PastItsTime);
 }
 
@@ -502,12 +599,13 @@ void WebView::settle(LayoutRun run)
     // A page that was not laid out in time, or could not be laid out off the window at all, is
     // not laid out on it either.
     if (run != LayoutRun::InTime) {
+        checkedInTime().remove(page.key);
         refused_ = true;
         browser_->setPlainText(run == LayoutRun::NotRun ? notCheckedNotice_ : pastLimitsNotice_);
         return;
     }
-    checkedInTime().insert(page.key);
-    browser_->showPage(page.folder, root_, page.size, page.text, page.rich);
+    const QList<PageFile>& read = checkedInTime()[page.key] = std::exchange(read_, {});
+    browser_->showPage(page.folder, root_, page.size, page.text, page.rich, &read);
     if (!page.anchor.isEmpty())
         browser_->scrollToAnchor(page.anchor);
 }

@@ -2,24 +2,34 @@
 // The help pane: a browser of local pages, each laid out once off the window before it is shown.
 
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/vb_controls.h"
 #include "platform/web_page.h"
 
 #include <QByteArray>
-#include <QSet>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <optional>
 
 class QProcess;
-class QUrl;
 
 namespace vb {
 
 namespace detail {
 class PageBrowser;
-}
+
+// A file the layout of a page asked for: the address as the engine asked for it, the file in
+// the browser's reach that it named (none when it named none) and that file's version as read.
+struct PageFile {
+    QUrl name;
+    std::optional<QString> path;
+    std::optional<platform::FileVersion> version;
+};
+} // namespace detail
 
 // A browser of local pages: shows an HTML (or text) file, bounded by platform::webPageLimits. The
 // folder of the page its owner opened is the browser's reach: links to pages in or below it are
@@ -29,7 +39,8 @@ class PageBrowser;
 // Before a page is first shown it is laid out, whole, in a process of its own (this program
 // started again with a hidden argument), and refused when that runs past its time or cannot be
 // done. A page asked for while the pane is hidden is laid out once the pane is seen; a page
-// laid out in time is shown again at once while it, its pictures and the pane are unchanged.
+// laid out in time is shown again at once while it, every file its layout read (style sheets
+// and pictures, however named) and the pane are unchanged.
 class WebView : public Control {
     Q_OBJECT
 public:
@@ -68,7 +79,8 @@ private:
         QString folder, text;
         bool rich = false;
         platform::MarkupSize size;
-        QByteArray key; // of its verdict
+        std::optional<platform::FileVersion> version; // of its file, as read
+        QByteArray key; // of its verdict; the files its layout read are kept with the verdict
         QString anchor; // the place a link named in it, gone to once it is shown
     };
     // How laying a page out in a process of its own went; NotRun when the process could not be
@@ -86,10 +98,18 @@ private:
     void expire();
     void endCheck();
     void settle(LayoutRun run);
-    static QString& unstartable();
-    // The pages laid out off the window in time, by their verdicts' keys: the same page in a pane
-    // of the same size is shown again at once, whichever pane it was.
-    static QSet<QByteArray>& checkedInTime();
+    // The program that could not be started last: how many times, and when it may be tried again.
+    struct Unstartable {
+        QString program;
+        int starts = 0;
+        std::int64_t notBefore = 0;
+    };
+    static Unstartable& unstartable();
+    // The pages laid out off the window in time, by their verdicts' keys, with the files each
+    // layout read: the same page in a pane of the same size is shown again at once, whichever
+    // pane it was, while those files stand as they were read.
+    static QHash<QByteArray, QList<detail::PageFile>>& checkedInTime();
+    bool stillAsChecked(const Page& page) const;
     void follow(const QUrl& link);
 
     detail::PageBrowser* browser_;
@@ -100,6 +120,7 @@ private:
     bool ready_ = false;
     bool refused_ = false;
     QByteArray said_;
+    QList<detail::PageFile> read_; // what the check on hand has said its layout read
     std::int64_t dueAt_ = 0;
     platform::Timer bound_;
 };

@@ -50,4 +50,36 @@ TEST(Desktop, OnlyWebAndMailAddressesFromDataAreHandedOn)
     platform::setOpenAddressObserver({});
 }
 
+// A mail address from data reaches the desktop with its addressee and no field a mail program
+// might act on beyond a subject, a body and copies to.
+TEST(Desktop, AMailAddressIsHandedOnWithItsSubjectBodyAndCopiesOnly)
+{
+    const struct {
+        const char* address;
+        const char* handed;
+    } cases[] = {
+        {"mailto:a@b.c", "mailto:a@b.c"},
+        {"mailto:a@b.c?attach=/etc/passwd", "mailto:a@b.c"},
+        {"MAILTO:a@b.c?Attach=%2Fetc%2Fpasswd&ATTACHMENT=/etc/shadow", "mailto:a@b.c"},
+        {"mailto:a@b.c?subject=Hello%20there&body=Line%0D%0Atwo&cc=d@e.f", "mailto:a@b.c?subject=Hello%20there&body=Line%0D%0Atwo&cc=d%40e.f"},
+        {"mailto:a@b.c?SUBJECT=Hi&bcc=x@y.z&to=x@y.z&in-reply-to=%3Cx%3E", "mailto:a@b.c?subject=Hi"},
+        {"mailto:a@b.c?%61ttach=/etc/passwd&%73ubject=Hi", "mailto:a@b.c?subject=Hi"},
+        // A value holding what reads as another field stays one value.
+        {"mailto:a@b.c?subject=x%26attach%3D/etc/passwd", "mailto:a@b.c?subject=x%26attach%3D%2Fetc%2Fpasswd"},
+        {"mailto:a@b.c?subject=a+b;attach=/etc/passwd", "mailto:a@b.c?subject=a%2Bb%3Battach%3D%2Fetc%2Fpasswd"},
+        {"mailto:a@b.c?body", "mailto:a@b.c?body="},
+        {"mailto:a@b.c?&&attach&", "mailto:a@b.c"},
+        {"mailto:a@b.c,d@e.f?cc=g@h.i#attach=/etc/passwd", "mailto:a@b.c,d@e.f?cc=g%40h.i"},
+        {"mailto:a%3Fattach%3D@b.c", "mailto:a%3Fattach%3D@b.c"},
+    };
+    QStringList handed;
+    platform::setOpenAddressObserver([&](const QString& a) { handed << a; });
+    for (const auto& c : cases) {
+        handed.clear();
+        EXPECT_TRUE(platform::openWebAddress(QString::fromLatin1(c.address))) << c.address;
+        EXPECT_EQ(handed, QStringList{QString::fromLatin1(c.handed)}) << c.address;
+    }
+    platform::setOpenAddressObserver({});
+}
+
 } // namespace

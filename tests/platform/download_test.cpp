@@ -206,6 +206,22 @@ TEST_F(DownloadTest, TheFirstBytesOfTheBodyMayBeRefused)
     EXPECT_EQ(readAll(target), "good");
     EXPECT_EQ(seen, (QList<qsizetype>{platform::DownloadHeadBytes, 9, 4}));
     EXPECT_EQ(entries(), QStringList{QStringLiteral("170100.mxy")});
+
+    // An answer other than 200 fails by its status, whatever its first bytes and its framing.
+    for (const auto framing : {Framing::Length, Framing::Close, Framing::Chunked}) {
+        for (const QByteArray& body : {QByteArray("BAD error page"), long_}) {
+            HttpAnswer answer = HttpAnswer::framed(framing, body);
+            answer.status = 500;
+            server.route(QStringLiteral("/f.rar"), {answer});
+            const Download d = downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/f.rar")), target, long_.size(), refuseBad);
+            EXPECT_EQ(d.end, Download::Status) << int(framing) << ' ' << body.size();
+            EXPECT_EQ(d.describe(), QStringLiteral("HTTP status 500")) << int(framing) << ' ' << body.size();
+        }
+    }
+    // Nor is a transfer that got no answer at all judged by the nothing it received.
+    const Download none = downloadToFile(QUrl(QStringLiteral("http://127.0.0.1:9/f.rar")), target, Cap, [](const QByteArray&) { return false; });
+    EXPECT_EQ(none.end, Download::Failed) << none.describe().toStdString();
+    EXPECT_EQ(readAll(target), "good");
 }
 
 // While a transfer runs the windows are drawn, but no click and no timer of the program is

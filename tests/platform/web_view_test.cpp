@@ -360,6 +360,54 @@ TEST_F(WebViewTest, APageWhoseLayoutRunsPastItsTimeOrCannotRunIsRefused)
     EXPECT_LE(openFiles(), filesBefore + 1);
 }
 
+// A layout program that could not be started is tried again: at once when it could not be run
+// and now can, and after a while, each time longer, when it could be run and did not start; not
+// at each page meanwhile.
+TEST_F(WebViewTest, ALayoutProgramThatCouldNotStartIsTriedAgain)
+{
+    const QString program = install.path(QStringLiteral("layout"));
+    WebView::setLayoutProcessHooks({program}, {});
+    auto& p = Forms::get<Page>();
+    p.Show();
+    int pages = 0;
+    const auto shows = [&] {
+        const QByteArray text = "page " + QByteArray::number(++pages);
+        install.writeBytes(QStringLiteral("data/page.htm"), "<p>" + text + "</p>");
+        const bool shown = p.Web->Navigate(install.path(QStringLiteral("data/page.htm")));
+        EXPECT_EQ(p.Web->documentText(), shown ? QString::fromLatin1(text) : QStringLiteral("not checked"));
+        return shown;
+    };
+    const auto write = [&](const QByteArray& bytes) {
+        return [&, bytes] {
+            install.writeBytes(QStringLiteral("layout"), bytes);
+            QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+    };
+    const auto runs = write("#!/bin/sh\nexec '" + QCoreApplication::applicationFilePath().toUtf8() + "' \"$@\"\n");
+    const auto cannotStart = write("\x7f" "ELF, but no program");
+    const auto same = [] {};
+    const struct {
+        std::function<void()> change;
+        std::int64_t waitMs; // on the clock, before the page
+        bool shown;
+    } steps[] = {
+        {same, 0, false}, // no such program
+        {runs, 0, true},
+        {cannotStart, 0, false},
+        {runs, 0, false},
+        {same, 9'999, false},
+        {same, 1, true},
+        {cannotStart, 0, false},
+        {runs, 10'000, false},
+        {same, 10'000, true},
+    };
+    for (const auto& s : steps) {
+        s.change();
+        platform::Clock::advance(s.waitMs);
+        EXPECT_EQ(shows(), s.shown) << pages;
+    }
+}
+
 // What the window lays out of a page the process has laid out before it, whole: pages whose
 // first screen is quick and the rest slow are refused. The clock moves while the view waits,
 // slowly enough for a loaded machine to start the process.
@@ -389,6 +437,53 @@ TEST_F(WebViewTest, APageSlowBelowItsFirstScreenIsRefused)
     }
 }
 
+// A page that passed its check and whose style sheet or picture is then replaced by a slow one
+// is checked again, however the page reaches the file, and refused: the window never lays out
+// the new file itself. The clock moves while the view waits, as in the test above.
+TEST_F(WebViewTest, AFileReplacedAfterItsPageWasShownIsCheckedAgain)
+{
+    WebView::setLayoutProcessHooks({}, [] { platform::Clock::advance(1); });
+    const QByteArray words = "<p class=t>" + QByteArray("word ").repeated(7'000) + "</p>";
+    const QByteArray pictured = "<p class=b>pictured</p>" + QByteArray("<p>x</p>").repeated(100);
+    const QByteArray tall = "p.t { line-height: 100000px }";
+    const QByteArray scans = tsupport::progressiveJpegOfManyScans(3'000'000);
+    ASSERT_FALSE(scans.isEmpty());
+    const QByteArray picture = "p.b { background-image: url(bg.jpg) }";
+    const struct {
+        const char* how;
+        QByteArray head, body;
+        const char* sheet; // a sheet the page reaches, and what it says
+        QByteArray says;
+        const char* replaced; // the file then replaced, and by what
+        QByteArray slow;
+    } cases[] = {
+        {"a linked sheet", "<link rel=stylesheet type=text/css href=t.css>", words, "t.css", "p.t { color: #333333 }", "t.css", tall},
+        {"an imported sheet", "<style>@import url(t.css);</style>", words, "t.css", "p.t { color: #333333 }", "t.css", tall},
+        {"a sheet imported by a linked one", "<link rel=stylesheet type=text/css href=l.css>", words, "l.css", "@import url(t.css);", "t.css", tall},
+        {"a picture in an inline style", {}, "<p style=\"background-image: url(bg.jpg)\">pictured</p>" + QByteArray("<p>x</p>").repeated(100), nullptr, {}, "bg.jpg", scans},
+        {"a picture in the page's sheet", "<style>" + picture + "</style>", pictured, nullptr, {}, "bg.jpg", scans},
+        {"a picture in a linked sheet", "<link rel=stylesheet type=text/css href=b.css>", pictured, "b.css", picture, "bg.jpg", scans},
+        {"a picture in an imported sheet", "<style>@import url(b.css);</style>", pictured, "b.css", picture, "bg.jpg", scans},
+    };
+    auto& p = Forms::get<Page>();
+    p.Show();
+    install.writeBytes(QStringLiteral("data/other.htm"), "<p>other</p>");
+    for (const auto& c : cases) {
+        install.writeBytes(QStringLiteral("data/t.css"), "p.t { color: #333333 }");
+        install.writePicture(QStringLiteral("data/bg.jpg"), QSize(64, 64), Qt::darkCyan, "JPEG");
+        if (c.sheet)
+            install.writeBytes(QStringLiteral("data/") + QLatin1String(c.sheet), c.says);
+        // Each case a page of its own, none of them shown before.
+        const QString page = install.writeBytes(QStringLiteral("data/%1.htm").arg(QString::fromLatin1(c.how)),
+                                                "<html><head>" + c.head + "</head><body>" + c.body + "</body></html>");
+        ASSERT_TRUE(p.Web->Navigate(page)) << c.how;
+        ASSERT_TRUE(p.Web->Navigate(install.path(QStringLiteral("data/other.htm")))) << c.how;
+        install.writeBytes(QStringLiteral("data/") + QLatin1String(c.replaced), c.slow);
+        EXPECT_FALSE(p.Web->Navigate(page)) << c.how;
+        EXPECT_EQ(p.Web->documentText(), QStringLiteral("past the limits")) << c.how;
+    }
+}
+
 // A name a page both imports as a style sheet and shows as a picture is a picture refused when
 // it lies outside the folder: the engine never loads it by its name itself.
 TEST_F(WebViewTest, APictureImportedAsAStyleSheetTooComesFromThePagesFolderOnly)
@@ -409,8 +504,8 @@ TEST_F(WebViewTest, APictureImportedAsAStyleSheetTooComesFromThePagesFolderOnly)
     EXPECT_EQ(reds, 0);
 }
 
-// The process laying a page out runs only for a page seen, and once while the page, its
-// pictures and the pane are unchanged.
+// The process laying a page out runs only for a page seen, and once while the page, every file
+// its layout read and the pane are unchanged.
 TEST_F(WebViewTest, APageIsLaidOutOffTheWindowWhenFirstSeenAndOnceWhileUnchanged)
 {
     const QString starts = install.path(QStringLiteral("starts"));
@@ -424,6 +519,22 @@ TEST_F(WebViewTest, APageIsLaidOutOffTheWindowWhenFirstSeenAndOnceWhileUnchanged
     };
     install.writeBytes(QStringLiteral("data/one.htm"), "<p>one</p><img src=in.png>");
     install.writeBytes(QStringLiteral("data/two.htm"), "<p>two</p>");
+    // Files reached only through the engine: a sheet it imports, pictures named in style rules
+    // inline, in the page's own sheet and in the sheets, and a sheet not there yet.
+    install.writeBytes(QStringLiteral("data/three.htm"),
+                       "<html><head><link rel=stylesheet type=text/css href=linked.css><link rel=stylesheet type=text/css href=later.css>"
+                       "<style>p.s { background-image: url(styled.png) }</style></head><body>"
+                       "<p>three</p><p style=\"background-image: url(inline.png)\">x</p><p class=s>y</p><p class=l>z</p><p class=i>w</p></body></html>");
+    install.writeBytes(QStringLiteral("data/linked.css"), "@import url(imported.css); p.l { background-image: url(linked.png) }");
+    install.writeBytes(QStringLiteral("data/imported.css"), "p.i { background-image: url(imported.png) }");
+    for (const char* picture : {"inline.png", "styled.png", "linked.png", "imported.png"})
+        install.writePicture(QStringLiteral("data/") + QLatin1String(picture), QSize(8, 8));
+    const auto replace = [&](const char* name) {
+        return [&, name] {
+            const QString relative = QStringLiteral("data/") + QLatin1String(name);
+            install.writeBytes(relative, platform::readBytes(install.path(relative)).value_or(QByteArray()) + ' ');
+        };
+    };
     auto& p = Forms::get<Page>();
 
     // Hidden: nothing laid out off the window, nor on it.
@@ -445,6 +556,12 @@ TEST_F(WebViewTest, APageIsLaidOutOffTheWindowWhenFirstSeenAndOnceWhileUnchanged
         {"one", same, 3},
         {"one", [&] { install.writePicture(QStringLiteral("data/in.png"), QSize(6, 6)); }, 4},
         {"one", [&] { p.Web->Move(0, 0, 8000, 10500); }, 5},
+        {"three", same, 6}, {"two", same, 7}, {"three", same, 7},
+        {"three", replace("linked.css"), 8}, {"three", replace("imported.css"), 9},
+        {"three", replace("inline.png"), 10}, {"three", replace("styled.png"), 11},
+        {"three", replace("linked.png"), 12}, {"three", replace("imported.png"), 13},
+        {"three", [&] { install.writeBytes(QStringLiteral("data/later.css"), "p { color: #0000ff }"); }, 14},
+        {"three", same, 14},
     };
     for (const auto& s : steps) {
         s.change();
