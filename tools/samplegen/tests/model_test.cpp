@@ -3,6 +3,7 @@
 
 #include "bank.h"
 #include "bars.h"
+#include "menus.h"
 #include "session.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,10 @@ QStringList facts(const model::State& s)
             out << QStringLiteral("list %1 %2").arg(field).arg(entries.join(u'|'));
     }
     out << QStringLiteral("editing ") + (v.editing ? v.active : QStringLiteral("none"));
+    if (v.editing)
+        out << QStringLiteral("editor ") + sheet::activeText(v);
+    out << QStringLiteral("edit bar ") + sheet::activeText(v);
+    out << QStringLiteral("status ") + sheet::statusMode(v);
     out << QStringLiteral("name box ") + (v.nameBox.isEmpty() ? v.active : v.nameBox);
     const bars::Boxes boxes = sheet::toolBoxes(v);
     out << QStringLiteral("font ") + boxes.font << QStringLiteral("size ") + boxes.size;
@@ -144,7 +149,33 @@ QStringList facts(const model::State& s)
         out << QStringLiteral("merged %1 %2").arg(m, v.cells.value(m.section(u':', 0, 0)).centred ? u"centred" : u"left");
     for (const QString& c : v.comments)
         out << QStringLiteral("comment ") + c;
+    out << QStringLiteral("range ") + s.range;
+    if (v.chart)
+        out << QStringLiteral("chart ") + (v.lineChart ? QStringLiteral("lines") : QStringLiteral("columns"));
+    if (s.dialog && !s.dialog->message.isEmpty())
+        out << QStringLiteral("message ") + s.dialog->message;
     return out;
+}
+
+// The entry a context-menu step (3SMPI: set, menu, group position, index) chooses, as the menu
+// drawn from the context-menu file shows it: the menu's name, the submenu's caption where the
+// group is one, the entry.
+QString contextChoice(int code)
+{
+    // Block lines (from 1) of each group position's submenu caption (0: a plain group) and items.
+    static constexpr int Caption[] = {2, 0, 5, 0, 8, 0, 11, 13, 0};
+    static constexpr int Items[] = {3, 4, 6, 7, 9, 10, 12, 14, 15};
+    const int set = code / 1000 - 2;
+    const int menu = code / 100 % 10;
+    const int position = code / 10 % 10;
+    if (set < 1 || set > 3 || menu < 1 || position < 1)
+        return {};
+    const QStringList block = menus::contextMenuFile().mid((set - 1) * 135 + (menu - 1) * 15, 15);
+    QStringList path{block.value(0)};
+    if (const int caption = Caption[position - 1])
+        path << block.value(caption - 1);
+    path << block.value(Items[position - 1] - 1).split(u'|').value(code % 10);
+    return path.join(QStringLiteral(" ▸ "));
 }
 
 // After each step of the tasks below, the sheet and the dialog over it show what the spreadsheet
@@ -166,6 +197,7 @@ TEST(SampleModel, EachStepLeavesWhatTheSpreadsheetShows)
         const char16_t* code;
         std::vector<Shown> cells;
         std::vector<const char16_t*> shown = {}; // facts of the state after the step
+        const char16_t* menu = nullptr;          // a context-menu step: the entry chosen, as drawn
     };
     const Case cases[] = {
         // Delete over E3:E7: the totals go, the heading stays, their average has nothing left.
@@ -224,6 +256,40 @@ TEST(SampleModel, EachStepLeavesWhatTheSpreadsheetShows)
         {1, 14, 1, u"7000", {{u"A1", u"学生成绩表", u"学生成绩表"}}, {u"formula bar hidden"}},
         // A plain drag selects the single range before the sheet is renamed.
         {3, 20, 1, u"0040", {}, {u"name box A2", u"editing none"}},
+        // A double click opens C3's editor on its text, the caret at its end; the text replaced,
+        // 95 is entered and the average under it follows.
+        {2, 2, 1, u"0002", {}, {u"editing C3", u"editor 92", u"edit bar 92", u"status 编辑"}},
+        {2, 2, 2, u"0022", {{u"C3", u"92", u"95"}, {u"C8", u"87.4", u"88"}},
+         {u"editing none", u"name box C4", u"edit bar 85", u"status 就绪"}},
+        // Typing into a cell not in edit mode is a new entry: an empty editor, 输入.
+        {1, 6, 2, u"0001", {}, {u"editing C3", u"editor ", u"status 输入"}},
+        // A formula entered with Enter: the next cell is active, the formula bar shows it.
+        {2, 3, 2, u"0028", {{u"E3", u"256", u"256", u"=SUM(B3:D3)"}}, {u"name box E4", u"edit bar 263", u"status 就绪"}},
+        {2, 4, 1, u"0028", {}, {u"name box E5", u"edit bar 264"}},
+        // The chart's 图表类型(Y)... opens the 图表类型 dialog, where 折线图 is chosen; a click on
+        // B3 then selects the cell that Ctrl+C copies and the Shift drag extends from.
+        {1, 6, 6, u"3621", {}, {u"dialog charttype", u"field 0 柱形图", u"editing none", u"chart columns"},
+         u"图表 ▸ 图表类型(Y)..."},
+        {1, 6, 7, u"L000", {}, {u"dialog charttype", u"field 0 折线图"}},
+        {1, 6, 8, u"0001", {}, {u"dialog none", u"chart lines"}},
+        {1, 6, 10, u"6267", {}, {u"range B3", u"name box B3"}},
+        {1, 6, 12, u"8002", {}, {u"name box B3"}},
+        {1, 6, 13, u"0041", {}, {u"range B3:D3"}},
+        // The other Shift steps extend from the cell made active before them.
+        {1, 9, 1, u"0001", {}, {u"name box A2"}},
+        {1, 9, 2, u"9101", {}, {u"range A2:E7"}},
+        {1, 23, 1, u"0003", {}, {u"name box D3"}},
+        {1, 23, 2, u"9101", {}, {u"range D3:D7"}},
+        // The other context-menu steps, each choosing an entry its menu has.
+        {1, 4, 5, u"3140", {}, {}, u"单元格 ▸ 插入(I)..."},
+        {1, 20, 1, u"3521", {}, {u"sheet Sheet1"}, u"工作表标签 ▸ 删除(D)"},
+        {1, 21, 1, u"3520", {}, {u"sheet Sheet4"}, u"工作表标签 ▸ 插入(I)..."},
+        {2, 12, 1, u"3340", {}, {}, u"行 ▸ 插入(I)"},
+        {2, 13, 1, u"3241", {}, {}, u"列 ▸ 删除(D)"},
+        {2, 14, 1, u"3160", {}, {u"comment D5"}, u"单元格 ▸ 插入批注(M)"},
+        {3, 9, 1, u"3361", {}, {}, u"行 ▸ 行高(R)..."},
+        {3, 11, 1, u"3262", {}, {}, u"列 ▸ 隐藏(H)"},
+        {3, 17, 1, u"3427", {}, {}, u"工具栏 ▸ 　绘图"},
     };
     static const auto all = allTraces();
     for (const Case& c : cases) {
@@ -249,6 +315,9 @@ TEST(SampleModel, EachStepLeavesWhatTheSpreadsheetShows)
             if (!QStringView(cell.after).isEmpty() && !(after.view.editing && after.view.active == at)) {
                 EXPECT_GT(inkIn(picture.copy(*sheet::cellRect(at))), 8) << where << ": its text is not drawn";
             }
+        }
+        if (c.menu) {
+            EXPECT_EQ(contextChoice(code.toInt()), QString::fromUtf16(c.menu)) << name;
         }
         const QStringList shown = facts(after);
         for (const char16_t* fact : c.shown)
