@@ -106,6 +106,20 @@ void menuRow(QPainter& p, const QRect& r, const QString& text, bool stripe, bool
     }
 }
 
+// The check mark of an item that is on, in a framed box over the menu's stripe.
+void checkMark(QPainter& p, const QRect& row)
+{
+    const QRect box(row.left() + 3, row.top() + 1, StripeWidth - 5, row.height() - 2);
+    p.fillRect(box, colours::HoverFill);
+    outline(p, box, colours::HoverBorder);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(colours::Text, 2));
+    const QPoint c = box.center();
+    p.drawPolyline(QPolygon({QPoint(c.x() - 5, c.y()), QPoint(c.x() - 2, c.y() + 3), QPoint(c.x() + 4, c.y() - 4)}));
+    p.restore();
+}
+
 void hoverFace(QPainter& p, const QRect& r)
 {
     p.fillRect(r, colours::HoverFill);
@@ -220,7 +234,11 @@ struct Painter {
         }
         const int cells = cellCount(element);
         switch (kindOf(element)) {
-        case Kind::Menu: menuRow(p, r, text(k), true, simmenus::opensCascade(element, k)); break;
+        case Kind::Menu:
+            if (ticked(element, k))
+                checkMark(p, r);
+            menuRow(p, r, text(k), true, simmenus::opensCascade(element, k));
+            break;
         case Kind::List: menuRow(p, r, text(k), false, false); break;
         case Kind::LineStyles: lineRow(p, r, element, k); break;
         case Kind::Palette:

@@ -5,12 +5,14 @@
 #include "bars.h"
 #include "menus.h"
 #include "session.h"
+#include "simmenus/menu_layouts.h"
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -392,6 +394,32 @@ TEST(SampleModel, ABoxsHoverAndPressedPicturesShowTheTextBeneath)
             EXPECT_EQ(qAlpha(image.pixel(image.width() / 3, image.height() / 2)), 0) << code.toStdString() << " where the text stands";
             EXPECT_EQ(qAlpha(image.pixel(image.width() - 8, image.height() / 2)), 255) << code.toStdString() << " the arrow";
         }
+}
+
+// 视图 ticks 编辑栏 and 状态栏, which the window shows, and 窗口 the active book, as the real
+// menus do; no other item of theirs carries a mark.
+TEST(SampleModel, TheViewAndWindowMenusTickWhatIsOn)
+{
+    std::map<QString, QImage> pictures;
+    for (const auto& [code, image] : menus::pictures())
+        pictures[code] = image;
+    const std::map<int, std::set<int>> ticks{{3, {5, 6}}, {8, {8}}};
+    for (const auto& [element, ticked] : ticks) {
+        const QString code = simmenus::chrome::dropDown(element);
+        ASSERT_TRUE(pictures.count(code)) << element;
+        const QImage& menu = pictures[code];
+        for (const simmenus::ItemSpot& spot : simmenus::dropDownItems(element, 1, 1)) {
+            if (spot.rect.isEmpty())
+                continue;
+            // The stripe left of the item's text, where a check mark stands.
+            const QRect row(spot.rect.x() / 15, spot.rect.y() / 15, (spot.rect.width() + 14) / 15, (spot.rect.height() + 14) / 15);
+            int ink = 0;
+            for (int y = row.top() + 2; y < row.bottom() - 1; ++y)
+                for (int x = row.left() + 5; x < row.left() + 20; ++x)
+                    ink += qGray(menu.pixel(x, y)) < 100;
+            EXPECT_EQ(ink > 4, ticked.count(spot.no) == 1) << "element " << element << " item " << spot.no;
+        }
+    }
 }
 
 } // namespace
