@@ -236,7 +236,8 @@ TEST(SampleModel, EachStepLeavesWhatTheSpreadsheetShows)
         {3, 14, 2, u"7000", {}, {u"dialog function", u"field 1 SUM", u"list 1 SUM|AVERAGE|IF|HYPERLINK|COUNT|MAX|SIN|SUMIF|PMT|STDEV"}},
         {3, 14, 3, u"0026", {}, {u"dialog function", u"field 0 平均", u"field 1 AVEDEV", u"list 1 AVEDEV|AVERAGE|AVERAGEA|DAVERAGE"}},
         {3, 14, 4, u"L000", {}, {u"field 1 AVERAGE"}},
-        {3, 14, 5, u"0001", {{u"F3", u"", u""}}, {u"dialog arguments", u"field 0 B3:E3", u"editing F3"}},
+        {3, 14, 5, u"0001", {{u"F3", u"", u""}},
+         {u"dialog arguments", u"field 0 B3:E3", u"editing F3", u"editor =AVERAGE(B3:E3)", u"edit bar =AVERAGE(B3:E3)"}},
         {3, 14, 7, u"0022", {{u"F3", u"", u"85.33333", u"=AVERAGE(B3:D3)"}}, {u"dialog none", u"editing none"}},
         // The session's "=" in F3 and its choice of AVERAGE; the format dialog opened by Ctrl+1.
         {1, 3, 4, u"6249", {}, {u"dialog format"}},
@@ -263,6 +264,11 @@ TEST(SampleModel, EachStepLeavesWhatTheSpreadsheetShows)
         {2, 2, 1, u"0002", {}, {u"editing C3", u"editor 92", u"edit bar 92", u"status 编辑"}},
         {2, 2, 2, u"0022", {{u"C3", u"92", u"95"}, {u"C8", u"87.4", u"88"}},
          {u"editing none", u"name box C4", u"edit bar 85", u"status 就绪"}},
+        // 查找下一个 finds the cell and leaves the dialog open; 全部替换 reports in a message over
+        // the dialog, which stays open once the message is closed.
+        {2, 10, 3, u"0001", {}, {u"dialog find", u"field 0 王芳", u"name box A5"}},
+        {2, 11, 4, u"0001", {{u"A4", u"李华", u"李桦"}}, {u"dialog replace", u"message 已完成搜索并进行了1处替换。"}},
+        {2, 11, 5, u"0001", {}, {u"dialog replace", u"field 0 李华", u"field 1 李桦"}},
         // Typing into a cell not in edit mode is a new entry: an empty editor, 输入.
         {1, 6, 2, u"0001", {}, {u"editing C3", u"editor ", u"status 输入"}},
         // A formula entered with Enter: the next cell is active, the formula bar shows it.

@@ -345,12 +345,19 @@ TEST(SampleEditing, ATypingStepIntoACellStartsFromItsTextWhereTheCellIsEditedEls
         const QString code = step.record.mid(7, 4);
         if (!code.startsWith(u"002"))
             continue;
-        const auto cell = cellUnder(pixels(targetAt(step.record, 86)));
+        const QRect editor = pixels(targetAt(step.record, 86));
+        const int line = number(step.record, 106, 3);
+        const QString initial = line == 0 ? QString() : tableText(line);
+        // A dialog's field opens on the text it shows, the range 函数参数 offers among them.
+        if (const auto& dialog = step.trace->drawnFrom.dialog; dialog && dialog->fieldAt(editor) >= 0) {
+            const auto shown = dialog->values.find(dialog->fieldAt(editor));
+            EXPECT_EQ(initial, shown == dialog->values.end() ? QString() : shown->second) << step.where << ": the field's text";
+            continue;
+        }
+        const auto cell = cellUnder(editor);
         if (!cell)
             continue;
         const sheet::View& v = step.trace->drawnFrom.view;
-        const int line = number(step.record, 106, 3);
-        const QString initial = line == 0 ? QString() : tableText(line);
         ASSERT_TRUE(v.editing && v.active == *cell) << step.where << ": " << cell->toStdString() << " is not in edit mode";
         // The cell was put in edit mode by the step before (a double click, or a function's
         // dialog), or the question starts with it so.
