@@ -28,7 +28,8 @@ const QPoint AsideHint(430, 400);
 void titleStrip(QPainter& p, const QRect& strip, const QString& title)
 {
     fillVertical(p, strip, colours::TitleLight, colours::TitleDark);
-    drawText(p, strip.adjusted(8, 0, -40, 0), Qt::AlignVCenter | Qt::AlignLeft, title, Qt::white, uiFont(13, true));
+    drawText(p, QRect(strip.left() + 8, strip.top(), strip.width() - 40, strip.height()), Qt::AlignVCenter | Qt::AlignLeft, title,
+             Qt::white, uiFont(13, true));
     const QRect close(strip.right() - 23, strip.top() + 3, 19, 19);
     fillVertical(p, close, QColor(230, 120, 90), QColor(200, 60, 30));
     outline(p, close, Qt::white);

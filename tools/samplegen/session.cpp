@@ -342,8 +342,8 @@ void demonstrationTour(Run& r)
 
 // Every kind of action in one question, for a demonstration from its first step to its last:
 // clicks, typing, a menu's cascade, a context menu that opens a dialog, a list, a shortcut, a
-// pause, a picture drag, a range drag and a dialog tab. The chart stands on the sheet, and the formatting
-// toolbar that step 4 shows is hidden until then.
+// pause, a picture drag, a range drag and a dialog tab. The chart stands on the sheet, and the
+// formatting toolbar that step 5 shows is hidden until then.
 void everyAction(Run& r)
 {
     r.s.view.chart = ChartAt;
