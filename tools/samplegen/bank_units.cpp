@@ -63,10 +63,12 @@ Dialogs dialogs()
     // The location box opens the list of places.
     d.saveAs.lists = {0};
     d.open.lists = {0};
-    d.find = make(QStringLiteral("find"), {40, 160}, QStringLiteral("查找和替换"), {400, 180},
+    // 查找 and 替换 stay open once they have worked: they stand right of the table, where the
+    // cells they find and change stay in sight.
+    d.find = make(QStringLiteral("find"), {220, 160}, QStringLiteral("查找和替换"), {400, 180},
                   {{QStringLiteral("查找内容(N):"), FindWhat}},
                   {{QStringLiteral("查找下一个(F)"), FindNext}, {QStringLiteral("关闭"), QRect(290, 110, 100, 24)}});
-    d.replace = make(QStringLiteral("replace"), {40, 160}, QStringLiteral("查找和替换"), {400, 180},
+    d.replace = make(QStringLiteral("replace"), {220, 160}, QStringLiteral("查找和替换"), {400, 180},
                      {{QStringLiteral("查找内容(N):"), FindWhat}, {QStringLiteral("替换为(E):"), ReplaceWith}},
                      {{QStringLiteral("全部替换(A)"), ReplaceAll}, {QStringLiteral("关闭"), QRect(290, 140, 100, 24)}});
     d.rowHeight = make(QStringLiteral("rowheight"), {220, 180}, QStringLiteral("行高"), {220, 120},
