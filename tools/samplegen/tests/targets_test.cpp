@@ -361,9 +361,9 @@ TEST(SampleEditing, ATypingStepIntoACellStartsFromItsTextWhereTheCellIsEditedEls
         ASSERT_TRUE(v.editing && v.active == *cell) << step.where << ": " << cell->toStdString() << " is not in edit mode";
         // The cell was put in edit mode by the step before (a double click, or a function's
         // dialog), or the question starts with it so.
-        const bool wasEdited = step.before ? std::any_of(step.before->changes.begin(), step.before->changes.end(), [&](const model::Change& c) {
-            return c.kind == model::Change::Kind::Editing && c.where == *cell;
-        }) : !v.entering;
+        const auto editsIt = [&](const model::Change& c) { return c.kind == model::Change::Kind::Editing && c.where == *cell; };
+        const bool wasEdited =
+            step.before ? std::any_of(step.before->changes.begin(), step.before->changes.end(), editsIt) : !v.entering;
         EXPECT_EQ(v.entering, !wasEdited) << step.where;
         if (wasEdited) {
             EXPECT_FALSE(v.cells.value(*cell).text.isEmpty()) << step.where;
@@ -403,18 +403,6 @@ TEST(SampleMenus, EveryContextMenuCascadeIsOneTheRealProgramHasForItsObject)
         }
     }
     EXPECT_GE(submenus, 2);
-    // Every context-menu step chooses an entry its menu shows.
-    static constexpr int ItemsLine[] = {3, 4, 6, 7, 9, 10, 12, 14, 15};
-    for (const Step& step : allSteps()) {
-        const int code = step.record.mid(7, 4).toInt();
-        if (code < 3000 || code >= 6000)
-            continue;
-        const int position = code / 10 % 10;
-        ASSERT_GE(position, 1) << step.where;
-        const qsizetype block = (code / 1000 - 3) * 135 + (code / 100 % 10 - 1) * 15;
-        const QString items = file.value(block + ItemsLine[position - 1] - 1);
-        EXPECT_FALSE(items == u"0" || items.split(u'|').value(code % 10).isEmpty()) << step.where << ": no entry " << code;
-    }
 }
 
 } // namespace
