@@ -242,6 +242,8 @@ void functionFromNameBox(Run& r, int n)
     r.after(model::nameBox(r.s, QStringLiteral("SUM")));
     r.add(listStep(n + 1, {}));
     r.after(model::showDialog(r.s, argumentsF3()));
+    // 函数参数 edits the formula begun in F3, as 插入函数's does: the status bar reads 编辑.
+    r.after(model::edit(r.s, QStringLiteral("F3")));
     r.after(model::nameBox(r.s, QStringLiteral("AVERAGE")));
     r.s.view.editorText = QStringLiteral("=AVERAGE(B3:E3)");
     const model::Dialog& d = argumentsF3();

@@ -229,7 +229,7 @@ TEST(SampleModel, EachStepLeavesWhatTheSpreadsheetShows)
         {3, 3, 4, u"7000", {}, {u"font 宋体", u"size 16"}},
         // "=" in E9: the name box offers the functions; MAX opens its arguments over E9.
         {3, 13, 2, u"0020", {{u"E9", u"", u"="}}, {u"editing E9", u"name box SUM"}},
-        {3, 13, 3, u"L000", {}, {u"dialog arguments", u"field 0 E3:E8", u"editing E9", u"name box MAX"}},
+        {3, 13, 3, u"L000", {}, {u"dialog arguments", u"field 0 E3:E8", u"editing E9", u"name box MAX", u"status 编辑"}},
         {3, 13, 4, u"0001", {{u"E9", u"=", u"277", u"=MAX(E3:E8)"}}, {u"dialog none", u"editing none", u"name box E9"}},
         // 插入函数 opens on the functions last used; the list keeps its search's entries and the
         // choice; 确定 opens 函数参数, whose first argument is narrowed to the three marks.
@@ -242,7 +242,7 @@ TEST(SampleModel, EachStepLeavesWhatTheSpreadsheetShows)
         // The session's "=" in F3 and its choice of AVERAGE; the format dialog opened by Ctrl+1.
         {1, 3, 4, u"6249", {}, {u"dialog format"}},
         {1, 3, 6, u"0020", {{u"F3", u"", u"="}}, {u"editing F3", u"name box SUM"}},
-        {1, 3, 7, u"L000", {}, {u"dialog arguments", u"field 0 B3:E3", u"name box AVERAGE"}},
+        {1, 3, 7, u"L000", {}, {u"dialog arguments", u"field 0 B3:E3", u"name box AVERAGE", u"editor =AVERAGE(B3:E3)", u"status 编辑"}},
         // The task pane's list opens the 新建工作簿 pane; no book is made.
         {1, 5, 2, u"7000", {}, {u"pane 新建工作簿", u"book Book1"}},
         {1, 5, 3, u"6249", {}, {u"dialog format", u"pane 新建工作簿"}},
