@@ -89,15 +89,17 @@ void FrmYanShi::layoutStep()
     // The automatic step waits on the player's pause timer; this timer carries dragged pictures.
     Timer3->setEnabled(false);
     simwindow::shrinkTargetsForPictureDrag(c, rec);
-    if (rec.OperationCode == u"9999") {
+    // The end step too takes the editors of the step before it away, the edit bar over the
+    // formula bar among them, as the simulated window does.
+    const bool end = rec.OperationCode == u"9999";
+    Shape1->setVisible(!end && LHelp->Visible());
+    simwindow::layoutEditorVariants(c, rec);
+    simwindow::layoutTyping(c, rec);
+    if (end) {
         LHelp->setCaption(QStringLiteral("操作成功！"));
-        Shape1->setVisible(false);
         TimEnd->setEnabled(true);
         return;
     }
-    Shape1->setVisible(LHelp->Visible());
-    simwindow::layoutEditorVariants(c, rec);
-    simwindow::layoutTyping(c, rec);
     simwindow::layoutList(c, rec);
     if (const std::optional<int> entry = simwindow::layoutLocationList(c, rec)) {
         ImgLiN_Click(*entry);

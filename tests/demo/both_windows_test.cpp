@@ -50,6 +50,34 @@ std::vector<std::pair<std::string, Look>> looks(const simwindow::StepControls& c
     return l;
 }
 
+// The end of a question leaves no editor of the step before it standing: the edit bar would hide
+// the formula bar of the end's picture, a dialog editor the field's text.
+TEST_F(BothWindowsTest, TheEndStepLeavesNoEditorOfTheStepBefore)
+{
+    textTable({QStringLiteral("=A1")});
+    const QStringList codes = {QStringLiteral("0028"), QStringLiteral("0027"), QStringLiteral("0021")};
+    std::vector<std::vector<QString>> questions;
+    for (const QString& code : codes)
+        questions.push_back({Step(code).editor(1500, 2000, 1200, 300).texts(1, 1), Step(QStringLiteral("9999"))});
+    session(questions);
+    SessionState& s = S();
+    s.DisplayMode = 1;
+    FrmMain& main = show();
+    for (int q = 1; q <= static_cast<int>(codes.size()); ++q) {
+        SCOPED_TRACE(codes[q - 1].toStdString());
+        FrmYanShi& w = demo(q);
+        for (int k = 1; k <= 2; ++k) {
+            s.CurrentStep = k;
+            main.setData();
+            st().StepNo = k;
+            w.setData();
+        }
+        for (const simwindow::StepControls& c : {simwindow::stepControlsOf(main), w.stepControls()})
+            for (const vb::TextBox* t : {c.Text1, c.Text2, c.Text3, c.Text4})
+                EXPECT_FALSE(t->Visible()) << (c.Text1 == main.Text1 ? "simulated window" : "demonstration");
+    }
+}
+
 TEST_F(BothWindowsTest, SameRecordsSameLayout)
 {
     std::vector<QString> fonts(30);

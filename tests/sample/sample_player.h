@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+
 #include <array>
 
 namespace tsample {
@@ -104,8 +106,20 @@ protected:
     }
 
     // Types as a candidate does, without a click: into the window's keyboard focus, which the
-    // step has given to the editor it shows.
-    static void typeInto(FrmMain& w, const QString& t) { tsupport::typeText(w, t); }
+    // step has given to the editor it shows. An editor that opens on a text the answer does not
+    // go on from (a cell's, the range a dialog offers) is emptied first with BackSpace from
+    // the caret at its end.
+    static void typeInto(FrmMain& w, const QString& t)
+    {
+        const auto* editor = qobject_cast<const QLineEdit*>(tsupport::keyboardFocus(w));
+        QString held = editor ? editor->text() : QString();
+        if (!t.startsWith(held)) {
+            for (qsizetype i = 0; i < held.size(); ++i)
+                tsupport::keyToFocus(w, vb::vbKeyBack);
+            held.clear();
+        }
+        tsupport::typeText(w, t.mid(held.size()));
+    }
 
     void pictureDrag(FrmMain& w, int code)
     {

@@ -24,6 +24,20 @@ const QPoint FormatDialogAt(panels::DialogLeft, panels::DialogTop);
 // Where the hint of a step without a target of its own stands (pixels of the window).
 const QPoint AsideHint(430, 400);
 
+// The title strip of a dialog or a message box: its title and the close box.
+void titleStrip(QPainter& p, const QRect& strip, const QString& title)
+{
+    fillVertical(p, strip, colours::TitleLight, colours::TitleDark);
+    drawText(p, QRect(strip.left() + 8, strip.top(), strip.width() - 40, strip.height()), Qt::AlignVCenter | Qt::AlignLeft, title,
+             Qt::white, uiFont(13, true));
+    const QRect close(strip.right() - 23, strip.top() + 3, 19, 19);
+    fillVertical(p, close, QColor(230, 120, 90), QColor(200, 60, 30));
+    outline(p, close, Qt::white);
+    p.setPen(QPen(Qt::white, 2));
+    p.drawLine(close.left() + 5, close.top() + 5, close.right() - 5, close.bottom() - 5);
+    p.drawLine(close.right() - 5, close.top() + 5, close.left() + 5, close.bottom() - 5);
+}
+
 // Pictures are shared by what they show: two states that draw alike give one picture.
 QString imageKey(const QString& kind, const QImage& image)
 {
@@ -134,7 +148,7 @@ void Builder::noDialog()
 
 QString Builder::dialogPictureCode(const Dialog& d)
 {
-    const QImage image = dialogPicture(d.title, d.size, d.fields, d.buttons, d.values, d.lists, d.entries);
+    const QImage image = dialogPicture(d);
     return picture(imageKey(QStringLiteral("dialog:"), image), image);
 }
 
@@ -328,8 +342,17 @@ void Builder::toolbarContext(int code, const QString& hint)
 void Builder::type(const QString& code, const QRect& px, const QString& answer, const QString& initial,
                    const QRect& target)
 {
-    if (const auto c = model::cellAt(px); c && initial.isEmpty())
-        model::startTyping(state_, *c);
+    // A cell in edit mode (a double click, F2) keeps its text in the editor, the caret at its
+    // end, as the real program does: the candidate replaces it. Typing into any other cell
+    // starts a new entry in an empty editor.
+    QString start = initial;
+    if (const auto c = model::cellAt(px)) {
+        const sheet::View& v = state_.view;
+        if (!v.editing || v.active != *c)
+            model::startTyping(state_, *c);
+        else if (start.isEmpty())
+            start = v.editorText.value_or(v.cells.value(*c).text);
+    }
     StepLine s = next(code);
     const int answerLine = text(answer);
     // The editor grows past a narrow cell to hold the longest answer whole at its 9 points of
@@ -342,7 +365,7 @@ void Builder::type(const QString& code, const QRect& px, const QString& answer, 
             width += c.unicode() < 0x80 ? 6 : 12;
         editor.setWidth(std::max(editor.width(), width));
     }
-    s.editor(tw(editor)).texts(initial.isEmpty() ? 0 : text(initial), answerLine);
+    s.editor(tw(editor)).texts(start.isEmpty() ? 0 : text(start), answerLine);
     if (!target.isNull())
         s.target1(tw(target));
     std::vector<QRect> clear{editor};
@@ -471,31 +494,34 @@ Dialog functionArguments(QPoint at, const QString& offered)
     return Dialog{QStringLiteral("arguments"), QStringLiteral("函数参数"), {400, 200},
                   {{QStringLiteral("Number1"), QRect(100, 60, 200, 20)}, {QStringLiteral("Number2"), QRect(100, 90, 200, 20)}},
                   {{QStringLiteral("确定"), QRect(220, 160, 80, 24)}, {QStringLiteral("取消"), QRect(310, 160, 80, 24)}},
-                  at, {{0, offered}}, {}, {}};
+                  at, {{0, offered}}, {}, {}, {}};
 }
 
-QImage dialogPicture(const QString& title, QSize size, const std::vector<std::pair<QString, QRect>>& fields,
-                     const std::vector<std::pair<QString, QRect>>& buttons, const std::map<int, QString>& values,
-                     const std::vector<int>& lists, const std::map<int, QStringList>& entries)
+Dialog chartType(QPoint at)
 {
+    const QStringList types = {QStringLiteral("柱形图"), QStringLiteral("条形图"), QStringLiteral("折线图"),
+                               QStringLiteral("饼图"), QStringLiteral("XY 散点图"), QStringLiteral("面积图"),
+                               QStringLiteral("圆环图"), QStringLiteral("雷达图")};
+    return Dialog{QStringLiteral("charttype"), QStringLiteral("图表类型"), {300, 230},
+                  {{QString(), QRect(16, 40, 150, 134)}},
+                  {{QStringLiteral("确定"), QRect(120, 194, 80, 24)}, {QStringLiteral("取消"), QRect(210, 194, 80, 24)}},
+                  at, {{0, types.first()}}, {}, {{0, types}}, {}};
+}
+
+QImage dialogPicture(const Dialog& d)
+{
+    const QSize size = d.size;
     QImage image = canvas(size.width(), size.height(), colours::DialogFace);
     QPainter p(&image);
-    fillVertical(p, QRect(0, 0, size.width(), 25), colours::TitleLight, colours::TitleDark);
-    drawText(p, QRect(8, 0, size.width() - 40, 25), Qt::AlignVCenter | Qt::AlignLeft, title, Qt::white, uiFont(13, true));
-    const QRect close(size.width() - 24, 3, 19, 19);
-    fillVertical(p, close, QColor(230, 120, 90), QColor(200, 60, 30));
-    outline(p, close, Qt::white);
-    p.setPen(QPen(Qt::white, 2));
-    p.drawLine(close.left() + 5, close.top() + 5, close.right() - 5, close.bottom() - 5);
-    p.drawLine(close.right() - 5, close.top() + 5, close.left() + 5, close.bottom() - 5);
+    titleStrip(p, QRect(0, 0, size.width(), 25), d.title);
     outline(p, QRect(0, 0, size.width(), size.height()), colours::TitleDark);
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const auto& [label, r] = fields[i];
+    for (std::size_t i = 0; i < d.fields.size(); ++i) {
+        const auto& [label, r] = d.fields[i];
         drawText(p, QRect(12, r.top(), r.left() - 16, r.height()), Qt::AlignVCenter | Qt::AlignLeft, label,
                  colours::Text, uiFont(12));
-        const auto value = values.find(static_cast<int>(i));
-        const QString text = value == values.end() ? QString() : value->second;
-        if (const auto box = entries.find(static_cast<int>(i)); box != entries.end()) {
+        const auto value = d.values.find(static_cast<int>(i));
+        const QString text = value == d.values.end() ? QString() : value->second;
+        if (const auto box = d.entries.find(static_cast<int>(i)); box != d.entries.end()) {
             // A list box: its entries a row each, the chosen one highlighted.
             constexpr int ListRow = 16;
             p.fillRect(r, Qt::white);
@@ -510,13 +536,29 @@ QImage dialogPicture(const QString& title, QSize size, const std::vector<std::pa
             }
             continue;
         }
-        const bool list = std::find(lists.begin(), lists.end(), static_cast<int>(i)) != lists.end();
+        const bool list = std::find(d.lists.begin(), d.lists.end(), static_cast<int>(i)) != d.lists.end();
         field(p, r, text, list);
     }
     bool first = true;
-    for (const auto& [caption, r] : buttons) {
+    for (const auto& [caption, r] : d.buttons) {
         dialogButton(p, r, caption, first);
         first = false;
+    }
+    if (!d.message.isEmpty()) {
+        // The program's message box, centred over the dialog that reported.
+        const QRect box = d.messageBox();
+        p.fillRect(box, colours::DialogFace);
+        titleStrip(p, QRect(box.left(), box.top(), box.width(), 25), QStringLiteral("Microsoft Excel"));
+        outline(p, box, colours::TitleDark);
+        const QRect icon(box.left() + 14, box.top() + 38, 28, 28);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 90, 200));
+        p.drawEllipse(icon);
+        drawText(p, icon, Qt::AlignCenter, QStringLiteral("i"), Qt::white, uiFont(14, true));
+        drawText(p, QRect(icon.right() + 10, icon.top(), box.right() - icon.right() - 18, icon.height()),
+                 Qt::AlignVCenter | Qt::AlignLeft, d.message, colours::Text, uiFont(12));
+        dialogButton(p, d.messageOk(), QStringLiteral("确定"), true);
     }
     return image;
 }

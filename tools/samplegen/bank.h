@@ -77,7 +77,8 @@ public:
     void context(const QRect& px, int code, const QString& hint);
     void toolbarContext(int code, const QString& hint);
     // Typing with a code 0020-0028 into an editor at px; answer alternatives split by "|".
-    // target is the click that completes a 0022, 0026 or 0028 step.
+    // target is the click that completes a 0022, 0026 or 0028 step. The editor starts from
+    // `initial`; on a cell in edit mode, without it, from the cell's text.
     void type(const QString& code, const QRect& px, const QString& answer, const QString& initial = {},
               const QRect& target = {});
     void selectText(const QRect& px, const QString& initial, const QString& part);
@@ -147,9 +148,12 @@ QRect range(QStringView from, QStringView to);
 // as the first argument: fields Number1 and Number2, buttons 确定 and 取消.
 Dialog functionArguments(QPoint at, const QString& offered);
 
-// Dialog pictures.
-QImage dialogPicture(const QString& title, QSize size, const std::vector<std::pair<QString, QRect>>& fields,
-                     const std::vector<std::pair<QString, QRect>>& buttons, const std::map<int, QString>& values = {},
-                     const std::vector<int>& lists = {}, const std::map<int, QStringList>& entries = {});
+// The 图表类型 dialog that a chart's context menu opens, at a place of the window (pixels): the
+// list of the standard types (field 0, the chart's own, 柱形图, chosen), buttons 确定 and 取消.
+Dialog chartType(QPoint at);
+
+// A dialog's picture as it stands: its fields with their texts, and a message box over it where
+// it shows one.
+QImage dialogPicture(const Dialog& d);
 
 } // namespace samplegen::bank

@@ -51,7 +51,7 @@ Dialogs dialogs()
     const auto make = [](const QString& key, QPoint at, const QString& title, QSize size,
                          const std::vector<std::pair<QString, QRect>>& fields,
                          const std::vector<std::pair<QString, QRect>>& buttons) {
-        return Dialog{key, title, size, fields, buttons, at, {}, {}, {}};
+        return Dialog{key, title, size, fields, buttons, at, {}, {}, {}, {}};
     };
     Dialogs d;
     d.saveAs = make(QStringLiteral("saveas"), {30, 130}, QStringLiteral("另存为"), {420, 260},
@@ -63,10 +63,12 @@ Dialogs dialogs()
     // The location box opens the list of places.
     d.saveAs.lists = {0};
     d.open.lists = {0};
-    d.find = make(QStringLiteral("find"), {40, 160}, QStringLiteral("查找和替换"), {400, 180},
+    // 查找 and 替换 stay open once they have worked: they stand right of the table, where the
+    // cells they find and change stay in sight.
+    d.find = make(QStringLiteral("find"), {220, 160}, QStringLiteral("查找和替换"), {400, 180},
                   {{QStringLiteral("查找内容(N):"), FindWhat}},
                   {{QStringLiteral("查找下一个(F)"), FindNext}, {QStringLiteral("关闭"), QRect(290, 110, 100, 24)}});
-    d.replace = make(QStringLiteral("replace"), {40, 160}, QStringLiteral("查找和替换"), {400, 180},
+    d.replace = make(QStringLiteral("replace"), {220, 160}, QStringLiteral("查找和替换"), {400, 180},
                      {{QStringLiteral("查找内容(N):"), FindWhat}, {QStringLiteral("替换为(E):"), ReplaceWith}},
                      {{QStringLiteral("全部替换(A)"), ReplaceAll}, {QStringLiteral("关闭"), QRect(290, 140, 100, 24)}});
     d.rowHeight = make(QStringLiteral("rowheight"), {220, 180}, QStringLiteral("行高"), {220, 120},
@@ -278,23 +280,28 @@ void editing(Builder& b, const Dialogs& d)
     b.after(fillDown(b.state()));
     b.end();
 
-    b.question(QStringLiteral("使用快捷键Ctrl+F打开“查找和替换”对话框，输入“王芳”后单击“查找下一个”。") + CheckedAsTyped);
+    // The dialog stays open over the sheet once the cell is found, as it does in the program.
+    b.question(QStringLiteral("使用快捷键Ctrl+F打开“查找和替换”对话框，输入“王芳”（输入正确即可，不需要按回车键），"
+                              "然后单击“查找下一个”。"));
     b.key(6270, QStringLiteral("按Ctrl+F"));
     b.dialog(d.find);
     b.type(QStringLiteral("0021"), d.find.on(FindWhat), QStringLiteral("王芳"));
     b.click(d.find.on(FindNext), QStringLiteral("单击“查找下一个”"));
-    b.noDialog();
     b.after(activate(b.state(), QStringLiteral("A5")));
     b.end();
 
-    b.question(QStringLiteral("使用“编辑”菜单的“替换”将工作表中的“李华”替换为“李桦”，然后单击“全部替换”。") + CheckedAsTyped);
+    // 全部替换 reports what it did in a message over the dialog; the dialog stays open after it.
+    b.question(QStringLiteral("使用“编辑”菜单的“替换”将工作表中的“李华”替换为“李桦”（两项均输入正确即可，不需要按回车键），"
+                              "然后单击“全部替换”，再单击提示框中的“确定”。"));
     b.menu(QStringLiteral("H021500000"), QStringLiteral("单击“编辑”菜单中的“替换”"));
     b.dialog(d.replace);
     b.type(QStringLiteral("0021"), d.replace.on(FindWhat), QStringLiteral("李华"));
     b.type(QStringLiteral("0027"), d.replace.on(ReplaceWith), QStringLiteral("李桦"));
     b.click(d.replace.on(ReplaceAll), QStringLiteral("单击“全部替换”"));
-    b.noDialog();
     b.after(setText(b.state(), QStringLiteral("A4"), QStringLiteral("李桦")));
+    b.after(message(b.state(), QStringLiteral("已完成搜索并进行了1处替换。")));
+    b.click(d.replace.on(d.replace.messageOk()), QStringLiteral("单击“确定”"));
+    b.after(message(b.state(), {}));
     b.end();
 
     b.question(QStringLiteral("使用快捷菜单在第5行的上方插入一行。"));
@@ -447,8 +454,8 @@ void formats(Builder& b, const Dialogs& d)
         b.after(setText(b.state(), QString(column) + u'9', QStringLiteral("=AVERAGE(%1:%2)").arg(QString(column) + u'3', QString(column) + u'8')));
     b.end();
 
-    b.question(QStringLiteral("单击E9单元格，输入“=”，在名称框的函数列表中选择求最大值的函数MAX，"
-                              "然后在“函数参数”对话框中单击“确定”。") + CheckedAsTyped);
+    b.question(QStringLiteral("单击E9单元格，输入“=”（输入正确即可，不需要按回车键），在名称框的函数列表中选择求最大值的函数MAX，"
+                              "然后在“函数参数”对话框中单击“确定”。"));
     b.click(cell(u"E9"), QStringLiteral("单击E9单元格"));
     b.type(QStringLiteral("0020"), cell(u"E9"), QStringLiteral("="));
     // Once a formula is begun, the name box offers the functions last used.
@@ -469,7 +476,7 @@ void formats(Builder& b, const Dialogs& d)
     b.end();
 
     b.question(QStringLiteral("单击F3单元格，使用“插入”菜单插入函数：搜索“平均”并单击“转到”，选择AVERAGE，单击“确定”，"
-                              "再在“函数参数”对话框的Number1框中输入语文、数学、英语三科的区域B3:D3并按回车键。"));
+                              "再将“函数参数”对话框Number1框中的B3:E3改为语文、数学、英语三科的区域B3:D3并按回车键。"));
     b.click(cell(u"F3"), QStringLiteral("单击F3单元格"));
     b.menu(QStringLiteral("H040900000"), QStringLiteral("单击“插入”菜单中的“函数”"));
     b.dialog(d.function);
@@ -497,9 +504,10 @@ void formats(Builder& b, const Dialogs& d)
     }
     b.click(d.function.on(FunctionOk), QStringLiteral("单击“确定”"));
     b.after(openArguments(b.state()));
-    // The total in E3 stays out of the average of the three marks.
-    b.type(QStringLiteral("0022"), arguments.on(arguments.fields[0].second), QStringLiteral("B3:D3"), {},
-           arguments.on(arguments.buttons[0].second));
+    // The total in E3 stays out of the average of the three marks: the range the program
+    // offered stands in Number1, and the candidate changes it.
+    b.type(QStringLiteral("0022"), arguments.on(arguments.fields[0].second), QStringLiteral("B3:D3"),
+           arguments.values.at(0), arguments.on(arguments.buttons[0].second));
     b.noDialog();
     b.after(setText(b.state(), QStringLiteral("F3"), QStringLiteral("=AVERAGE(B3:D3)")));
     b.after(activate(b.state(), QStringLiteral("F3")));

@@ -63,6 +63,16 @@ QStringList dropDownTexts(int element)
     }
 }
 
+bool ticked(int element, int item)
+{
+    switch (element) {
+    case 3: return item == 5 || item == 6;
+    case 8:
+    case 36: return item == 8;
+    default: return false;
+    }
+}
+
 QStringList cascadeTexts(int key)
 {
     switch (key) {

@@ -11,6 +11,10 @@ namespace samplegen::menus {
 // drop-down has no texts.
 QStringList dropDownTexts(int element);
 
+// Whether item `item` of element `element`'s drop-down carries a check mark: 视图's 编辑栏 and
+// 状态栏, which the window shows, and in 窗口 the active book, listed first.
+bool ticked(int element, int item);
+
 // Item texts of the cascade of key element * 100 + item (lists only).
 QStringList cascadeTexts(int key);
 

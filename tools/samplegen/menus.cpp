@@ -106,6 +106,20 @@ void menuRow(QPainter& p, const QRect& r, const QString& text, bool stripe, bool
     }
 }
 
+// The check mark of an item that is on, in a framed box over the menu's stripe.
+void checkMark(QPainter& p, const QRect& row)
+{
+    const QRect box(row.left() + 3, row.top() + 1, StripeWidth - 5, row.height() - 2);
+    p.fillRect(box, colours::HoverFill);
+    outline(p, box, colours::HoverBorder);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(colours::Text, 2));
+    const QPoint c = box.center();
+    p.drawPolyline(QPolygon({QPoint(c.x() - 5, c.y()), QPoint(c.x() - 2, c.y() + 3), QPoint(c.x() + 4, c.y() - 4)}));
+    p.restore();
+}
+
 void hoverFace(QPainter& p, const QRect& r)
 {
     p.fillRect(r, colours::HoverFill);
@@ -220,7 +234,11 @@ struct Painter {
         }
         const int cells = cellCount(element);
         switch (kindOf(element)) {
-        case Kind::Menu: menuRow(p, r, text(k), true, simmenus::opensCascade(element, k)); break;
+        case Kind::Menu:
+            if (ticked(element, k))
+                checkMark(p, r);
+            menuRow(p, r, text(k), true, simmenus::opensCascade(element, k));
+            break;
         case Kind::List: menuRow(p, r, text(k), false, false); break;
         case Kind::LineStyles: lineRow(p, r, element, k); break;
         case Kind::Palette:
@@ -450,10 +468,10 @@ QStringList contextMenuFile()
         // The sheet tab's menu.
         {1, 5, {"工作表标签", "0", "", "插入(I)...|删除(D)|重命名(R)|移动或复制工作表(M)...|选定全部工作表(S)",
                 "0", "", "工作表标签颜色(T)...", "0", "", "查看代码(V)", "0", "", "0", "", "0"}},
-        // A chart's and a picture's menus, with submenus.
-        {1, 6, {"图表", "图表类型(Y)", "柱形图|条形图|折线图|饼图", "设置图表区格式(F)...", "位置(L)",
-                "作为新工作表插入|作为其中的对象插入", "源数据(S)...|图表选项(I)...", "0", "", "0", "0", "", "0", "",
-                "清除(A)"}},
+        // A chart's menu: each of its chart commands opens a dialog, none a submenu.
+        {1, 6, {"图表", "0", "", "图表区格式(F)...|图表类型(Y)...|源数据(S)...|图表选项(I)...|位置(L)...", "0", "",
+                "剪切(T)|复制(C)|粘贴(P)", "0", "", "清除(A)", "0", "", "0", "", "0"}},
+        // A picture's menu, whose 组合 and 叠放次序 are submenus, as a drawn shape's are.
         {1, 7, {"图片", "0", "", "剪切(T)|复制(C)|粘贴(P)", "0", "", "显示“图片”工具栏(S)", "组合(G)",
                 "组合(G)|取消组合(U)|重新组合(O)", "0", "叠放次序(R)", "置于顶层(T)|置于底层(K)|上移一层(F)|下移一层(B)",
                 "0", "", "指定宏(N)...|设置图片格式(I)...|超链接(H)..."}},

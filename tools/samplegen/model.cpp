@@ -86,6 +86,18 @@ void moveCells(State& s, const std::function<std::optional<QString>(QChar, int)>
 
 } // namespace
 
+QRect Dialog::messageBox() const
+{
+    const QSize box(280, 110);
+    return QRect(QPoint((size.width() - box.width()) / 2, (size.height() - box.height()) / 2), box);
+}
+
+QRect Dialog::messageOk() const
+{
+    const QRect box = messageBox();
+    return QRect(box.center().x() - 40, box.bottom() - 32, 80, 24);
+}
+
 int Dialog::fieldAt(const QRect& px) const
 {
     for (std::size_t i = 0; i < fields.size(); ++i)
@@ -100,6 +112,10 @@ namespace {
 std::vector<std::pair<QString, QRect>> things(const State& s)
 {
     std::vector<std::pair<QString, QRect>> out;
+    if (s.dialog && !s.dialog->message.isEmpty()) {
+        out.emplace_back(QStringLiteral("message 确定"), s.dialog->on(s.dialog->messageOk()));
+        out.emplace_back(QStringLiteral("message"), s.dialog->on(s.dialog->messageBox()));
+    }
     if (s.dialog) {
         for (const auto& [caption, r] : s.dialog->buttons)
             out.emplace_back(QStringLiteral("button ") + caption, s.dialog->on(r));
@@ -225,6 +241,7 @@ bool shows(const State& s, const Change& c)
     case Kind::Comment: return v.comments.contains(c.where);
     case Kind::TaskPane: return v.taskPane == c.what;
     case Kind::NameBox: return v.nameBox == c.what;
+    case Kind::Message: return s.dialog && s.dialog->message == c.what;
     case Kind::Stays: return !c.what.isEmpty();
     }
     return false;
@@ -236,7 +253,7 @@ QString describe(const Change& c)
                                         "fill", "ink", "face", "size", "merged", "row inserted", "column deleted",
                                         "column hidden", "copied", "chart at", "chart lines", "row height", "column width", "note at", "sheet names", "title", "field text",
                                         "ticked", "dialog shown", "dialog closed", "formula bar", "format bar",
-                                        "drawing bar", "auto filter", "frozen", "zoom", "comment", "task pane", "name box", "stays"};
+                                        "drawing bar", "auto filter", "frozen", "zoom", "comment", "task pane", "name box", "message", "stays"};
     return QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(names[static_cast<int>(c.kind)]), c.where, c.what);
 }
 
@@ -247,6 +264,7 @@ std::vector<Change> activate(State& s, const QString& cell)
     s.view.wholeColumns.clear();
     s.view.wholeRows.clear();
     s.view.editing = false;
+    s.view.entering = false;
     s.view.editSelection.clear();
     s.view.editorText.reset();
     s.view.nameBox.clear();
@@ -307,6 +325,7 @@ std::vector<Change> startTyping(State& s, const QString& cell)
 {
     auto changes = edit(s, cell);
     s.view.editorText = QString();
+    s.view.entering = true;
     return changes;
 }
 
@@ -337,6 +356,14 @@ std::vector<Change> closeDialog(State& s)
     s.formatDialog = false;
     s.mergeTicked = false;
     return {{Kind::DialogClosed, {}, {}}};
+}
+
+std::vector<Change> message(State& s, const QString& text)
+{
+    if (!s.dialog)
+        return {};
+    s.dialog->message = text;
+    return {{Kind::Message, {}, text}};
 }
 
 std::vector<Change> copy(State& s, bool cut)

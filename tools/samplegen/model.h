@@ -32,8 +32,12 @@ struct Dialog {
     std::vector<int> lists;                         // fields that open a list, with their arrow
     std::map<int, QStringList> entries;             // list boxes: field index -> the entries shown,
                                                     // the one its value names highlighted
+    QString message;                                // a message box the dialog shows over itself
 
     QRect on(const QRect& inDialog) const { return inDialog.translated(pos); }
+    // The message box centred over the dialog, and its 确定 (pixels of the dialog).
+    QRect messageBox() const;
+    QRect messageOk() const;
     // The field at a rectangle of the window, or -1.
     int fieldAt(const QRect& px) const;
 };
@@ -85,6 +89,7 @@ struct Change {
         Comment,      // where: the cell that carries a comment
         TaskPane,     // what: the pane the docked task pane shows
         NameBox,      // what: what the name box reads instead of the active cell
+        Message,      // what: the message box shown over the dialog, empty for none
         Stays,        // what: why the window shows nothing new after this action
     };
     Kind kind;
@@ -125,14 +130,16 @@ std::vector<Change> selectColumn(State& s, QChar column);
 std::vector<Change> selectRow(State& s, int row);
 std::vector<Change> edit(State& s, const QString& cell);
 std::vector<Change> setText(State& s, const QString& cell, const QString& text);
-// Typing into a cell: its editor stands on it and starts empty, so the cell is the active one,
-// in edit mode, and the formula bar shows nothing yet; the cell keeps its value until the
-// entry is made.
+// Typing into a cell that is not in edit mode: a new entry, its editor standing on the cell
+// and starting empty, so the cell is the active one, in edit mode, the formula bar shows
+// nothing yet and the status bar reads 输入; the cell keeps its value until the entry is made.
 std::vector<Change> startTyping(State& s, const QString& cell);
 std::vector<Change> selectText(State& s, const QString& cell, const QString& part);
 std::vector<Change> typeIntoField(State& s, int field, const QString& text);
 std::vector<Change> showDialog(State& s, const Dialog& d);
 std::vector<Change> closeDialog(State& s);
+// The dialog shows a message box over itself (an empty text takes it away): the dialog stays.
+std::vector<Change> message(State& s, const QString& text);
 std::vector<Change> copy(State& s, bool cut);
 std::vector<Change> paste(State& s);
 std::vector<Change> clear(State& s);

@@ -45,7 +45,9 @@ enum TextLine {
     HintFormatDialog,
     AnswerEquals,    // also the hint of its typing step
     HintClickC3,
-    LastTextLine = HintClickC3
+    ListChartTypes,
+    HintChooseLine,
+    LastTextLine = HintChooseLine
 };
 
 // Standard pointer 1 is the arrow, 2 the cross; cursor file 01 is the I-beam "ico01.CUR".
@@ -220,6 +222,16 @@ const model::Dialog& argumentsF3()
     return d;
 }
 
+// The 图表类型 dialog of question 6, over the sheet left of the question panel: as it opens, and
+// with 折线图 chosen.
+const QString ChartTypeList = QStringLiteral("310051");
+const QString ChartTypeLine = QStringLiteral("310052");
+const model::Dialog& chartTypeDialog()
+{
+    static const model::Dialog d = bank::chartType({150, 100});
+    return d;
+}
+
 // "=" typed into F3 makes the name box offer the functions; AVERAGE chosen from its list
 // opens the function's arguments, over which the question ends.
 void functionFromNameBox(Run& r, int n)
@@ -230,6 +242,8 @@ void functionFromNameBox(Run& r, int n)
     r.after(model::nameBox(r.s, QStringLiteral("SUM")));
     r.add(listStep(n + 1, {}));
     r.after(model::showDialog(r.s, argumentsF3()));
+    // 函数参数 edits the formula begun in F3, as 插入函数's does: the status bar reads 编辑.
+    r.after(model::edit(r.s, QStringLiteral("F3")));
     r.after(model::nameBox(r.s, QStringLiteral("AVERAGE")));
     r.s.view.editorText = QStringLiteral("=AVERAGE(B3:E3)");
     const model::Dialog& d = argumentsF3();
@@ -329,9 +343,9 @@ void demonstrationTour(Run& r)
 }
 
 // Every kind of action in one question, for a demonstration from its first step to its last:
-// clicks, typing, a menu's cascade, a context menu's submenu, a shortcut, a pause, a picture
-// drag, a range drag and a dialog tab. The chart stands on the sheet, and the formatting
-// toolbar that step 4 shows is hidden until then.
+// clicks, typing, a menu's cascade, a context menu that opens a dialog, a list, a shortcut, a
+// pause, a picture drag, a range drag and a dialog tab. The chart stands on the sheet, and the
+// formatting toolbar that step 5 shows is hidden until then.
 void everyAction(Run& r)
 {
     r.s.view.chart = ChartAt;
@@ -349,34 +363,58 @@ void everyAction(Run& r)
     r.after(model::edit(r.s, QStringLiteral("C5")));
     r.add(menuStep(5, u"H030402000", HintToolbarsFormat));
     r.after(model::formatBar(r.s, true));
-    // The chart's context menu (set 1, menu 6): its first submenu, the third entry. A right
-    // click anywhere on the chart opens it.
+    // The chart's context menu (set 1, menu 6): 图表类型(Y)..., the second entry of its first
+    // plain group, opens the 图表类型 dialog. A right click anywhere on the chart opens it.
     const QImage chart = sheet::chart();
-    StepLine s6 = step(6, u"3612", {});
+    StepLine s6 = step(6, u"3621", {});
     s6.target1({twips(ChartAt.x()), twips(ChartAt.y()), twips(chart.width()), twips(chart.height())})
         .hint(HintChartLine, twips(ChartAt.x() + chart.width() + 8), twips(ChartAt.y()));
     r.add(s6);
     // The click on the chart ends C5's editing.
     r.after(model::activate(r.s, QStringLiteral("C5")));
+    r.after(model::showDialog(r.s, chartTypeDialog()));
+    // 折线图 chosen in the dialog's list, then 确定.
+    const model::Dialog& d = chartTypeDialog();
+    const QRect list = d.on(d.fields[0].second);
+    StepLine s7 = step(7, QStringLiteral("L%1").arg(ListChartTypes, 3, 10, QChar(u'0')), {});
+    s7.overlay(2, twips(d.pos.x()), twips(d.pos.y()), ChartTypeList)
+        .editor({twips(list.left()), twips(list.top()), twips(list.width()), twips(list.height())})
+        .texts(0, 2)
+        .hint(HintChooseLine, twips(d.pos.x() + d.size.width() + 8), twips(d.pos.y() + 40));
+    r.add(s7);
+    r.after(model::typeIntoField(r.s, 0, QStringLiteral("折线图")));
+    const QRect ok = d.on(d.buttons[0].second);
+    StepLine s8 = step(8, u"0001", {});
+    s8.overlay(2, twips(d.pos.x()), twips(d.pos.y()), ChartTypeLine)
+        .target1({twips(ok.left()), twips(ok.top()), twips(ok.width()), twips(ok.height())})
+        .pointer(u'S', ArrowPointer)
+        .hint(HintDialogOk, twips(d.pos.x() + d.size.width() + 8), twips(d.pos.y() + 40));
+    r.add(s8);
+    r.after(model::closeDialog(r.s));
     r.after(model::lineChart(r.s));
-    r.add(hintAside(step(7, u"6267", {}), HintCopy));
+    // The chart stays selected until a cell is clicked: B3, which the copy takes and the Shift
+    // drag extends from.
+    r.add(cellStep(9, u"0001", {}, u"B3", HintClickB3));
+    r.after(model::activate(r.s, QStringLiteral("B3")));
+    r.add(hintAside(step(10, u"6267", {}), HintCopy));
     r.after(model::copy(r.s, false));
-    r.add(commentStep(8, {}));
+    r.add(commentStep(11, {}));
     r.after(model::stays(QStringLiteral("moves on by itself")));
     const QPoint note = commentPlace();
     const TwipsRect f12 = cell(u"F12");
     // A drag to the right: only the x the code tests is given, so that the demonstration
     // keeps the note on its row; dropped, it stays where the drag left it.
-    StepLine s9 = step(9, u"8002", {});
-    s9.dragPicture(note.x(), note.y(), CommentD8).dragPoint(f12.left, 0).hint(HintDragComment, note.x(), note.y() - twips(24));
-    r.add(s9);
+    StepLine s12 = step(12, u"8002", {});
+    s12.dragPicture(note.x(), note.y(), CommentD8).dragPoint(f12.left, 0).hint(HintDragComment, note.x(), note.y() - twips(24));
+    r.add(s12);
     r.after(model::showNote(r.s, QPoint(f12.left / 15, note.y() / 15), sheet::D8Comment));
-    // Held Shift: the step says so, since the drag alone does not pass.
-    r.add(rangeDragStep(10, u"0041", u'M', HandFile, HintShiftDragB3D3));
-    r.after(model::select(r.s, QStringLiteral("B3"), QStringLiteral("D3")));
-    openFormatDialog(r, 11);
-    dialogTabs(r, 12);
-    r.add(step(13, u"9999", {}));
+    // Held Shift: the step says so, since the drag alone does not pass. Shift extends the
+    // selection from the active cell, B3.
+    r.add(rangeDragStep(13, u"0041", u'M', HandFile, HintShiftDragB3D3));
+    r.after(model::select(r.s, r.s.view.active, QStringLiteral("D3")));
+    openFormatDialog(r, 14);
+    dialogTabs(r, 15);
+    r.add(step(16, u"9999", {}));
 }
 
 struct Built {
@@ -426,9 +464,13 @@ std::vector<std::pair<QString, QImage>> pictures()
         {DefaultBack, sheet::window({})},
         {CommentD8, sheet::commentNote(QStringLiteral("教师"), sheet::D8Comment)},
         {ShowA1B2, sheet::window(a1b2).copy(0, 0, 360, 240)},
-        {ArgumentsF3, bank::dialogPicture(argumentsF3().title, argumentsF3().size, argumentsF3().fields,
-                                          argumentsF3().buttons, argumentsF3().values)},
+        {ArgumentsF3, bank::dialogPicture(argumentsF3())},
     };
+    for (const auto& [code, chosen] : {std::pair{ChartTypeList, QStringLiteral("柱形图")}, std::pair{ChartTypeLine, QStringLiteral("折线图")}}) {
+        model::Dialog d = chartTypeDialog();
+        d.values[0] = chosen;
+        out.emplace_back(code, bank::dialogPicture(d));
+    }
     for (const auto& [code, view] : built().backs)
         out.emplace_back(code, sheet::window(view));
     return out;

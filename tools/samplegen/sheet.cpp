@@ -398,7 +398,7 @@ void commentMarker(QPainter& p, const QRect& cell)
                             QPoint(cell.right() - 1, cell.top() + 4)}));
 }
 
-void selection(QPainter& p, const View& view, const QMap<QString, Cell>& content, const std::optional<QRect>& activeArea)
+void selection(QPainter& p, const View& view, const std::optional<QRect>& activeArea)
 {
     const QColor band(182, 202, 234, 150);
     for (const QChar c : view.wholeColumns.join(QString()))
@@ -415,7 +415,7 @@ void selection(QPainter& p, const View& view, const QMap<QString, Cell>& content
     if (!active)
         return;
     if (view.editing) {
-        const QString text = view.editorText.value_or(content.value(view.active).text);
+        const QString text = activeText(view);
         const QFontMetrics metrics(uiFont(12));
         const QRect box(active->left(), active->top(),
                         std::max(active->width(), metrics.horizontalAdvance(text) + 8), active->height());
@@ -502,19 +502,35 @@ void sheetTabs(QPainter& p, const QStringList& names, int activeSheet)
     outline(p, QRect(ScrollLeft - 17, GridBottom + 1, 17, 16), QColor(164, 185, 231));
 }
 
-void statusBar(QPainter& p, bool editing)
+void statusBar(QPainter& p, const QString& mode)
 {
     const QRect bar(0, StatusTop, Width, Height - StatusTop);
     fillVertical(p, bar, QColor(196, 218, 250), QColor(158, 190, 245));
     p.setPen(QColor(106, 140, 203));
     p.drawLine(0, StatusTop, Width, StatusTop);
     drawText(p, bar.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-             editing ? QStringLiteral("编辑") : QStringLiteral("就绪"), colours::Text, uiFont(12));
+             mode, colours::Text, uiFont(12));
     drawText(p, QRect(680, StatusTop, 100, Height - StatusTop), Qt::AlignVCenter | Qt::AlignLeft,
              QStringLiteral("数字"), colours::Text, uiFont(12));
 }
 
 } // namespace
+
+QString activeText(const View& view)
+{
+    QString held = view.cells.value(view.active).text;
+    for (const auto& [address, text] : view.entries)
+        if (address == view.active)
+            held = text;
+    return view.editing ? view.editorText.value_or(held) : held;
+}
+
+QString statusMode(const View& view)
+{
+    if (!view.editing)
+        return QStringLiteral("就绪");
+    return view.entering ? QStringLiteral("输入") : QStringLiteral("编辑");
+}
 
 bars::Boxes toolBoxes(const View& view)
 {
@@ -597,7 +613,7 @@ QImage window(const View& view)
     const QImage toolBars = bars::toolBars(toolBoxes(view));
     p.drawImage(0, bars::ToolBarsTop, view.formatBar ? toolBars : toolBars.copy(0, 0, Width, bars::ToolBarsHeight / 2));
     if (view.formulaBar)
-        formulaBar(p, view, view.editing && view.editorText ? *view.editorText : content.value(view.active).text);
+        formulaBar(p, view, activeText(view));
 
     // The sheet's area, headers included, drawn at the zoom: what lies beyond the design's
     // columns and rows comes into it.
@@ -637,7 +653,7 @@ QImage window(const View& view)
         p.drawImage(*view.chart, chart(view.lineChart));
     if (view.noteAt)
         p.drawImage(*view.noteAt, commentNote(QStringLiteral("教师"), view.noteText));
-    selection(p, view, content, areaOf(view.active));
+    selection(p, view, areaOf(view.active));
     if (!view.copied.isEmpty()) {
         QRect area;
         for (const QString& c : cellsOf(view.copied))
@@ -658,7 +674,7 @@ QImage window(const View& view)
     else
         fillVertical(p, QRect(0, bars::DrawingBarTop, Width, StatusTop - bars::DrawingBarTop), QColor(236, 233, 216),
                      QColor(222, 218, 200));
-    statusBar(p, view.editing);
+    statusBar(p, statusMode(view));
     return image;
 }
 

@@ -47,6 +47,8 @@ struct View {
     QString active = QStringLiteral("A1");
     QStringList alsoSelected;  // further cells of a selection made with Ctrl
     bool editing = false;      // the active cell is in edit mode
+    bool entering = false;     // in edit mode by typing into the cell (the status bar reads 输入),
+                               // not by a double click or F2 (编辑)
     QString editSelection;     // in edit mode: the leading part of the text shown selected
     std::optional<QString> editorText; // in edit mode: what the editor holds where it is not the cell's text yet
     QStringList wholeColumns;  // column letters shown selected from top to bottom
@@ -89,6 +91,13 @@ QRect sheetTabRect(int sheet);
 QPoint taskPanePlace();
 
 QImage window(const View& view);
+
+// What the formula bar shows: the active cell's content (a formula, not its value), or in edit
+// mode what the cell's editor holds.
+QString activeText(const View& view);
+// What the status bar reads: 输入 while a new entry is typed into a cell, 编辑 while a cell's
+// text is edited (a double click, F2), 就绪 otherwise.
+QString statusMode(const View& view);
 
 // What the zoom, font and size boxes of the toolbars read for a view: its zoom and the active
 // cell's face and size.

@@ -3,13 +3,16 @@
 
 #include "bank.h"
 #include "bars.h"
+#include "menus.h"
 #include "session.h"
+#include "simmenus/menu_layouts.h"
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -133,6 +136,10 @@ QStringList facts(const model::State& s)
             out << QStringLiteral("list %1 %2").arg(field).arg(entries.join(u'|'));
     }
     out << QStringLiteral("editing ") + (v.editing ? v.active : QStringLiteral("none"));
+    if (v.editing)
+        out << QStringLiteral("editor ") + sheet::activeText(v);
+    out << QStringLiteral("edit bar ") + sheet::activeText(v);
+    out << QStringLiteral("status ") + sheet::statusMode(v);
     out << QStringLiteral("name box ") + (v.nameBox.isEmpty() ? v.active : v.nameBox);
     const bars::Boxes boxes = sheet::toolBoxes(v);
     out << QStringLiteral("font ") + boxes.font << QStringLiteral("size ") + boxes.size;
@@ -144,7 +151,33 @@ QStringList facts(const model::State& s)
         out << QStringLiteral("merged %1 %2").arg(m, v.cells.value(m.section(u':', 0, 0)).centred ? u"centred" : u"left");
     for (const QString& c : v.comments)
         out << QStringLiteral("comment ") + c;
+    out << QStringLiteral("range ") + s.range;
+    if (v.chart)
+        out << QStringLiteral("chart ") + (v.lineChart ? QStringLiteral("lines") : QStringLiteral("columns"));
+    if (s.dialog && !s.dialog->message.isEmpty())
+        out << QStringLiteral("message ") + s.dialog->message;
     return out;
+}
+
+// The entry a context-menu step (3SMPI: set, menu, group position, index) chooses, as the menu
+// drawn from the context-menu file shows it: the menu's name, the submenu's caption where the
+// group is one, the entry.
+QString contextChoice(int code)
+{
+    // Block lines (from 1) of each group position's submenu caption (0: a plain group) and items.
+    static constexpr int Caption[] = {2, 0, 5, 0, 8, 0, 11, 13, 0};
+    static constexpr int Items[] = {3, 4, 6, 7, 9, 10, 12, 14, 15};
+    const int set = code / 1000 - 2;
+    const int menu = code / 100 % 10;
+    const int position = code / 10 % 10;
+    if (set < 1 || set > 3 || menu < 1 || position < 1)
+        return {};
+    const QStringList block = menus::contextMenuFile().mid((set - 1) * 135 + (menu - 1) * 15, 15);
+    QStringList path{block.value(0)};
+    if (const int caption = Caption[position - 1])
+        path << block.value(caption - 1);
+    path << block.value(Items[position - 1] - 1).split(u'|').value(code % 10);
+    return path.join(QStringLiteral(" ▸ "));
 }
 
 // After each step of the tasks below, the sheet and the dialog over it show what the spreadsheet
@@ -166,6 +199,7 @@ TEST(SampleModel, EachStepLeavesWhatTheSpreadsheetShows)
         const char16_t* code;
         std::vector<Shown> cells;
         std::vector<const char16_t*> shown = {}; // facts of the state after the step
+        const char16_t* menu = nullptr;          // a context-menu step: the entry chosen, as drawn
     };
     const Case cases[] = {
         // Delete over E3:E7: the totals go, the heading stays, their average has nothing left.
@@ -195,19 +229,20 @@ TEST(SampleModel, EachStepLeavesWhatTheSpreadsheetShows)
         {3, 3, 4, u"7000", {}, {u"font 宋体", u"size 16"}},
         // "=" in E9: the name box offers the functions; MAX opens its arguments over E9.
         {3, 13, 2, u"0020", {{u"E9", u"", u"="}}, {u"editing E9", u"name box SUM"}},
-        {3, 13, 3, u"L000", {}, {u"dialog arguments", u"field 0 E3:E8", u"editing E9", u"name box MAX"}},
+        {3, 13, 3, u"L000", {}, {u"dialog arguments", u"field 0 E3:E8", u"editing E9", u"name box MAX", u"status 编辑"}},
         {3, 13, 4, u"0001", {{u"E9", u"=", u"277", u"=MAX(E3:E8)"}}, {u"dialog none", u"editing none", u"name box E9"}},
         // 插入函数 opens on the functions last used; the list keeps its search's entries and the
         // choice; 确定 opens 函数参数, whose first argument is narrowed to the three marks.
         {3, 14, 2, u"7000", {}, {u"dialog function", u"field 1 SUM", u"list 1 SUM|AVERAGE|IF|HYPERLINK|COUNT|MAX|SIN|SUMIF|PMT|STDEV"}},
         {3, 14, 3, u"0026", {}, {u"dialog function", u"field 0 平均", u"field 1 AVEDEV", u"list 1 AVEDEV|AVERAGE|AVERAGEA|DAVERAGE"}},
         {3, 14, 4, u"L000", {}, {u"field 1 AVERAGE"}},
-        {3, 14, 5, u"0001", {{u"F3", u"", u""}}, {u"dialog arguments", u"field 0 B3:E3", u"editing F3"}},
+        {3, 14, 5, u"0001", {{u"F3", u"", u""}},
+         {u"dialog arguments", u"field 0 B3:E3", u"editing F3", u"editor =AVERAGE(B3:E3)", u"edit bar =AVERAGE(B3:E3)"}},
         {3, 14, 7, u"0022", {{u"F3", u"", u"85.33333", u"=AVERAGE(B3:D3)"}}, {u"dialog none", u"editing none"}},
         // The session's "=" in F3 and its choice of AVERAGE; the format dialog opened by Ctrl+1.
         {1, 3, 4, u"6249", {}, {u"dialog format"}},
         {1, 3, 6, u"0020", {{u"F3", u"", u"="}}, {u"editing F3", u"name box SUM"}},
-        {1, 3, 7, u"L000", {}, {u"dialog arguments", u"field 0 B3:E3", u"name box AVERAGE"}},
+        {1, 3, 7, u"L000", {}, {u"dialog arguments", u"field 0 B3:E3", u"name box AVERAGE", u"editor =AVERAGE(B3:E3)", u"status 编辑"}},
         // The task pane's list opens the 新建工作簿 pane; no book is made.
         {1, 5, 2, u"7000", {}, {u"pane 新建工作簿", u"book Book1"}},
         {1, 5, 3, u"6249", {}, {u"dialog format", u"pane 新建工作簿"}},
@@ -224,6 +259,45 @@ TEST(SampleModel, EachStepLeavesWhatTheSpreadsheetShows)
         {1, 14, 1, u"7000", {{u"A1", u"学生成绩表", u"学生成绩表"}}, {u"formula bar hidden"}},
         // A plain drag selects the single range before the sheet is renamed.
         {3, 20, 1, u"0040", {}, {u"name box A2", u"editing none"}},
+        // A double click opens C3's editor on its text, the caret at its end; the text replaced,
+        // 95 is entered and the average under it follows.
+        {2, 2, 1, u"0002", {}, {u"editing C3", u"editor 92", u"edit bar 92", u"status 编辑"}},
+        {2, 2, 2, u"0022", {{u"C3", u"92", u"95"}, {u"C8", u"87.4", u"88"}},
+         {u"editing none", u"name box C4", u"edit bar 85", u"status 就绪"}},
+        // 查找下一个 finds the cell and leaves the dialog open; 全部替换 reports in a message over
+        // the dialog, which stays open once the message is closed.
+        {2, 10, 3, u"0001", {}, {u"dialog find", u"field 0 王芳", u"name box A5"}},
+        {2, 11, 4, u"0001", {{u"A4", u"李华", u"李桦"}}, {u"dialog replace", u"message 已完成搜索并进行了1处替换。"}},
+        {2, 11, 5, u"0001", {}, {u"dialog replace", u"field 0 李华", u"field 1 李桦"}},
+        // Typing into a cell not in edit mode is a new entry: an empty editor, 输入.
+        {1, 6, 2, u"0001", {}, {u"editing C3", u"editor ", u"status 输入"}},
+        // A formula entered with Enter: the next cell is active, the formula bar shows it.
+        {2, 3, 2, u"0028", {{u"E3", u"256", u"256", u"=SUM(B3:D3)"}}, {u"name box E4", u"edit bar 263", u"status 就绪"}},
+        {2, 4, 1, u"0028", {}, {u"name box E5", u"edit bar 264"}},
+        // The chart's 图表类型(Y)... opens the 图表类型 dialog, where 折线图 is chosen; a click on
+        // B3 then selects the cell that Ctrl+C copies and the Shift drag extends from.
+        {1, 6, 6, u"3621", {}, {u"dialog charttype", u"field 0 柱形图", u"editing none", u"chart columns"},
+         u"图表 ▸ 图表类型(Y)..."},
+        {1, 6, 7, u"L000", {}, {u"dialog charttype", u"field 0 折线图"}},
+        {1, 6, 8, u"0001", {}, {u"dialog none", u"chart lines"}},
+        {1, 6, 10, u"6267", {}, {u"range B3", u"name box B3"}},
+        {1, 6, 12, u"8002", {}, {u"name box B3"}},
+        {1, 6, 13, u"0041", {}, {u"range B3:D3"}},
+        // The other Shift steps extend from the cell made active before them.
+        {1, 9, 1, u"0001", {}, {u"name box A2"}},
+        {1, 9, 2, u"9101", {}, {u"range A2:E7"}},
+        {1, 23, 1, u"0003", {}, {u"name box D3"}},
+        {1, 23, 2, u"9101", {}, {u"range D3:D7"}},
+        // The other context-menu steps, each choosing an entry its menu has.
+        {1, 4, 5, u"3140", {}, {}, u"单元格 ▸ 插入(I)..."},
+        {1, 20, 1, u"3521", {}, {u"sheet Sheet1"}, u"工作表标签 ▸ 删除(D)"},
+        {1, 21, 1, u"3520", {}, {u"sheet Sheet4"}, u"工作表标签 ▸ 插入(I)..."},
+        {2, 12, 1, u"3340", {}, {}, u"行 ▸ 插入(I)"},
+        {2, 13, 1, u"3241", {}, {}, u"列 ▸ 删除(D)"},
+        {2, 14, 1, u"3160", {}, {u"comment D5"}, u"单元格 ▸ 插入批注(M)"},
+        {3, 9, 1, u"3361", {}, {}, u"行 ▸ 行高(R)..."},
+        {3, 11, 1, u"3262", {}, {}, u"列 ▸ 隐藏(H)"},
+        {3, 17, 1, u"3427", {}, {}, u"工具栏 ▸ 　绘图"},
     };
     static const auto all = allTraces();
     for (const Case& c : cases) {
@@ -249,6 +323,9 @@ TEST(SampleModel, EachStepLeavesWhatTheSpreadsheetShows)
             if (!QStringView(cell.after).isEmpty() && !(after.view.editing && after.view.active == at)) {
                 EXPECT_GT(inkIn(picture.copy(*sheet::cellRect(at))), 8) << where << ": its text is not drawn";
             }
+        }
+        if (c.menu) {
+            EXPECT_EQ(contextChoice(code.toInt()), QString::fromUtf16(c.menu)) << name;
         }
         const QStringList shown = facts(after);
         for (const char16_t* fact : c.shown)
@@ -323,6 +400,32 @@ TEST(SampleModel, ABoxsHoverAndPressedPicturesShowTheTextBeneath)
             EXPECT_EQ(qAlpha(image.pixel(image.width() / 3, image.height() / 2)), 0) << code.toStdString() << " where the text stands";
             EXPECT_EQ(qAlpha(image.pixel(image.width() - 8, image.height() / 2)), 255) << code.toStdString() << " the arrow";
         }
+}
+
+// 视图 ticks 编辑栏 and 状态栏, which the window shows, and 窗口 the active book, as the real
+// menus do; no other item of theirs carries a mark.
+TEST(SampleModel, TheViewAndWindowMenusTickWhatIsOn)
+{
+    std::map<QString, QImage> pictures;
+    for (const auto& [code, image] : menus::pictures())
+        pictures[code] = image;
+    const std::map<int, std::set<int>> ticks{{3, {5, 6}}, {8, {8}}};
+    for (const auto& [element, ticked] : ticks) {
+        const QString code = simmenus::chrome::dropDown(element);
+        ASSERT_TRUE(pictures.count(code)) << element;
+        const QImage& menu = pictures[code];
+        for (const simmenus::ItemSpot& spot : simmenus::dropDownItems(element, 1, 1)) {
+            if (spot.rect.isEmpty())
+                continue;
+            // The stripe left of the item's text, where a check mark stands.
+            const QRect row(spot.rect.x() / 15, spot.rect.y() / 15, (spot.rect.width() + 14) / 15, (spot.rect.height() + 14) / 15);
+            int ink = 0;
+            for (int y = row.top() + 2; y < row.bottom() - 1; ++y)
+                for (int x = row.left() + 5; x < row.left() + 20; ++x)
+                    ink += qGray(menu.pixel(x, y)) < 100;
+            EXPECT_EQ(ink > 4, ticked.count(spot.no) == 1) << "element " << element << " item " << spot.no;
+        }
+    }
 }
 
 } // namespace

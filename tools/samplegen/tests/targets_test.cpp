@@ -26,6 +26,7 @@ struct Step {
     std::string where;
     QString record;
     const model::Traced* trace;
+    const model::Traced* before; // the question's step before, if any
 };
 
 // Every step of the sample with the state its picture is drawn from.
@@ -39,13 +40,13 @@ const std::vector<Step>& allSteps()
         for (std::size_t q = 0; q < sessionQuestions.size(); ++q)
             for (std::size_t k = 0; k < sessionQuestions[q].steps.size(); ++k)
                 out.push_back({"session question " + std::to_string(q + 1) + " step " + std::to_string(k + 1),
-                               sessionQuestions[q].steps[k].text(), &sessionTraces[q][k]});
+                               sessionQuestions[q].steps[k].text(), &sessionTraces[q][k], k ? &sessionTraces[q][k - 1] : nullptr});
         for (std::size_t u = 0; u < units.units().size(); ++u)
             for (std::size_t q = 0; q < units.units()[u].size(); ++q) {
                 const bank::Question& question = units.units()[u][q];
                 for (std::size_t k = 0; k < question.steps.size(); ++k)
                     out.push_back({"unit " + std::to_string(u + 1) + " task " + std::to_string(q + 1) + " step " + std::to_string(k + 1),
-                                   question.steps[k].text(), &question.trace[k]});
+                                   question.steps[k].text(), &question.trace[k], k ? &question.trace[k - 1] : nullptr});
             }
         return out;
     }();
@@ -318,6 +319,90 @@ TEST(SampleHints, AHintStandsClearOfItsStepsTargetsAndFramesAndOfTheQuestionPane
         }
     }
     EXPECT_GT(checked, 100);
+}
+
+// The cell whose top-left corner an editor stands on, if any: a cell's editor grows to the
+// right past a narrow cell.
+std::optional<QString> cellUnder(const QRect& editor)
+{
+    for (char16_t column = u'A'; column <= u'L'; ++column)
+        for (int row = 1; row <= 23; ++row) {
+            const QString a = QChar(column) + QString::number(row);
+            if (sheet::cellRect(a)->topLeft() == editor.topLeft())
+                return a;
+        }
+    return std::nullopt;
+}
+
+// As in the real program, a cell in edit mode (a double click, F2) opens its editor on the text
+// it holds, the caret at its end, and the status bar reads 编辑; typing into any other cell
+// starts a new entry in an empty editor, the status bar reading 输入.
+TEST(SampleEditing, ATypingStepIntoACellStartsFromItsTextWhereTheCellIsEditedElseEmpty)
+{
+    int edited = 0;
+    int entered = 0;
+    for (const Step& step : allSteps()) {
+        const QString code = step.record.mid(7, 4);
+        if (!code.startsWith(u"002"))
+            continue;
+        const QRect editor = pixels(targetAt(step.record, 86));
+        const int line = number(step.record, 106, 3);
+        const QString initial = line == 0 ? QString() : tableText(line);
+        // A dialog's field opens on the text it shows, the range 函数参数 offers among them.
+        if (const auto& dialog = step.trace->drawnFrom.dialog; dialog && dialog->fieldAt(editor) >= 0) {
+            const auto shown = dialog->values.find(dialog->fieldAt(editor));
+            EXPECT_EQ(initial, shown == dialog->values.end() ? QString() : shown->second) << step.where << ": the field's text";
+            continue;
+        }
+        const auto cell = cellUnder(editor);
+        if (!cell)
+            continue;
+        const sheet::View& v = step.trace->drawnFrom.view;
+        ASSERT_TRUE(v.editing && v.active == *cell) << step.where << ": " << cell->toStdString() << " is not in edit mode";
+        // The cell was put in edit mode by the step before (a double click, or a function's
+        // dialog), or the question starts with it so.
+        const auto editsIt = [&](const model::Change& c) { return c.kind == model::Change::Kind::Editing && c.where == *cell; };
+        const bool wasEdited =
+            step.before ? std::any_of(step.before->changes.begin(), step.before->changes.end(), editsIt) : !v.entering;
+        EXPECT_EQ(v.entering, !wasEdited) << step.where;
+        if (wasEdited) {
+            EXPECT_FALSE(v.cells.value(*cell).text.isEmpty()) << step.where;
+            EXPECT_EQ(initial, v.cells.value(*cell).text) << step.where << ": the editor of " << cell->toStdString();
+            EXPECT_EQ(sheet::activeText(v), initial) << step.where << ": the editor and the formula bar drawn";
+            EXPECT_EQ(sheet::statusMode(v), QStringLiteral("编辑")) << step.where;
+            ++edited;
+        } else {
+            EXPECT_EQ(initial, QString()) << step.where << ": a new entry into " << cell->toStdString();
+            EXPECT_EQ(sheet::activeText(v), QString()) << step.where << ": the editor and the formula bar drawn";
+            EXPECT_EQ(sheet::statusMode(v), QStringLiteral("输入")) << step.where;
+            ++entered;
+        }
+    }
+    EXPECT_GE(edited, 3);
+    EXPECT_GE(entered, 5);
+}
+
+// The real program's context menus have submenus only on drawn things: a picture's or a
+// drawn shape's 组合 and 叠放次序. A chart's commands open dialogs.
+TEST(SampleMenus, EveryContextMenuCascadeIsOneTheRealProgramHasForItsObject)
+{
+    const std::map<QString, QStringList> cascades{{QStringLiteral("图片"), {QStringLiteral("组合(G)"), QStringLiteral("叠放次序(R)")}}};
+    const QStringList file = menus::contextMenuFile();
+    int submenus = 0;
+    for (qsizetype block = 0; block + 15 <= file.size(); block += 15) {
+        const QString menu = file[block];
+        // The lines of the five submenu captions of a block.
+        for (const int line : {2, 5, 8, 11, 13}) {
+            const QString caption = file[block + line - 1];
+            if (caption.isEmpty() || caption == u"0")
+                continue;
+            const auto it = cascades.find(menu);
+            EXPECT_TRUE(it != cascades.end() && it->second.contains(caption))
+                << "the menu " << menu.toStdString() << " has no submenu " << caption.toStdString();
+            ++submenus;
+        }
+    }
+    EXPECT_GE(submenus, 2);
 }
 
 } // namespace
