@@ -12,6 +12,38 @@
 
 namespace platform {
 
+namespace {
+
+constexpr int AppendFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+} // namespace
+
+namespace detail {
+
+int openToAppend(const QByteArray& path)
+{
+    // A pipe or a device is refused before it is opened; one put in the file's place between the
+    // look and the open is opened without waiting for a reader and refused before any byte.
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int fd = ::open(path.constData(), AppendFlags);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace detail
+
 bool appendText(const QString& path, const QString& text)
 {
     if (path.isEmpty() || pathHoldsNul(path))
@@ -20,19 +52,14 @@ bool appendText(const QString& path, const QString& text)
     // The text goes into a regular file of that name alone: a link in its place is not followed
     // (whoever may write in the folder could point it at any file the program may write), a
     // missing file is made new (never through a dangling link), and a pipe or a device is
-    // refused before it is opened, or when one took the file's place meanwhile, before any byte.
+    // refused.
     const QByteArray native = QFile::encodeName(resolvePathForWrite(path));
-    constexpr int Flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = -1;
     bool made = false;
     for (int attempt = 0; fd < 0 && attempt < 2; ++attempt) {
-        struct stat st {};
-        if (::lstat(native.constData(), &st) == 0) {
-            if (!S_ISREG(st.st_mode))
-                return false;
-            fd = ::open(native.constData(), Flags);
-        } else if (errno == ENOENT) {
-            fd = ::open(native.constData(), Flags | O_CREAT | O_EXCL, 0666);
+        fd = detail::openToAppend(native);
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::open(native.constData(), AppendFlags | O_CREAT | O_EXCL, 0666);
             made = fd >= 0;
         }
         // Made by another between the look and the create: looked at again.
@@ -41,13 +68,13 @@ bool appendText(const QString& path, const QString& text)
     }
     if (fd < 0)
         return false;
-    struct stat st {};
     const QByteArray bytes = toGbk(text);
-    const bool written = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && detail::writeAll(fd, bytes.constData(), bytes.size());
+    const bool written = detail::writeAll(fd, bytes.constData(), bytes.size());
     // Some file systems report a failed write only when the file is closed.
     const bool done = ::close(fd) == 0 && written;
     // A file made now that took nothing (a full disk, a file-size limit of 0) is not left behind
     // empty.
+    struct stat st {};
     if (!done && made && ::lstat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
         ::unlink(native.constData());
     return done;

@@ -155,9 +155,11 @@ private:
         return true;
     }
 
+    // Whoever may write in the folder may have put something else in the journal's place since it
+    // was written: a pipe there must not hold the save, nor take the mark.
     bool markDone()
     {
-        const int fd = ::open(journal_.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = openToAppend(journal_);
         if (fd < 0)
             return false;
         const bool written = writeAll(fd, JournalDone, static_cast<qsizetype>(std::strlen(JournalDone))) && ::fsync(fd) == 0;

@@ -30,6 +30,10 @@ int createBeside(const QByteArray& target, const char* mark, QByteArray& name);
 // Writes all of `left` bytes, each write checked; false when any fails.
 bool writeAll(int fd, const char* d, qsizetype left);
 
+// Opens the regular file at `path` to append to it, a link there not followed; -1 for anything
+// else, without waiting for the other end of a pipe.
+int openToAppend(const QByteArray& path);
+
 // Whether anything (a link too) has the name `path`.
 bool exists(const QByteArray& path);
 

@@ -265,6 +265,30 @@ TEST_F(FileRewriteTest, AGroupKilledBetweenItsRenamesIsPutBackAtTheNextStart)
     }
 }
 
+// Whoever may write in the record folder can put a pipe in the place of a group's journal while
+// the group is saved: the save neither waits for a reader of it nor writes into it, and ends with
+// its new files and nothing left beside them. An alarm ends a save that would wait for good.
+TEST_F(FileRewriteTest, APipeInTheJournalsPlaceDoesNotHoldTheSave)
+{
+    const QString a = file("288891.mxy"), b = file("182420.mxy");
+    writeFile(a, "old a\r\n");
+    writeFile(b, "old b\r\n");
+    const std::optional<bool> saved = savedInChild(RLIM_INFINITY, [&] {
+        ::alarm(10);
+        platform::setGroupRenameHook([&](const QString&) {
+            for (const QString& journal : entries().filter(QStringLiteral(".talvesk-group-")))
+                if (QFile::remove(dir.filePath(journal)))
+                    ::mkfifo(QFile::encodeName(dir.filePath(journal)).constData(), 0666);
+        });
+        return platform::saveGroup({{a, "new a\r\n"}, {b, "new b\r\n"}}) == platform::GroupSave::Saved;
+    });
+    ASSERT_TRUE(saved.has_value()) << "the save did not end";
+    EXPECT_TRUE(*saved);
+    EXPECT_EQ(bytesOf(a), "new a\r\n");
+    EXPECT_EQ(bytesOf(b), "new b\r\n");
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("182420.mxy"), QStringLiteral("288891.mxy")}));
+}
+
 // A journal that cannot be read at a start (a disk error, no permission) is no journal cut short:
 // it and the old copies of its group stay, and it is told, so that a later start puts the group
 // back.
