@@ -191,7 +191,9 @@ bool saveFiles(const QList<std::pair<QString, QByteArray>>& files);
 // its old copies (a journal cut short names a group that had not begun its renames; one that had
 // ended has its old copies removed), and then every leftover of a save that was cut off is
 // removed: a temporary, and an old copy of a group whose journal was there. Only regular files
-// under the names above go. In `trees` the temporaries of downloads cut off go as well in every
+// under the names above go, and only those of the user the program runs as: another user's
+// journal is neither obeyed nor told, and another user's leftovers stay (that user's own start
+// deals with them); the files an obeyed journal names are put back whoever owns them. In `trees` the temporaries of downloads cut off go as well in every
 // folder below (no links followed, a bounded depth). The targets that could not be put back;
 // their journal stays for the next start.
 QStringList recoverSaves(const QStringList& folders, const QStringList& trees = {});

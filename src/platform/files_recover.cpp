@@ -26,6 +26,17 @@ bool isRegularFile(const QByteArray& path)
     return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Whether `st` is of a regular file of the user the program runs as. Whoever else may write in a
+// shared folder can plant files under the names of the program's leftovers there: only the
+// running user's are acted on. Another user's are that user's to recover, at that user's start.
+bool isOwnRegularFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == ::geteuid(); }
+
+bool isOwnRegularFile(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && isOwnRegularFile(st);
+}
+
 QList<QByteArray> namesIn(const QByteArray& folder)
 {
     QList<QByteArray> out;
@@ -41,16 +52,21 @@ QList<QByteArray> namesIn(const QByteArray& folder)
 // The groups left in `folder`: each put back from its old copies (or, one that had ended, rid
 // of them), then the folder's leftovers removed. Only what a save of the program could have left
 // goes: a temporary, a journal in the program's form, and an old copy of a group whose journal
-// was here. The files that could not be put back are added to `notRestored`.
+// was here, each of the running user's own; the files a journal names are put back whoever owns
+// them. The files that could not be put back are added to `notRestored`.
 void recoverFolder(const QByteArray& folder, QStringList& notRestored)
 {
     QSet<QByteArray> ended; // the ids of the groups whose journal was here and is dealt with
     for (const QByteArray& name : namesIn(folder)) {
         const auto group = splitMarked(name, GroupMark);
         const QByteArray journal = folder + '/' + name;
-        if (!group || !isRegularFile(journal))
+        struct stat st {};
+        if (!group || ::lstat(journal.constData(), &st) != 0 || !isOwnRegularFile(st))
             continue;
         const WholeFile text = readWholeFile(QFile::decodeName(journal), MaxJournalBytes);
+        // Another file put in its place since the look is not the journal looked at.
+        if (text.version && (text.version->device != quint64(st.st_dev) || text.version->inode != quint64(st.st_ino)))
+            continue;
         // A journal that cannot be read now (a disk error, no permission) may name a group cut
         // off between its renames: it stays with its old copies, and is told, for the next start.
         if (text.status == ReadStatus::NotOpened || text.status == ReadStatus::Failed) {
@@ -85,7 +101,7 @@ void recoverFolder(const QByteArray& folder, QStringList& notRestored)
     for (const QByteArray& name : namesIn(folder)) {
         const auto old = splitMarked(name, OldMark);
         const QByteArray path = folder + '/' + name;
-        if ((splitMarked(name, NewMark) || (old && ended.contains(old->second))) && isRegularFile(path))
+        if ((splitMarked(name, NewMark) || (old && ended.contains(old->second))) && isOwnRegularFile(path))
             ::unlink(path.constData());
     }
 }
@@ -111,7 +127,7 @@ void removeTemporariesBelow(const QByteArray& folder, QSet<std::pair<quint64, qu
             struct stat st {};
             if (::lstat(path.constData(), &st) != 0)
                 continue;
-            if (S_ISREG(st.st_mode) && splitMarked(name, NewMark))
+            if (isOwnRegularFile(st) && splitMarked(name, NewMark))
                 ::unlink(path.constData());
             else if (S_ISDIR(st.st_mode) && depth < MaxDepth && !seen.contains({st.st_dev, st.st_ino})) {
                 seen.insert({st.st_dev, st.st_ino});

@@ -360,6 +360,46 @@ TEST_F(FileRewriteTest, TheStartRemovesOnlyTheProgramsOwnLeftovers)
         EXPECT_EQ(bytesOf(file(name)), bytes) << name;
 }
 
+// Whoever else may write in a shared record folder can plant files under the names of the
+// program's leftovers: a journal that would remove a record, one that would put a file of theirs
+// in a record's place, a temporary, an old copy of a group the program had begun. Another user's
+// are left as they are and not told, also below the folders the updater writes in; the running
+// user's own are dealt with.
+TEST_F(FileRewriteTest, TheStartActsOnlyOnTheRunningUsersLeftovers)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving files to another user needs root";
+    const std::pair<const char*, QByteArray> planted[] = {
+        {"288893.mxy.talvesk-group-abcdefgh", "talvesk file group\n288893.mxy none remove\nend\n"},
+        {"100000.mxy.talvesk-group-bcdefghi", "talvesk file group\n100000.mxy old remove\nend\n"},
+        {"100000.mxy.talvesk-old-bcdefghi", "planted"},
+        {"288862.mxy.talvesk-new-0a1b2c3d", "x"},
+        {"data/p1.mxy.talvesk-new-0a1b2c3d", "x"},
+        // Named after a group of the program's own whose journal was cut short.
+        {"182420.mxy.talvesk-old-k3j9x2aa", "x"},
+    };
+    ASSERT_TRUE(QDir().mkpath(file("data")));
+    for (const bool own : {false, true}) {
+        writeFile(file("288893.mxy"), "progress");
+        writeFile(file("100000.mxy"), "announcement");
+        writeFile(file("182420.mxy.talvesk-group-k3j9x2aa"), "talvesk file group\n");
+        const uid_t owner = own ? ::geteuid() : 65534;
+        for (const auto& [name, bytes] : planted) {
+            writeFile(file(name), bytes);
+            ASSERT_EQ(::lchown(QFile::encodeName(file(name)).constData(), owner, owner), 0) << name;
+        }
+
+        EXPECT_EQ(platform::recoverSaves({dir.path()}, {file("data")}), QStringList()) << own;
+        EXPECT_EQ(bytesOf(file("288893.mxy")), own ? QByteArray("<missing>") : QByteArray("progress")) << own;
+        EXPECT_EQ(bytesOf(file("100000.mxy")), own ? QByteArray("planted") : QByteArray("announcement")) << own;
+        EXPECT_FALSE(QFile::exists(file("182420.mxy.talvesk-group-k3j9x2aa"))) << own;
+        for (const auto& [name, bytes] : planted)
+            EXPECT_EQ(bytesOf(file(name)), own ? QByteArray("<missing>") : bytes) << own << name;
+        for (const auto& [name, bytes] : planted)
+            QFile::remove(file(name));
+    }
+}
+
 // A group killed after every rename, once its journal says it is done, while its old copies
 // go: the next start removes the rest of them and keeps the new files.
 TEST_F(FileRewriteTest, AGroupKilledAfterItEndedKeepsItsNewFiles)
