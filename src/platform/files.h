@@ -103,8 +103,8 @@ void setReadFailureHook(std::function<ReadFailure(const QString& path)> hook);
 
 // Appends text, encoded as GBK, to a file (a new one made when missing, in its folder found
 // whatever the case of the folder's name). False on failure, and for anything but a regular file
-// of that name: a link there is not followed (nor a dangling one created through), a pipe is
-// refused without waiting for a reader.
+// of that name alone: a link there is not followed (nor a dangling one created through), a file
+// with a second name elsewhere is refused, a pipe is refused without waiting for a reader.
 bool appendText(const QString& path, const QString& text);
 
 // One rewrite of a file whole: the new bytes go to a temporary file beside the target, each

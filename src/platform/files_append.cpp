@@ -16,6 +16,11 @@ namespace {
 
 constexpr int AppendFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
+// A regular file of one name. A second name elsewhere (a hard link put in the file's place) is
+// refused as a symbolic link is: whoever may write in the folder could give it any file that the
+// program may write.
+bool isSingleFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink <= 1; }
+
 } // namespace
 
 namespace detail {
@@ -27,14 +32,14 @@ int openToAppend(const QByteArray& path)
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0)
         return -1;
-    if (!S_ISREG(st.st_mode)) {
+    if (!isSingleFile(st)) {
         errno = EINVAL;
         return -1;
     }
     const int fd = ::open(path.constData(), AppendFlags);
     if (fd < 0)
         return -1;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !isSingleFile(st)) {
         ::close(fd);
         errno = EINVAL;
         return -1;

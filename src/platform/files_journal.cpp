@@ -52,7 +52,7 @@ std::optional<Journal> parseJournal(QByteArray text)
         if (f.size() != 3)
             return std::nullopt;
         JournalEntry e{QByteArray::fromPercentEncoding(f[0]), f[1] == "old", f[2] == "remove" ? QByteArray() : f[2]};
-        const bool plainName = !e.name.isEmpty() && e.name != "." && e.name != ".." && !e.name.contains('/') && !e.name.contains('\0');
+        const bool plainName = !e.name.isEmpty() && e.name != "." && e.name != ".." && !e.name.contains('/') && !e.name.contains('\0') && e.name.isValidUtf8();
         const bool id = e.newId.isEmpty() || (e.newId.size() == IdLength && std::all_of(e.newId.begin(), e.newId.end(), isIdChar));
         if (!plainName || !id || (f[1] != "old" && f[1] != "none"))
             return std::nullopt;

@@ -48,7 +48,9 @@ std::optional<std::pair<QByteArray, QByteArray>> splitMarked(const QByteArray& n
     if (at < 1 || name.mid(at, markLength) != mark)
         return std::nullopt;
     const QByteArray id = name.right(IdLength);
-    if (!std::all_of(id.begin(), id.end(), isIdChar))
+    // The program names files from text, whose names on disk are UTF-8: a name that is not was
+    // never made by it.
+    if (!std::all_of(id.begin(), id.end(), isIdChar) || !name.isValidUtf8())
         return std::nullopt;
     return std::pair{name.left(at), id};
 }

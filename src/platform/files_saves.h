@@ -20,7 +20,7 @@ inline constexpr qsizetype IdLength = 8;
 bool isIdChar(char c);
 
 // The target a name made beside it by `mark` belongs to, and its id; nothing when `name` is not
-// such a name.
+// such a name, or is one the program could not have made.
 std::optional<std::pair<QByteArray, QByteArray>> splitMarked(const QByteArray& name, const char* mark);
 
 // Creates an empty file under a free name `target` + `mark` + id, with the mode of a plain create
@@ -31,7 +31,7 @@ int createBeside(const QByteArray& target, const char* mark, QByteArray& name);
 bool writeAll(int fd, const char* d, qsizetype left);
 
 // Opens the regular file at `path` to append to it, a link there not followed; -1 for anything
-// else, without waiting for the other end of a pipe.
+// else (a file with a second name too), without waiting for the other end of a pipe.
 int openToAppend(const QByteArray& path);
 
 // Whether anything (a link too) has the name `path`.

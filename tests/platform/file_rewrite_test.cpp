@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -397,6 +398,26 @@ TEST_F(FileRewriteTest, TheStartActsOnlyOnTheRunningUsersLeftovers)
             EXPECT_EQ(bytesOf(file(name)), own ? QByteArray("<missing>") : bytes) << own << name;
         for (const auto& [name, bytes] : planted)
             QFile::remove(file(name));
+    }
+}
+
+// A journal under a name the program never makes (not UTF-8, an id of another form) is none of
+// its own: it stays and is not told, so that no start tells it again and again.
+TEST_F(FileRewriteTest, AJournalUnderANameTheProgramNeverMakesIsLeftAlone)
+{
+    writeFile(file("288893.mxy"), "progress");
+    for (const QByteArray& name : {QByteArray("\xff\xfe.mxy.talvesk-group-abcdefgh"), QByteArray("288893.mxy.talvesk-group-ABCDEFGH")}) {
+        const QByteArray journal = QFile::encodeName(dir.path()) + '/' + name;
+        const QByteArray text = "talvesk file group\n288893.mxy none remove\nend\n";
+        const int fd = ::open(journal.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, text.constData(), text.size()), text.size());
+        ::close(fd);
+
+        EXPECT_EQ(platform::recoverSaves({dir.path()}), QStringList()) << name.toHex().constData();
+        EXPECT_EQ(bytesOf(file("288893.mxy")), "progress");
+        struct stat st {};
+        EXPECT_EQ(::lstat(journal.constData(), &st), 0) << "left in its place";
     }
 }
 
