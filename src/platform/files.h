@@ -193,9 +193,9 @@ bool saveFiles(const QList<std::pair<QString, QByteArray>>& files);
 // removed: a temporary, and an old copy of a group whose journal was there. Only regular files
 // under the names above go, and only those of the user the program runs as: another user's
 // journal is neither obeyed nor told, and another user's leftovers stay (that user's own start
-// deals with them); the files an obeyed journal names are put back whoever owns them. In `trees` the temporaries of downloads cut off go as well in every
-// folder below (no links followed, a bounded depth). The targets that could not be put back;
-// their journal stays for the next start.
+// deals with them); the files an obeyed journal names are put back whoever owns them. In `trees`
+// the temporaries of downloads cut off go as well in every folder below (no links followed, a
+// bounded depth). The targets that could not be put back; their journal stays for the next start.
 QStringList recoverSaves(const QStringList& folders, const QStringList& trees = {});
 // A free name beside `target` (found whatever its case) by the rule above, for a file that arrives by other means than a
 // FileRewrite (it is created empty); empty when none can be made. A leftover is removed at the

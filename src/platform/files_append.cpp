@@ -56,8 +56,8 @@ bool appendText(const QString& path, const QString& text)
     // The folder is found whatever the case of its name, like every file of the installation.
     // The text goes into a regular file of that name alone: a link in its place is not followed
     // (whoever may write in the folder could point it at any file the program may write), a
-    // missing file is made new (never through a dangling link), and a pipe or a device is
-    // refused.
+    // missing file is made new (never through a dangling link), and a pipe, a device or a file
+    // with a second name is refused.
     const QByteArray native = QFile::encodeName(resolvePathForWrite(path));
     int fd = -1;
     bool made = false;
