@@ -103,8 +103,8 @@ void setReadFailureHook(std::function<ReadFailure(const QString& path)> hook);
 
 // Appends text, encoded as GBK, to a file (a new one made when missing, in its folder found
 // whatever the case of the folder's name). False on failure, and for anything but a regular file
-// of that name: a link there is not followed (nor a dangling one created through), a pipe is
-// refused without waiting for a reader.
+// of that name alone: a link there is not followed (nor a dangling one created through), a file
+// with a second name elsewhere is refused, a pipe is refused without waiting for a reader.
 bool appendText(const QString& path, const QString& text);
 
 // One rewrite of a file whole: the new bytes go to a temporary file beside the target, each
@@ -191,9 +191,11 @@ bool saveFiles(const QList<std::pair<QString, QByteArray>>& files);
 // its old copies (a journal cut short names a group that had not begun its renames; one that had
 // ended has its old copies removed), and then every leftover of a save that was cut off is
 // removed: a temporary, and an old copy of a group whose journal was there. Only regular files
-// under the names above go. In `trees` the temporaries of downloads cut off go as well in every
-// folder below (no links followed, a bounded depth). The targets that could not be put back;
-// their journal stays for the next start.
+// under the names above go, and only those of the user the program runs as: another user's
+// journal is neither obeyed nor told, and another user's leftovers stay (that user's own start
+// deals with them); the files an obeyed journal names are put back whoever owns them. In `trees`
+// the temporaries of downloads cut off go as well in every folder below (no links followed, a
+// bounded depth). The targets that could not be put back; their journal stays for the next start.
 QStringList recoverSaves(const QStringList& folders, const QStringList& trees = {});
 // A free name beside `target` (found whatever its case) by the rule above, for a file that arrives by other means than a
 // FileRewrite (it is created empty); empty when none can be made. A leftover is removed at the

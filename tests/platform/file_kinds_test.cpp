@@ -175,6 +175,18 @@ TEST(FileKinds, ALogLineGoesOnlyIntoARegularFile)
     });
 }
 
+// A file with a second name elsewhere, put in the log's place by whoever may write in the record
+// folder, takes no line: the file of the other name keeps its bytes.
+TEST(FileKinds, ALogLineIsNotWrittenThroughASecondName)
+{
+    tsupport::TempInstall install;
+    const QString other = install.writeBytes(QStringLiteral("100000.mxy"), "kept\r\n");
+    const QString log = install.path(QStringLiteral("20260101000000.txt"));
+    ASSERT_EQ(::link(native(other).constData(), native(log).constData()), 0);
+    EXPECT_FALSE(platform::appendText(log, QStringLiteral("\r\nreport\r\n")));
+    EXPECT_EQ(platform::readBytes(other), QByteArray("kept\r\n"));
+}
+
 // The bound of a read: a file within it is read whole, one past it is refused unread, text files
 // and pictures each by their own bound (a picture's follows the decoder's limit on its memory).
 TEST(FileKinds, AFilePastTheReadersBoundIsRefusedUnread)

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -265,6 +266,30 @@ TEST_F(FileRewriteTest, AGroupKilledBetweenItsRenamesIsPutBackAtTheNextStart)
     }
 }
 
+// Whoever may write in the record folder can put a pipe in the place of a group's journal while
+// the group is saved: the save neither waits for a reader of it nor writes into it, and ends with
+// its new files and nothing left beside them. An alarm ends a save that would wait for good.
+TEST_F(FileRewriteTest, APipeInTheJournalsPlaceDoesNotHoldTheSave)
+{
+    const QString a = file("288891.mxy"), b = file("182420.mxy");
+    writeFile(a, "old a\r\n");
+    writeFile(b, "old b\r\n");
+    const std::optional<bool> saved = savedInChild(RLIM_INFINITY, [&] {
+        ::alarm(10);
+        platform::setGroupRenameHook([&](const QString&) {
+            for (const QString& journal : entries().filter(QStringLiteral(".talvesk-group-")))
+                if (QFile::remove(dir.filePath(journal)))
+                    ::mkfifo(QFile::encodeName(dir.filePath(journal)).constData(), 0666);
+        });
+        return platform::saveGroup({{a, "new a\r\n"}, {b, "new b\r\n"}}) == platform::GroupSave::Saved;
+    });
+    ASSERT_TRUE(saved.has_value()) << "the save did not end";
+    EXPECT_TRUE(*saved);
+    EXPECT_EQ(bytesOf(a), "new a\r\n");
+    EXPECT_EQ(bytesOf(b), "new b\r\n");
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("182420.mxy"), QStringLiteral("288891.mxy")}));
+}
+
 // A journal that cannot be read at a start (a disk error, no permission) is no journal cut short:
 // it and the old copies of its group stay, and it is told, so that a later start puts the group
 // back.
@@ -334,6 +359,66 @@ TEST_F(FileRewriteTest, TheStartRemovesOnlyTheProgramsOwnLeftovers)
     EXPECT_EQ(entries(), kept);
     for (const auto& [name, bytes] : others)
         EXPECT_EQ(bytesOf(file(name)), bytes) << name;
+}
+
+// Whoever else may write in a shared record folder can plant files under the names of the
+// program's leftovers: a journal that would remove a record, one that would put a file of theirs
+// in a record's place, a temporary, an old copy of a group the program had begun. Another user's
+// are left as they are and not told, also below the folders the updater writes in; the running
+// user's own are dealt with.
+TEST_F(FileRewriteTest, TheStartActsOnlyOnTheRunningUsersLeftovers)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving files to another user needs root";
+    const std::pair<const char*, QByteArray> planted[] = {
+        {"288893.mxy.talvesk-group-abcdefgh", "talvesk file group\n288893.mxy none remove\nend\n"},
+        {"100000.mxy.talvesk-group-bcdefghi", "talvesk file group\n100000.mxy old remove\nend\n"},
+        {"100000.mxy.talvesk-old-bcdefghi", "planted"},
+        {"288862.mxy.talvesk-new-0a1b2c3d", "x"},
+        {"data/p1.mxy.talvesk-new-0a1b2c3d", "x"},
+        // Named after a group of the program's own whose journal was cut short.
+        {"182420.mxy.talvesk-old-k3j9x2aa", "x"},
+    };
+    ASSERT_TRUE(QDir().mkpath(file("data")));
+    for (const bool own : {false, true}) {
+        writeFile(file("288893.mxy"), "progress");
+        writeFile(file("100000.mxy"), "announcement");
+        writeFile(file("182420.mxy.talvesk-group-k3j9x2aa"), "talvesk file group\n");
+        const uid_t owner = own ? ::geteuid() : 65534;
+        for (const auto& [name, bytes] : planted) {
+            writeFile(file(name), bytes);
+            ASSERT_EQ(::lchown(QFile::encodeName(file(name)).constData(), owner, owner), 0) << name;
+        }
+
+        EXPECT_EQ(platform::recoverSaves({dir.path()}, {file("data")}), QStringList()) << own;
+        EXPECT_EQ(bytesOf(file("288893.mxy")), own ? QByteArray("<missing>") : QByteArray("progress")) << own;
+        EXPECT_EQ(bytesOf(file("100000.mxy")), own ? QByteArray("planted") : QByteArray("announcement")) << own;
+        EXPECT_FALSE(QFile::exists(file("182420.mxy.talvesk-group-k3j9x2aa"))) << own;
+        for (const auto& [name, bytes] : planted)
+            EXPECT_EQ(bytesOf(file(name)), own ? QByteArray("<missing>") : bytes) << own << name;
+        for (const auto& [name, bytes] : planted)
+            QFile::remove(file(name));
+    }
+}
+
+// A journal under a name the program never makes (not UTF-8, an id of another form) is none of
+// its own: it stays and is not told, so that no start tells it again and again.
+TEST_F(FileRewriteTest, AJournalUnderANameTheProgramNeverMakesIsLeftAlone)
+{
+    writeFile(file("288893.mxy"), "progress");
+    for (const QByteArray& name : {QByteArray("\xff\xfe.mxy.talvesk-group-abcdefgh"), QByteArray("288893.mxy.talvesk-group-ABCDEFGH")}) {
+        const QByteArray journal = QFile::encodeName(dir.path()) + '/' + name;
+        const QByteArray text = "talvesk file group\n288893.mxy none remove\nend\n";
+        const int fd = ::open(journal.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, text.constData(), text.size()), text.size());
+        ::close(fd);
+
+        EXPECT_EQ(platform::recoverSaves({dir.path()}), QStringList()) << name.toHex().constData();
+        EXPECT_EQ(bytesOf(file("288893.mxy")), "progress");
+        struct stat st {};
+        EXPECT_EQ(::lstat(journal.constData(), &st), 0) << "left in its place";
+    }
 }
 
 // A group killed after every rename, once its journal says it is done, while its old copies

@@ -1,0 +1,413 @@
+// The one read of a whole file, the readers of text files over it, and the index of a file's
+// lines kept per version.
+
+#include "platform/files.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// Opening a converter costs more than a line's conversion: each thread keeps one of each.
+GbkDecoder& threadDecoder()
+{
+    thread_local GbkDecoder dec;
+    return dec;
+}
+
+} // namespace
+
+QByteArray toGbk(const QString& text)
+{
+    thread_local GbkEncoder enc;
+    return enc.encode(text);
+}
+
+QString fromGbk(const QByteArray& bytes)
+{
+    return threadDecoder().decode(bytes);
+}
+namespace {
+
+// The one line rule of every reader: CR LF, a lone CR and a lone LF each end a line; a line end
+// at the end of the file makes no further, empty line. The starts of the lines are found in the
+// raw bytes: CR and LF never occur inside a GBK character.
+std::vector<qint64> lineStarts(const char* d, qint64 n)
+{
+    std::vector<qint64> starts;
+    qint64 start = 0;
+    while (start < n) {
+        starts.push_back(start);
+        qint64 i = start;
+        while (i < n && d[i] != '\r' && d[i] != '\n')
+            ++i;
+        if (i + 1 < n && d[i] == '\r' && d[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    return starts;
+}
+
+// The bytes of a line without its line end; `end` is where the next line starts.
+qint64 contentEnd(const char* d, qint64 start, qint64 end)
+{
+    if (end > start && d[end - 1] == '\n') {
+        --end;
+        if (end > start && d[end - 1] == '\r')
+            --end;
+    } else if (end > start && d[end - 1] == '\r') {
+        --end;
+    }
+    return end;
+}
+
+// Line i of `size` bytes whose lines start at `starts`, decoded, without its line end. Making a
+// decoder costs more than decoding a line: a file's lines share one, each line decoded on its
+// own (a character cut short at a line's end does not run into the next line).
+QString decodedLine(GbkDecoder& dec, const char* d, const std::vector<qint64>& starts, std::size_t i, qint64 size)
+{
+    const qint64 next = i + 1 < starts.size() ? starts[i + 1] : size;
+    return dec.decode(QByteArrayView(d + starts[i], contentEnd(d, starts[i], next) - starts[i]));
+}
+
+QString decodedLine(const char* d, const std::vector<qint64>& starts, std::size_t i, qint64 size)
+{
+    return decodedLine(threadDecoder(), d, starts, i, size);
+}
+
+} // namespace
+
+TextLines::TextLines(QByteArray bytes)
+    : bytes_(std::move(bytes)), starts_(lineStarts(bytes_.constData(), bytes_.size()))
+{
+}
+
+QString TextLines::line(qsizetype i)
+{
+    return decodedLine(dec_, bytes_.constData(), starts_, static_cast<std::size_t>(i), bytes_.size());
+}
+
+QStringList gbkLines(const QByteArray& bytes)
+{
+    TextLines text(bytes);
+    QStringList lines;
+    lines.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        lines << text.line(i);
+    return lines;
+}
+
+namespace {
+
+FileVersion versionOf(const struct stat& st)
+{
+    return FileVersion{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
+                       static_cast<qint64>(st.st_size),
+                       static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                       static_cast<qint64>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+// Where the lines of a file start, for one version of the file: a step is found without
+// scanning the file from its start at every step, and any rewrite is read afresh.
+struct LineIndex {
+    FileVersion version;
+    std::vector<qint64> starts;
+    qint64 size = 0;
+};
+
+QHash<QString, LineIndex>& lineIndexes()
+{
+    static QHash<QString, LineIndex> indexes;
+    return indexes;
+}
+
+// The hook is set by a test on the window thread and asked by readers on any thread (the
+// pictures decoded ahead).
+std::mutex readFailureHookMutex;
+
+std::function<ReadFailure(const QString&)>& readFailureHook()
+{
+    static std::function<ReadFailure(const QString&)> hook;
+    return hook;
+}
+
+ReadFailure askReadFailureHook(const QString& real)
+{
+    std::function<ReadFailure(const QString&)> hook;
+    {
+        const std::lock_guard lock(readFailureHookMutex);
+        hook = readFailureHook();
+    }
+    return hook ? hook(real) : ReadFailure::None;
+}
+
+// Opens the file at `native` for reading when it is a regular file; `fd` and `st` are the open
+// file's. Nothing but a regular file is opened at all: the open of a pipe waits for a writer,
+// and opening a device can act on it. One put in the file's place between the look and the open
+// is refused all the same: the open does not wait, and the file opened is looked at again.
+ReadStatus openRegularFile(const QByteArray& native, qint64 maxBytes, int& fd, struct stat& st)
+{
+    fd = -1;
+    if (::stat(native.constData(), &st) != 0)
+        return ReadStatus::NotOpened;
+    if (!S_ISREG(st.st_mode))
+        return ReadStatus::NotAFile;
+    fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return ReadStatus::NotOpened;
+    ReadStatus status = ReadStatus::Read;
+    if (::fstat(fd, &st) != 0)
+        status = ReadStatus::NotOpened;
+    else if (!S_ISREG(st.st_mode))
+        status = ReadStatus::NotAFile;
+    else if (st.st_size > maxBytes)
+        status = ReadStatus::TooLarge;
+    if (status != ReadStatus::Read) {
+        ::close(fd);
+        fd = -1;
+        return status;
+    }
+    // A regular file's reads never wait; the flag goes all the same, so that they are plain ones.
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return status;
+}
+
+// One read pass over a file: its open and its reads, within `maxBytes`. A read counts only when
+// the system reported no error (and the test hook failed nothing), so a disk error part-way is a
+// failed read, never a shorter file.
+class ReadPass {
+public:
+    ReadPass(const QString& real, qint64 maxBytes) : maxBytes_(maxBytes)
+    {
+        if (real.isEmpty() || pathHoldsNul(real))
+            return;
+        failure_ = askReadFailureHook(real);
+        status_ = failure_ == ReadFailure::AtOpen ? ReadStatus::NotOpened : openRegularFile(QFile::encodeName(real), maxBytes, fd_, st_);
+    }
+    ~ReadPass()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ReadPass(const ReadPass&) = delete;
+    ReadPass& operator=(const ReadPass&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    // How the open went, then how the last read went.
+    ReadStatus status() const { return status_; }
+    // The file's version as opened.
+    FileVersion version() const { return versionOf(st_); }
+    // The file's version as it stands now.
+    std::optional<FileVersion> currentVersion() const
+    {
+        struct stat st {};
+        if (fd_ < 0 || ::fstat(fd_, &st) != 0)
+            return std::nullopt;
+        return versionOf(st);
+    }
+    // `n` bytes from `from` (fewer at the end of the file), or to the end when n is negative;
+    // nothing when the read fails or the file holds more than the bound.
+    std::optional<QByteArray> read(qint64 from, qint64 n = -1)
+    {
+        if (fd_ < 0 || from < 0)
+            return std::nullopt;
+        // One byte past the bound tells a file grown past it since it was opened.
+        const qint64 limit = n < 0 ? std::max<qint64>(maxBytes_ - from, 0) + 1 : n;
+        QByteArray bytes(std::clamp<qint64>(static_cast<qint64>(st_.st_size) - from + 1, 0, limit), Qt::Uninitialized);
+        qint64 got = 0;
+        while (got < limit) {
+            if (got == bytes.size())
+                bytes.resize(std::min<qint64>(limit, std::max<qint64>(2 * got, 64 * 1024)));
+            const ssize_t r = ::pread(fd_, bytes.data() + got, static_cast<size_t>(bytes.size() - got), from + got);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r < 0) {
+                status_ = ReadStatus::Failed;
+                return std::nullopt;
+            }
+            if (r == 0)
+                break;
+            got += r;
+        }
+        if (n < 0 && got == limit) {
+            status_ = ReadStatus::TooLarge;
+            return std::nullopt;
+        }
+        if (failure_ == ReadFailure::PartWay) {
+            status_ = ReadStatus::Failed;
+            return std::nullopt;
+        }
+        bytes.resize(got);
+        return bytes;
+    }
+
+private:
+    qint64 maxBytes_ = 0;
+    int fd_ = -1;
+    struct stat st_ {};
+    ReadFailure failure_ = ReadFailure::None;
+    ReadStatus status_ = ReadStatus::NotOpened;
+};
+
+// Line i of the indexed file, read on its own; nothing when the bytes found there are not one
+// whole line (the file changed in a way its version did not show), so that the caller reads
+// the file afresh.
+std::optional<QString> indexedLine(ReadPass& f, const LineIndex& index, std::size_t i)
+{
+    const qint64 from = index.starts[i] > 0 ? index.starts[i] - 1 : 0;
+    const qint64 next = i + 1 < index.starts.size() ? index.starts[i + 1] : index.size;
+    const std::optional<QByteArray> chunk = f.read(from, next - from);
+    if (!chunk || chunk->size() != next - from)
+        return std::nullopt;
+    const char* d = chunk->constData();
+    const qint64 lead = index.starts[i] - from;
+    if (lead == 1 && d[0] != '\r' && d[0] != '\n')
+        return std::nullopt;
+    const std::vector<qint64> starts = lineStarts(d + lead, chunk->size() - lead);
+    if (starts.size() != 1)
+        return std::nullopt;
+    return decodedLine(d + lead, starts, 0, chunk->size() - lead);
+}
+
+} // namespace
+
+std::optional<FileVersion> fileVersion(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || pathHoldsNul(path) || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return versionOf(st);
+}
+
+void setReadFailureHook(std::function<ReadFailure(const QString& path)> hook)
+{
+    const std::lock_guard lock(readFailureHookMutex);
+    readFailureHook() = std::move(hook);
+}
+
+WholeFile readWholeFile(const QString& path, qint64 maxBytes)
+{
+    ReadPass f(path, maxBytes);
+    WholeFile whole;
+    whole.status = f.status();
+    if (!f.isOpen())
+        return whole;
+    whole.version = f.version();
+    std::optional<QByteArray> bytes = f.read(0);
+    whole.status = f.status();
+    if (bytes)
+        whole.bytes = std::move(*bytes);
+    return whole;
+}
+
+std::optional<QByteArray> readBytes(const QString& path)
+{
+    WholeFile whole = readWholeFile(resolvePath(path), TextFileMaxBytes);
+    if (whole.status != ReadStatus::Read)
+        return std::nullopt;
+    return std::move(whole.bytes);
+}
+
+std::optional<QStringList> readLines(const QString& path)
+{
+    const std::optional<QByteArray> bytes = readBytes(path);
+    if (!bytes)
+        return std::nullopt;
+    return gbkLines(*bytes);
+}
+
+std::optional<TextLines> readTextLines(const QString& path)
+{
+    std::optional<QByteArray> bytes = readBytes(path);
+    if (!bytes)
+        return std::nullopt;
+    return TextLines(std::move(*bytes));
+}
+
+namespace {
+
+// Reads the open file whole into `bytes` and indexes its lines; the index is kept for the
+// file's version when the file did not change while it was read. Nothing when the read fails.
+std::optional<LineIndex> indexAfresh(ReadPass& f, const QString& real, const std::optional<FileVersion>& version, QByteArray& bytes)
+{
+    // The bytes are read, never mapped: a file cut short while it is read is a short read.
+    std::optional<QByteArray> read = f.read(0);
+    if (!read)
+        return std::nullopt;
+    bytes = std::move(*read);
+    LineIndex index{version.value_or(FileVersion{}), lineStarts(bytes.constData(), bytes.size()), bytes.size()};
+    if (version && f.currentVersion() == version) {
+        auto& indexes = lineIndexes();
+        if (indexes.size() >= 16)
+            indexes.clear();
+        indexes.insert(real, index);
+    }
+    return index;
+}
+
+const LineIndex* keptIndex(const QString& real, const std::optional<FileVersion>& version)
+{
+    if (!version)
+        return nullptr;
+    const auto& indexes = lineIndexes();
+    const auto it = indexes.constFind(real);
+    return it != indexes.cend() && it->version == *version ? &*it : nullptr;
+}
+
+} // namespace
+
+std::optional<QString> readLineAt(const QString& path, int n)
+{
+    const QString real = path.isEmpty() ? QString() : resolvePath(path);
+    ReadPass f(real, TextFileMaxBytes);
+    if (!f.isOpen())
+        return std::nullopt;
+    const auto wanted = [n](std::size_t count) {
+        return n < 1 || static_cast<std::size_t>(n) > count ? count - 1 : static_cast<std::size_t>(n) - 1;
+    };
+    const std::optional<FileVersion> version = f.version();
+    if (const LineIndex* kept = keptIndex(real, version)) {
+        if (kept->starts.empty())
+            return std::nullopt;
+        if (auto line = indexedLine(f, *kept, wanted(kept->starts.size())))
+            return line;
+    }
+    QByteArray bytes;
+    const std::optional<LineIndex> index = indexAfresh(f, real, version, bytes);
+    if (!index || index->starts.empty())
+        return std::nullopt;
+    return decodedLine(bytes.constData(), index->starts, wanted(index->starts.size()), bytes.size());
+}
+
+std::optional<int> lineCount(const QString& path)
+{
+    const QString real = path.isEmpty() ? QString() : resolvePath(path);
+    ReadPass f(real, TextFileMaxBytes);
+    if (!f.isOpen())
+        return std::nullopt;
+    const std::optional<FileVersion> version = f.version();
+    if (const LineIndex* kept = keptIndex(real, version)) {
+        // Counting a kept index reads nothing; the hook still fails it as it would a read.
+        if (!f.read(0, 0))
+            return std::nullopt;
+        return static_cast<int>(kept->starts.size());
+    }
+    QByteArray bytes;
+    const std::optional<LineIndex> index = indexAfresh(f, real, version, bytes);
+    if (!index)
+        return std::nullopt;
+    return static_cast<int>(index->starts.size());
+}
+
+} // namespace platform
