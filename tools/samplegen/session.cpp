@@ -15,6 +15,7 @@ namespace {
 // Pictures of the session.
 const QString DefaultBack = QStringLiteral("310010"); // A1 active
 const QString CommentD8 = QStringLiteral("310013");   // the comment of D8, an overlay
+const QString NoteBorder = QStringLiteral("310014");  // the border D8's shown note is dragged by
 const QString ShowA1B2 = QStringLiteral("310030");    // the illustration of question 2: its corner
 const QString Keep = QStringLiteral("888888");
 
@@ -402,13 +403,17 @@ void everyAction(Run& r)
     r.add(cellStep(9, u"3862", {}, u"D8", HintShowCommentD8));
     r.after(model::activate(r.s, QStringLiteral("D8")));
     r.after(model::showNote(r.s, note / 15, sheet::D8Comment));
-    const TwipsRect f12 = cell(u"F12");
-    // A drag to the right by the note's border: only the x the code tests is given, so that the
-    // demonstration keeps the note on its row; dropped, it stays where the drag left it.
+    // A drag to the right by the note's border, the band along its top edge: only the x the
+    // code tests is given, so that the demonstration keeps the band on its row. Dropped with
+    // the box's left edge in column F, the note stays where the drag left it.
+    const int f = cell(u"F12").left / 15;
+    const int bandReach = sheet::CommentBoxLeft - sheet::CommentBorderBand / 2;
     StepLine s10 = step(10, u"8002", {});
-    s10.dragPicture(note.x(), note.y(), CommentD8).dragPoint(f12.left, 0).hint(HintDragComment, note.x(), note.y() - twips(24));
+    s10.dragPicture(note.x() + twips(bandReach), note.y() - twips(sheet::CommentBorderBand / 2), NoteBorder)
+        .dragPoint(twips(f + bandReach), 0)
+        .hint(HintDragComment, note.x(), note.y() - twips(24));
     r.add(s10);
-    r.after(model::showNote(r.s, QPoint(f12.left / 15, note.y() / 15), sheet::D8Comment));
+    r.after(model::showNote(r.s, QPoint(f, note.y() / 15), sheet::D8Comment));
     // B3 is made active again: the copy takes it and the Shift drag extends from it.
     r.add(cellStep(11, u"0001", {}, u"B3", HintClickB3));
     r.after(model::activate(r.s, QStringLiteral("B3")));
@@ -469,6 +474,7 @@ std::vector<std::pair<QString, QImage>> pictures()
         // The window's default background, which a first step of "888888" loads.
         {DefaultBack, sheet::window({})},
         {CommentD8, sheet::commentNote(QStringLiteral("教师"), sheet::D8Comment)},
+        {NoteBorder, sheet::commentBorder()},
         {ShowA1B2, sheet::window(a1b2).copy(0, 0, 360, 240)},
         {ArgumentsF3, bank::dialogPicture(argumentsF3())},
     };
