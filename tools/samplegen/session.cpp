@@ -406,14 +406,14 @@ void everyAction(Run& r)
     // A drag to the right by the note's border, the band along its top edge: only the x the
     // code tests is given, so that the demonstration keeps the band on its row. Dropped with
     // the box's left edge in column F, the note stays where the drag left it.
-    const int f = cell(u"F12").left / 15;
+    const int columnF = cell(u"F12").left / 15;
     const int bandReach = sheet::CommentBoxLeft - sheet::CommentBorderBand / 2;
     StepLine s10 = step(10, u"8002", {});
     s10.dragPicture(note.x() + twips(bandReach), note.y() - twips(sheet::CommentBorderBand / 2), NoteBorder)
-        .dragPoint(twips(f + bandReach), 0)
+        .dragPoint(twips(columnF + bandReach), 0)
         .hint(HintDragComment, note.x(), note.y() - twips(24));
     r.add(s10);
-    r.after(model::showNote(r.s, QPoint(f, note.y() / 15), sheet::D8Comment));
+    r.after(model::showNote(r.s, QPoint(columnF, note.y() / 15), sheet::D8Comment));
     // B3 is made active again: the copy takes it and the Shift drag extends from it.
     r.add(cellStep(11, u"0001", {}, u"B3", HintClickB3));
     r.after(model::activate(r.s, QStringLiteral("B3")));
