@@ -451,11 +451,16 @@ QStringList contextMenuFile()
         int set, menu;
         std::array<const char*, 15> lines;
     };
+    // The cell's menu offers 插入批注 on a cell without a comment; on one that carries a comment
+    // it offers the comment's own commands in its place.
+    static constexpr const char* CellClipboard = "剪切(T)|复制(C)|粘贴(P)|选择性粘贴(S)...";
+    static constexpr const char* CellCells = "插入(I)...|删除(D)...|清除内容(N)";
+    static constexpr const char* CellLookUp = "从下拉列表中选择(K)...|添加监视点(W)|创建列表(C)...|超链接(H)...|查阅(L)...";
     static constexpr Block Blocks[] = {
-        // The cell's menu.
-        {1, 1, {"单元格", "0", "", "剪切(T)|复制(C)|粘贴(P)|选择性粘贴(S)...", "0", "",
-                "插入(I)...|删除(D)...|清除内容(N)", "0", "", "插入批注(M)|-|设置单元格格式(F)...",
-                "0", "", "0", "", "从下拉列表中选择(K)...|添加监视点(W)|创建列表(C)...|超链接(H)...|查阅(L)..."}},
+        {1, 1, {"单元格", "0", "", CellClipboard, "0", "", CellCells, "0", "", "插入批注(M)|-|设置单元格格式(F)...",
+                "0", "", "0", "", CellLookUp}},
+        {1, 8, {"单元格", "0", "", CellClipboard, "0", "", CellCells, "0", "",
+                "编辑批注(E)|删除批注(M)|显示/隐藏批注(O)|-|设置单元格格式(F)...", "0", "", "0", "", CellLookUp}},
         // The column header's and the row header's menus.
         {1, 2, {"列", "0", "", "剪切(T)|复制(C)|粘贴(P)|选择性粘贴(S)...", "0", "", "插入(I)|删除(D)|清除内容(N)",
                 "0", "", "设置单元格格式(F)...|列宽(C)...|隐藏(H)|取消隐藏(U)", "0", "", "0", "", "0"}},

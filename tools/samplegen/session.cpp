@@ -15,6 +15,7 @@ namespace {
 // Pictures of the session.
 const QString DefaultBack = QStringLiteral("310010"); // A1 active
 const QString CommentD8 = QStringLiteral("310013");   // the comment of D8, an overlay
+const QString NoteBorder = QStringLiteral("310014");  // the border D8's shown note is dragged by
 const QString ShowA1B2 = QStringLiteral("310030");    // the illustration of question 2: its corner
 const QString Keep = QStringLiteral("888888");
 
@@ -47,7 +48,8 @@ enum TextLine {
     HintClickC3,
     ListChartTypes,
     HintChooseLine,
-    LastTextLine = HintChooseLine
+    HintShowCommentD8,
+    LastTextLine = HintShowCommentD8
 };
 
 // Standard pointer 1 is the arrow, 2 the cross; cursor file 01 is the I-beam "ico01.CUR".
@@ -343,9 +345,9 @@ void demonstrationTour(Run& r)
 }
 
 // Every kind of action in one question, for a demonstration from its first step to its last:
-// clicks, typing, a menu's cascade, a context menu that opens a dialog, a list, a shortcut, a
-// pause, a picture drag, a range drag and a dialog tab. The chart stands on the sheet, and the
-// formatting toolbar that step 5 shows is hidden until then.
+// clicks, typing, a menu's cascade, a context menu that opens a dialog, a list, a context menu
+// that shows a comment, a picture drag, a shortcut, a range drag and a dialog tab. The chart
+// stands on the sheet, and the formatting toolbar that step 5 shows is hidden until then.
 void everyAction(Run& r)
 {
     r.s.view.chart = ChartAt;
@@ -392,22 +394,31 @@ void everyAction(Run& r)
     r.add(s8);
     r.after(model::closeDialog(r.s));
     r.after(model::lineChart(r.s));
-    // The chart stays selected until a cell is clicked: B3, which the copy takes and the Shift
-    // drag extends from.
-    r.add(cellStep(9, u"0001", {}, u"B3", HintClickB3));
-    r.after(model::activate(r.s, QStringLiteral("B3")));
-    r.add(hintAside(step(10, u"6267", {}), HintCopy));
-    r.after(model::copy(r.s, false));
-    r.add(commentStep(11, {}));
-    r.after(model::stays(QStringLiteral("moves on by itself")));
+    // A comment that only pops up while the pointer rests on its cell hides as the pointer
+    // leaves it: the note is shown for good from D8's context menu (set 1, menu 8: the cell's
+    // menu where the cell carries a comment), 显示/隐藏批注(O), the third entry of its third
+    // plain group, before it can be dragged. The right click ends the chart's selection and
+    // makes D8 the active cell.
     const QPoint note = commentPlace();
-    const TwipsRect f12 = cell(u"F12");
-    // A drag to the right: only the x the code tests is given, so that the demonstration
-    // keeps the note on its row; dropped, it stays where the drag left it.
-    StepLine s12 = step(12, u"8002", {});
-    s12.dragPicture(note.x(), note.y(), CommentD8).dragPoint(f12.left, 0).hint(HintDragComment, note.x(), note.y() - twips(24));
-    r.add(s12);
-    r.after(model::showNote(r.s, QPoint(f12.left / 15, note.y() / 15), sheet::D8Comment));
+    r.add(cellStep(9, u"3862", {}, u"D8", HintShowCommentD8));
+    r.after(model::activate(r.s, QStringLiteral("D8")));
+    r.after(model::showNote(r.s, note / 15, sheet::D8Comment));
+    // A drag to the right by the note's border, the band along its top edge: only the x the
+    // code tests is given, so that the demonstration keeps the band on its row. Dropped with
+    // the box's left edge in column F, the note stays where the drag left it.
+    const int columnF = cell(u"F12").left / 15;
+    const int bandReach = sheet::CommentBoxLeft - sheet::CommentBorderBand / 2;
+    StepLine s10 = step(10, u"8002", {});
+    s10.dragPicture(note.x() + twips(bandReach), note.y() - twips(sheet::CommentBorderBand / 2), NoteBorder)
+        .dragPoint(twips(columnF + bandReach), 0)
+        .hint(HintDragComment, note.x(), note.y() - twips(24));
+    r.add(s10);
+    r.after(model::showNote(r.s, QPoint(columnF, note.y() / 15), sheet::D8Comment));
+    // B3 is made active again: the copy takes it and the Shift drag extends from it.
+    r.add(cellStep(11, u"0001", {}, u"B3", HintClickB3));
+    r.after(model::activate(r.s, QStringLiteral("B3")));
+    r.add(hintAside(step(12, u"6267", {}), HintCopy));
+    r.after(model::copy(r.s, false));
     // Held Shift: the step says so, since the drag alone does not pass. Shift extends the
     // selection from the active cell, B3.
     r.add(rangeDragStep(13, u"0041", u'M', HandFile, HintShiftDragB3D3));
@@ -463,6 +474,7 @@ std::vector<std::pair<QString, QImage>> pictures()
         // The window's default background, which a first step of "888888" loads.
         {DefaultBack, sheet::window({})},
         {CommentD8, sheet::commentNote(QStringLiteral("教师"), sheet::D8Comment)},
+        {NoteBorder, sheet::commentBorder()},
         {ShowA1B2, sheet::window(a1b2).copy(0, 0, 360, 240)},
         {ArgumentsF3, bank::dialogPicture(argumentsF3())},
     };

@@ -774,12 +774,20 @@ QImage commentNote(const QString& author, const QString& text)
     p.setPen(QPen(Qt::black, 1));
     p.drawLine(QPointF(0, CommentAnchorY), QPointF(14, 3));
     p.setRenderHint(QPainter::Antialiasing, false);
-    const QRect note(14, 0, 148, 58);
+    const QRect note(CommentBoxLeft, 0, CommentBoxWidth, 58);
     p.fillRect(note, QColor(255, 255, 225));
     outline(p, note, Qt::black);
     drawText(p, note.adjusted(5, 3, -4, 0), Qt::AlignTop | Qt::AlignLeft, author + u':', colours::Text, uiFont(12, true));
     drawText(p, note.adjusted(5, 20, -4, -3), Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap, text, colours::Text,
              uiFont(12));
+    return image;
+}
+
+QImage commentBorder()
+{
+    QImage image = canvas(CommentBoxWidth + CommentBorderBand, CommentBorderBand, Qt::white);
+    QPainter p(&image);
+    p.fillRect(image.rect(), QBrush(QColor(96, 96, 96), Qt::BDiagPattern));
     return image;
 }
 

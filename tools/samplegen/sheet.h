@@ -111,6 +111,14 @@ int barPanels(const View& view);
 // the pointer line starts, so the picture is placed with that point on the cell's top-right
 // corner.
 QImage commentNote(const QString& author, const QString& text);
+// The box of a note stands right of its pointer line in the picture.
+constexpr int CommentBoxLeft = 14;
+constexpr int CommentBoxWidth = 148;
+// A shown note is moved by its border, not by its text, which a click would start editing: the
+// band of hatching the border takes under the pointer, along the box's top edge and
+// straddling it, is what a drag of the note takes hold of and carries.
+QImage commentBorder();
+constexpr int CommentBorderBand = 6;
 // The comment the sample sheet carries on D8.
 inline const QString D8Comment = QStringLiteral("英语平均分，由D3:D7的英语成绩求得。");
 constexpr int CommentAnchorY = 7;

@@ -122,8 +122,8 @@ TEST(SampleModel, TypedTextInkShowsInTheNextPicture)
 
 // What a state shows beyond its cells' texts, as lines to look for: the dialog over it and its
 // fields and list boxes, the cell in edit mode, the name box, the font and size boxes, the
-// active sheet, the book, the formula bar, the task pane, the merged areas with their alignment
-// and the comments.
+// active sheet, the book, the formula bar, the task pane, the merged areas with their alignment,
+// the comments and the cell under the top-left corner of a comment note shown on the sheet.
 QStringList facts(const model::State& s)
 {
     const sheet::View& v = s.view;
@@ -151,6 +151,8 @@ QStringList facts(const model::State& s)
         out << QStringLiteral("merged %1 %2").arg(m, v.cells.value(m.section(u':', 0, 0)).centred ? u"centred" : u"left");
     for (const QString& c : v.comments)
         out << QStringLiteral("comment ") + c;
+    if (v.noteAt)
+        out << QStringLiteral("note over ") + model::thingAt(s, *v.noteAt).value_or(QStringLiteral("nothing"));
     out << QStringLiteral("range ") + s.range;
     if (v.chart)
         out << QStringLiteral("chart ") + (v.lineChart ? QStringLiteral("lines") : QStringLiteral("columns"));
@@ -274,14 +276,16 @@ TEST(SampleModel, EachStepLeavesWhatTheSpreadsheetShows)
         // A formula entered with Enter: the next cell is active, the formula bar shows it.
         {2, 3, 2, u"0028", {{u"E3", u"256", u"256", u"=SUM(B3:D3)"}}, {u"name box E4", u"edit bar 263", u"status 就绪"}},
         {2, 4, 1, u"0028", {}, {u"name box E5", u"edit bar 264"}},
-        // The chart's 图表类型(Y)... opens the 图表类型 dialog, where 折线图 is chosen; a click on
-        // B3 then selects the cell that Ctrl+C copies and the Shift drag extends from.
+        // The chart's 图表类型(Y)... opens the 图表类型 dialog, where 折线图 is chosen. D8's menu
+        // shows its comment's note beside it for good, and the note's border drags it to column
+        // F; a click on B3 then selects the cell that Ctrl+C copies and the Shift drag extends from.
         {1, 6, 6, u"3621", {}, {u"dialog charttype", u"field 0 柱形图", u"editing none", u"chart columns"},
          u"图表 ▸ 图表类型(Y)..."},
         {1, 6, 7, u"L000", {}, {u"dialog charttype", u"field 0 折线图"}},
         {1, 6, 8, u"0001", {}, {u"dialog none", u"chart lines"}},
-        {1, 6, 10, u"6267", {}, {u"range B3", u"name box B3"}},
-        {1, 6, 12, u"8002", {}, {u"name box B3"}},
+        {1, 6, 9, u"3862", {}, {u"name box D8", u"note over E7"}, u"单元格 ▸ 显示/隐藏批注(O)"},
+        {1, 6, 10, u"8002", {}, {u"name box D8", u"note over F7"}},
+        {1, 6, 12, u"6267", {}, {u"range B3", u"name box B3", u"note over F7"}},
         {1, 6, 13, u"0041", {}, {u"range B3:D3"}},
         // The other Shift steps extend from the cell made active before them.
         {1, 9, 1, u"0001", {}, {u"name box A2"}},
