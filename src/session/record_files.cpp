@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <functional>
+#include <numeric>
 
 namespace records {
 
@@ -82,28 +83,41 @@ std::optional<QString> readListLineChecked(const QString& path, const QString& t
 
 QString readListLine(const QString& path, const QString& tag) { return readListLineChecked(path, tag).value_or(QString()); }
 
-platform::GroupSave writeRecordGroup(const std::vector<platform::GroupFile>& files)
+platform::GroupSave writeRecordGroup(const std::vector<platform::GroupFile>& files, std::vector<std::size_t>* notKept)
 {
     std::vector<platform::GroupFile> targets;
-    for (const auto& [path, bytes] : files) {
+    std::vector<std::size_t> changing; // the place in `files` of each target
+    const auto failed = [&](platform::GroupSave saved, const std::vector<std::size_t>& lost) {
+        if (notKept)
+            *notKept = lost;
+        return saved;
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const auto& [path, bytes] = files[i];
         // An installation's own spelling of the folder and file names is kept.
         const QString target = platform::resolvePathForWrite(path);
         // A file that holds these bytes already is left as it is (a read-only one too), and so
         // is a file to be removed that is not there.
         if (bytes ? platform::readBytes(target) == *bytes : !QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
             continue;
-        if (bytes && !ensureRecordDir(target))
-            return platform::GroupSave::NotSaved;
+        if (bytes && !ensureRecordDir(target)) {
+            // No file of the group can be kept without its folder.
+            std::vector<std::size_t> all(files.size());
+            std::iota(all.begin(), all.end(), std::size_t(0));
+            return failed(platform::GroupSave::NotSaved, all);
+        }
         targets.push_back({target, bytes});
+        changing.push_back(i);
     }
     const platform::GroupSave saved = platform::saveGroup(targets);
-    if (saved != platform::GroupSave::Saved) {
-        // Unfinished: the files not put back now the next start puts back from what the group kept.
-        const QString how = saved == platform::GroupSave::Unfinished ? QStringLiteral(", not put back: ") : QStringLiteral(" ");
-        for (const auto& file : targets)
-            reportFailure(Tag, runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + how + file.path);
-    }
-    return saved;
+    if (saved == platform::GroupSave::Saved)
+        return saved;
+    // Unfinished: the files not put back now the next start puts back from what the group kept.
+    const QString how = saved == platform::GroupSave::Unfinished ? QStringLiteral(", not put back: ") : QStringLiteral(" ");
+    for (const auto& file : targets)
+        reportFailure(Tag, runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + how + file.path);
+    // Either way every file the group was to change is as it was before, now or from the next start.
+    return failed(saved, changing);
 }
 
 bool writeRecord(const QString& path, const QString& text) { return writeRecords({{path, text}}); }
@@ -151,18 +165,20 @@ std::optional<RecordTexts> mergedWrongList(const QString& appPath, const std::ve
 
 Records writeRecordsOf(const QList<std::pair<Record, RecordTexts>>& parts)
 {
-    RecordTexts all;
+    std::vector<platform::GroupFile> group;
+    std::vector<Record> owners; // the record of each file of the group
     for (const auto& [record, texts] : parts)
-        all += texts;
-    if (writeRecords(all))
+        for (const auto& [path, text] : texts) {
+            group.push_back({path, platform::toGbk(text + CrLf)});
+            owners.push_back(record);
+        }
+    std::vector<std::size_t> notKept;
+    if (writeRecordGroup(group, &notKept) == platform::GroupSave::Saved)
         return {};
-    // A group that failed is put back whole, or as far as it could be: what now holds its new
-    // text was kept, whatever holds anything else was not.
+    // A record whose files held their new texts already lost nothing.
     Records unsaved;
-    for (const auto& [record, texts] : parts)
-        for (const auto& [path, text] : texts)
-            if (platform::readBytes(path) != platform::toGbk(text + CrLf))
-                unsaved |= record;
+    for (const std::size_t i : notKept)
+        unsaved |= owners[i];
     return unsaved;
 }
 

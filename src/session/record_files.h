@@ -54,8 +54,10 @@ bool writeRecord(const QString& path, const QString& text);
 bool writeRecords(const QList<std::pair<QString, QString>>& files);
 // Changes several record files as one group that survives a crash (each file's new bytes, or
 // nothing to remove it), with the folder made and the failures reported as writeRecord does;
-// files that would not change are left out.
-platform::GroupSave writeRecordGroup(const std::vector<platform::GroupFile>& files);
+// files that would not change are left out. On failure `notKept` (when given) holds the place in
+// `files` of each file that was to change and is not kept: a group cut off between its renames is
+// put back by the next start, so none of its files is kept either way.
+platform::GroupSave writeRecordGroup(const std::vector<platform::GroupFile>& files, std::vector<std::size_t>* notKept = nullptr);
 // Each line ended by CR LF, as one text (so the file ends with an empty line).
 QString linesText(const QStringList& lines);
 
@@ -67,8 +69,8 @@ std::optional<RecordTexts> mergedFavourites(const QString& appPath, const Sessio
 // The wrong-list merge takes an exam's wrong ids.
 std::optional<RecordTexts> mergedWrongList(const QString& appPath, const std::vector<int>& wrongIds);
 // Each record's texts written with the others as one group (writeRecords), under what the
-// candidate knows the record as: nothing when the group was saved, otherwise each record whose
-// files do not hold their new texts.
+// candidate knows the record as: nothing when the group was saved, otherwise each record that
+// was to change.
 Records writeRecordsOf(const QList<std::pair<Record, RecordTexts>>& parts);
 // The favourites merge over the session's marked questions, with the flag line fitted; false
 // when it was not saved (also for a file that could not be read).
