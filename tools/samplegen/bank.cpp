@@ -351,7 +351,7 @@ void Builder::type(const QString& code, const QRect& px, const QString& answer, 
         if (!v.editing || v.active != *c)
             model::startTyping(state_, *c);
         else if (start.isEmpty())
-            start = v.editorText.value_or(v.cells.value(*c).text);
+            start = sheet::activeText(v);
     }
     StepLine s = next(code);
     const int answerLine = text(answer);
