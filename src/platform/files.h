@@ -41,9 +41,24 @@ struct FileVersion {
     bool operator==(const FileVersion&) const = default;
 };
 
-// The version of the file at `path` as it stands (no case-insensitive lookup); nothing when it
-// does not exist.
+// A symbolic link at a file's own name is followed by the readers below only when the running
+// user made it, or the owner of the folder it stands in (the kernel's rule for sticky folders open
+// to all, in every folder): anyone else who may write in the folder could point it at any file the
+// program may read. Any other link there reads as no file at all. Links among the folders on the
+// way are followed.
+
+// The version of the file at `path` as the readers take it (no case-insensitive lookup); nothing
+// when there is none.
 std::optional<FileVersion> fileVersion(const QString& path);
+
+// Whether anything stands at `path` (as spelled) for the readers: a file, a folder or anything
+// else, a link followed by the rule above. A link that leads nowhere or is not followed stands
+// for nothing.
+bool existsToRead(const QString& path);
+
+// When set, told the path of each link at a file's own name that a read did not follow, once a
+// path (up to a bound), from whichever thread read it. Setting it starts the count afresh.
+void setRefusedLinkObserver(std::function<void(const QString& path)> observer);
 
 // Every reader splits lines by one rule: CR LF, a lone CR and a lone LF each end a line, and a
 // line end at the end of the file makes no further, empty line.
@@ -68,7 +83,7 @@ bool pathHoldsNul(QStringView path);
 // What a read of a whole file came to.
 enum class ReadStatus {
     Read,      // the bytes are the file's
-    NotOpened, // no such file, no such folder, no permission
+    NotOpened, // no such file, no such folder, no permission, a link not followed
     NotAFile,  // a folder, a pipe, a device: refused at once, unread
     TooLarge,  // past the reader's bound: refused without being read whole
     Failed,    // the read failed part-way
@@ -83,7 +98,8 @@ struct WholeFile {
 // The one read of a whole file that every reader of the installation's files goes through: the
 // file at `path` as spelled (no lookup of the case) is taken only when it is a regular file,
 // opened without waiting (a pipe's open would wait for a writer, and a device such as /dev/zero
-// reached through a link never ends), and read only when it holds at most `maxBytes`.
+// reached through a link never ends), and read only when it holds at most `maxBytes`. A link at
+// its name is followed by the rule above; one that is not is NotOpened, as no file.
 WholeFile readWholeFile(const QString& path, qint64 maxBytes);
 
 // The bound of the text files (records, tables, step and question files), far above anything an
@@ -228,10 +244,11 @@ std::optional<TextLines> readTextLines(const QString& path);
 QByteArray toGbk(const QString& text);
 QString fromGbk(const QByteArray& bytes);
 
-// Whether a new file can be made in `folder` as it is spelled (no lookup of the case): one is
-// made there without a name, which never shows in the folder and goes with its close (or the
-// process's end), so that the question leaves nothing behind. Where the file system makes no
-// such file, the folder's permissions for this user answer.
-bool fileCanBeMadeIn(const QString& folder);
+// Whether this user's saves can be made in `folder` as it is spelled (no lookup of the case): a
+// file made there takes a byte (one without a name, which never shows in the folder and goes with
+// its close; where the file system makes no such file, the folder's permissions and the room left
+// answer), and every file there whose name matches one of `names` (wildcards, any case) can be
+// replaced by this user, a file that allows no writing at all excepted (the rewrite keeps it).
+bool savesCanBeMadeIn(const QString& folder, const QStringList& names);
 
 } // namespace platform

@@ -1,4 +1,5 @@
-// The append of a line to the run log.
+// The append to a regular file of one name: the run log's lines, and the done mark of a group's
+// journal.
 
 #include "platform/files.h"
 #include "platform/files_saves.h"

@@ -5,9 +5,11 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -151,21 +153,154 @@ ReadFailure askReadFailureHook(const QString& real)
     return hook ? hook(real) : ReadFailure::None;
 }
 
+// A symbolic link at a file's own name is followed only where the kernel's protected-symlinks
+// rule would follow it in a sticky folder open to all, whatever the folder: the link is the
+// running user's, or the owner's of the folder it stands in. Anyone else who may write in the
+// folder (a record folder that a lab's accounts share) could otherwise point a record at any file
+// the program may read, and a save would copy those bytes into a record others may read. Such a
+// link reads as no file at all. Links among the folders on the way are followed as the system
+// follows them.
+constexpr int MaxLinks = 40; // the system's own bound on a chain of links
+
+std::mutex refusedLinksMutex;
+QSet<QString> refusedLinksNoted;
+// A folder full of such links is told about a bounded number of them.
+constexpr qsizetype MaxRefusedLinksNoted = 100;
+
+std::function<void(const QString&)>& refusedLinkObserver()
+{
+    static std::function<void(const QString&)> observer;
+    return observer;
+}
+
+void noteRefusedLink(const QString& path)
+{
+    std::function<void(const QString&)> observer;
+    {
+        const std::lock_guard lock(refusedLinksMutex);
+        if (refusedLinksNoted.contains(path) || refusedLinksNoted.size() >= MaxRefusedLinksNoted)
+            return;
+        refusedLinksNoted.insert(path);
+        observer = refusedLinkObserver();
+    }
+    if (observer)
+        observer(path);
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd& operator=(int fd)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+        return *this;
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// `path` split into the folder it names a file in and that file's name ("." for a path that ends
+// in a slash, which names a folder).
+std::pair<QByteArray, QByteArray> splitPath(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    QByteArray name = path.mid(slash + 1);
+    return {std::move(folder), name.isEmpty() ? QByteArray(".") : std::move(name)};
+}
+
+enum class Found { Entry, Missing, Refused };
+
+// The entry the file at `native` ends at once the links at its own name that may be followed are
+// followed: `dir` (a path descriptor of its folder, or -1 for `native` itself when no link stood
+// there) and `name` in it, with the entry's own status in `st`. Missing when nothing is there or a
+// link leads nowhere; Refused at a link that may not be followed.
+Found findEntry(const QByteArray& native, Fd& dir, QByteArray& name, struct stat& st)
+{
+    if (::lstat(native.constData(), &st) != 0)
+        return Found::Missing;
+    if (!S_ISLNK(st.st_mode))
+        return Found::Entry;
+    auto [folder, own] = splitPath(native);
+    dir = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    name = std::move(own);
+    for (int links = 0; dir.get() >= 0 && links <= MaxLinks; ++links) {
+        if (::fstatat(dir.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return Found::Missing;
+        if (!S_ISLNK(st.st_mode))
+            return Found::Entry;
+        // The link is judged and read through one descriptor of its own: a link swapped in
+        // between would otherwise be read in place of the one judged.
+        const Fd link(::openat(dir.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat linkSt {}, folderSt {};
+        if (link.get() < 0 || ::fstatat(link.get(), "", &linkSt, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(dir.get(), &folderSt) != 0)
+            return Found::Missing;
+        if (!S_ISLNK(linkSt.st_mode))
+            continue; // replaced meanwhile: looked at again
+        if (linkSt.st_uid != ::geteuid() && linkSt.st_uid != folderSt.st_uid)
+            return Found::Refused;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlinkat(link.get(), "", target, sizeof target);
+        if (n <= 0 || n >= ssize_t(sizeof target))
+            return Found::Missing;
+        auto [to, toName] = splitPath(QByteArray(target, n));
+        dir = ::openat(to.startsWith('/') ? AT_FDCWD : dir.get(), to.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        name = std::move(toName);
+    }
+    return Found::Missing;
+}
+
+// What the readers take for the file at `native`; NotOpened for nothing there and for a link
+// that may not be followed (noted once).
+ReadStatus lookAt(const QByteArray& native, Fd& dir, QByteArray& name, struct stat& st)
+{
+    switch (findEntry(native, dir, name, st)) {
+    case Found::Missing:
+        return ReadStatus::NotOpened;
+    case Found::Refused:
+        noteRefusedLink(QFile::decodeName(native));
+        return ReadStatus::NotOpened;
+    case Found::Entry:
+        break;
+    }
+    return S_ISREG(st.st_mode) ? ReadStatus::Read : ReadStatus::NotAFile;
+}
+
 // Opens the file at `native` for reading when it is a regular file; `fd` and `st` are the open
 // file's. Nothing but a regular file is opened at all: the open of a pipe waits for a writer,
 // and opening a device can act on it. One put in the file's place between the look and the open
-// is refused all the same: the open does not wait, and the file opened is looked at again.
+// is refused all the same: the open does not wait, follows no link, and the file opened is looked
+// at again.
 ReadStatus openRegularFile(const QByteArray& native, qint64 maxBytes, int& fd, struct stat& st)
 {
     fd = -1;
-    if (::stat(native.constData(), &st) != 0)
-        return ReadStatus::NotOpened;
-    if (!S_ISREG(st.st_mode))
-        return ReadStatus::NotAFile;
-    fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    ReadStatus status = ReadStatus::NotOpened;
+    // A link put in the file's place after the look is looked at as a link, a bounded number of
+    // times.
+    for (int looks = 0; fd < 0 && looks < 4; ++looks) {
+        Fd dir;
+        QByteArray name;
+        status = lookAt(native, dir, name, st);
+        if (status != ReadStatus::Read)
+            return status;
+        constexpr int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+        fd = dir.get() >= 0 ? ::openat(dir.get(), name.constData(), flags) : ::open(native.constData(), flags);
+        if (fd < 0 && errno != ELOOP)
+            return ReadStatus::NotOpened;
+    }
     if (fd < 0)
         return ReadStatus::NotOpened;
-    ReadStatus status = ReadStatus::Read;
     if (::fstat(fd, &st) != 0)
         status = ReadStatus::NotOpened;
     else if (!S_ISREG(st.st_mode))
@@ -284,10 +419,27 @@ std::optional<QString> indexedLine(ReadPass& f, const LineIndex& index, std::siz
 
 std::optional<FileVersion> fileVersion(const QString& path)
 {
+    Fd dir;
+    QByteArray name;
     struct stat st {};
-    if (path.isEmpty() || pathHoldsNul(path) || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (path.isEmpty() || pathHoldsNul(path) || findEntry(QFile::encodeName(path), dir, name, st) != Found::Entry)
         return std::nullopt;
     return versionOf(st);
+}
+
+bool existsToRead(const QString& path)
+{
+    Fd dir;
+    QByteArray name;
+    struct stat st {};
+    return !path.isEmpty() && !pathHoldsNul(path) && findEntry(QFile::encodeName(path), dir, name, st) == Found::Entry;
+}
+
+void setRefusedLinkObserver(std::function<void(const QString& path)> observer)
+{
+    const std::lock_guard lock(refusedLinksMutex);
+    refusedLinkObserver() = std::move(observer);
+    refusedLinksNoted.clear();
 }
 
 void setReadFailureHook(std::function<ReadFailure(const QString& path)> hook)

@@ -1,4 +1,5 @@
-// The one whole-file rewrite, the names it makes beside a target, and the saves over it.
+// The one whole-file rewrite, the names it makes beside a target, the system calls every save
+// shares, and the saves over it.
 
 #include "platform/files.h"
 #include "platform/files_saves.h"
@@ -78,6 +79,22 @@ bool writeAll(int fd, const char* d, qsizetype left)
         left -= n;
     }
     return true;
+}
+
+bool exists(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+bool syncFolder(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 } // namespace detail

@@ -1,6 +1,7 @@
 #pragma once
-// What the whole-file rewrite, the groups of files and the start's recovery share: the names made
-// beside a target, the journal of a group and its putting back. Private to the file helpers.
+// What the whole-file rewrite, the groups of files, the append and the start's recovery share:
+// the names made beside a target, the system calls of a save, the open of a file to append to,
+// the journal of a group and its putting back. Private to the file helpers.
 
 #include <QByteArray>
 #include <QList>

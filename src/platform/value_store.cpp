@@ -290,7 +290,7 @@ QByteArray format(const Entries& entries)
 std::optional<Entries> load()
 {
     const QString path = ValueStore::filePath();
-    if (!QFileInfo::exists(path))
+    if (!existsToRead(path))
         return Entries{};
     const std::optional<QByteArray> bytes = readBytes(path);
     if (!bytes)

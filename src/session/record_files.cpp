@@ -55,7 +55,9 @@ QString paperWrongListPath(const QString& appPath, int slot)
 
 std::optional<std::optional<QByteArray>> readRecordBytesChecked(const QString& path, const QString& tag)
 {
-    if (!QFileInfo::exists(platform::resolvePath(path)))
+    // A link another user put at a record's name is no record: none yet, and the next save puts
+    // the candidate's own in its place.
+    if (!platform::existsToRead(platform::resolvePath(path)))
         return std::optional<QByteArray>();
     std::optional<QByteArray> bytes = platform::readBytes(path);
     if (!bytes) {

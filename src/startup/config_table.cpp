@@ -89,12 +89,11 @@ void writeFirstRunValues()
 {
     auto& s = S();
     const QString flagPath = platform::resolvePath(s.DataDir + QStringLiteral("288892.mxy"));
-    const QFileInfo flag(flagPath);
-    if (!flag.exists()) {
+    if (!platform::existsToRead(flagPath)) {
         report(runerr::FileNotFound);
         return;
     }
-    if (!flag.isReadable()) {
+    if (!QFileInfo(flagPath).isReadable()) {
         report(runerr::PathFileAccess);
         return;
     }

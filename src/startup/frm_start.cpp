@@ -2,6 +2,7 @@
 
 #include "cover/cover_faces.h"
 #include "cover/frm_fengmian.h"
+#include "platform/files.h"
 #include "platform/instance_lock.h"
 #include "platform/os_info.h"
 #include "platform/vb_msgbox.h"
@@ -20,11 +21,25 @@ namespace {
 
 const QString Tag = QStringLiteral("startload");
 // A save cut off by the last run's end could not be put back: the records may be half saved.
-const QString NotPutBackText = QStringLiteral("上次运行中断时有记录没有保存完，本次启动未能把它们恢复原样，部分练习记录可能不完整。"
-                                              "请检查软件文件夹能否写入，然后重新打开软件。");
-// No file can be made in the record folder: every save of this run would fail.
-const QString RecordsNotKeptText = QStringLiteral("记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。"
-                                                  "请检查磁盘空间和文件夹权限。");
+const QString NotPutBackText = QStringLiteral("上次运行中断时有记录没有保存完，本次启动未能把它们恢复原样，部分练习记录可能不完整。");
+const QString NotPutBackAdvice = QStringLiteral("请检查软件文件夹能否写入，然后重新打开软件。");
+// The record folder takes no save: every save of this run would fail.
+const QString RecordsNotKeptText = QStringLiteral("记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。");
+const QString RecordsNotKeptAdvice = QStringLiteral("请检查磁盘空间和文件夹权限。");
+const QString BothAdvice = QStringLiteral("请检查磁盘空间和文件夹权限，然后重新打开软件。");
+
+// What the start tells before the cover, in one box: a second box right after the first would
+// be answered unseen by a key still held on the first.
+QString startNotice(bool notPutBack, bool notKept)
+{
+    if (notPutBack && notKept)
+        return NotPutBackText + RecordsNotKeptText + BothAdvice;
+    if (notPutBack)
+        return NotPutBackText + NotPutBackAdvice;
+    if (notKept)
+        return RecordsNotKeptText + RecordsNotKeptAdvice;
+    return {};
+}
 
 // Takes the installation's single-instance lock for the rest of the run. False only when another
 // running program holds it: a folder that cannot be locked tells nothing, and the start goes on.
@@ -64,11 +79,12 @@ void FrmStart::Form_Load()
 
     // What the start finds reaches this run's log once the log has its name.
     holdRunLogEntries();
+    platform::setRefusedLinkObserver(noteLinkNotFollowed);
     readInfo();
-    if (recoverInterruptedSaves(S().AppPath, S().DataDir))
-        vb::MsgBox(NotPutBackText, vb::vbOKOnly + vb::vbExclamation, QStringLiteral("系统提示"));
-    if (!recordsCanBeKept(S().AppPath))
-        vb::MsgBox(RecordsNotKeptText, vb::vbOKOnly + vb::vbExclamation, QStringLiteral("系统提示"));
+    const bool notPutBack = recoverInterruptedSaves(S().AppPath, S().DataDir);
+    const bool notKept = !recordsCanBeKept(S().AppPath);
+    if (notPutBack || notKept)
+        vb::MsgBox(startNotice(notPutBack, notKept), vb::vbOKOnly + vb::vbExclamation, QStringLiteral("系统提示"));
     // From here on the faces' folder is known: the cover's faces are decoded off this thread
     // while the splash is set up and waits.
     cover::prefetchCoverFaces();

@@ -8,8 +8,10 @@
 #include "session_state/session_state.h"
 #include "startup/error_report.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 double scaleFactor(double twipsPerPixel) { return twipsPerPixel / 15.0; }
 
@@ -48,5 +50,25 @@ bool recordsCanBeKept(const QString& appPath)
 {
     const QString folder = platform::resolvePath(QDir::cleanPath(records::recordDir(appPath)));
     const QFileInfo found(folder);
-    return platform::fileCanBeMadeIn(found.exists() || found.isSymLink() ? folder : appPath);
+    if (!found.exists() && !found.isSymLink())
+        return platform::savesCanBeMadeIn(appPath, {});
+    // The files the candidate's saves replace: progress, favourites, wrong questions, scores, the
+    // random papers and their wrong lists, and the input-method option.
+    QStringList names;
+    for (const QString& number : {records::UnitProgress, records::FavouriteList, records::FavouriteFlags, records::WrongList,
+                                  records::WrongFlags, records::ScoreHistory, QStringLiteral("288891"), QStringLiteral("288890"),
+                                  QStringLiteral("1824??")})
+        names << number + QStringLiteral(".mxy");
+    return platform::savesCanBeMadeIn(folder, names);
+}
+
+void noteLinkNotFollowed(const QString& path)
+{
+    // Any thread reads files (the pictures decoded ahead); the run log is written from the
+    // window's.
+    const auto note = [path] { WriteRunLog(S().RunLogPath, QStringLiteral("别的用户建立的链接未被读取：") + path); };
+    if (QThread::currentThread() == qApp->thread())
+        note();
+    else
+        QMetaObject::invokeMethod(qApp, note, Qt::QueuedConnection);
 }

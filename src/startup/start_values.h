@@ -25,6 +25,11 @@ void setStartSessionValues();
 // found whatever its case. A file that cannot be put back is reported; true when there was one.
 bool recoverInterruptedSaves(const QString& appPath, const QString& dataDir);
 
-// Whether the candidate's records can be kept: a file can be made in the record folder, or, while
-// there is none, in the installation folder, where the first save makes it.
+// Whether the candidate's records can be kept: a file that takes a byte can be made in the record
+// folder, and this user can replace the records there; while there is none, a file can be made in
+// the installation folder, where the first save makes it.
 bool recordsCanBeKept(const QString& appPath);
+
+// Notes in the run log a link at a file's name that a read did not follow (another user made
+// it), from whichever thread read it.
+void noteLinkNotFollowed(const QString& path);

@@ -30,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -238,6 +239,49 @@ TEST_F(RecordsTest, AnUnreadableRecordAndWhatFollowsFromItKeepTheirBytes)
                 EXPECT_EQ(platform::fileVersion(record(k)), version) << what << ": " << k.toStdString() << " rewritten";
             EXPECT_TRUE(log().contains(QStringLiteral("read failed: ") + QDir::cleanPath(record(name))))
                 << what << ": the log does not name the failed read\n" << log().toStdString();
+        }
+    }
+}
+
+// A link another user planted at a record's name (a record folder that a lab's accounts share)
+// reads as no record, whatever then writes that record: the candidate's own record takes its
+// place, no file of the installation ever holds a byte of the file it pointed at, and that file
+// stays as it was. The run log names the link.
+TEST_F(RecordsTest, ALinkAnotherUserPlantedAtARecordsNameReadsAsNoRecord)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a link to another user needs root";
+    const QByteArray privateText = "private line one\r\nprivate line two\r\nprivate line three\r\n";
+    for (const Row& row : rows()) {
+        TearDown();
+        QDir(record(QString()).section(u'/', 0, -2)).removeRecursively();
+        SetUp();
+        const QString secret = QFileInfo(record(QString())).absolutePath() + QStringLiteral("/../secret.txt");
+        tsupport::writeBytes(secret, privateText);
+        ::chmod(QFile::encodeName(secret).constData(), 0600);
+        const QString planted = record(QString::fromLatin1(row.unreadable));
+        const QByteArray link = QFile::encodeName(planted);
+        QFile::remove(planted);
+        ASSERT_EQ(::symlink(QFile::encodeName(secret).constData(), link.constData()), 0);
+        ASSERT_EQ(::lchown(link.constData(), 65534, 65534), 0);
+        platform::setRefusedLinkObserver(noteLinkNotFollowed);
+        row.run();
+        platform::setRefusedLinkObserver({});
+        const std::string what = std::string(row.unreadable) + " planted, " + row.path;
+        QDirIterator files(QFileInfo(secret).absolutePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            if (QFileInfo(path) != QFileInfo(secret)) {
+                EXPECT_FALSE(fileBytes(path).contains("private")) << what << ": in " << path.toStdString();
+            }
+        }
+        EXPECT_EQ(fileBytes(secret), privateText) << what;
+        // The progress read through it is no record yet: its units are not learned, and the
+        // cover's fitting saves the candidate's own in the link's place.
+        if (QString::fromLatin1(row.unreadable) == Units && std::string(row.path) == "cover build") {
+            EXPECT_TRUE(QFileInfo(planted).isFile() && !QFileInfo(planted).isSymLink());
+            EXPECT_TRUE(fileBytes(planted).startsWith("FFFFFFFFFFFFFFF\r\n")) << fileBytes(planted).toStdString();
+            EXPECT_TRUE(log().contains(QDir::cleanPath(planted))) << "the log does not name the link\n" << log().toStdString();
         }
     }
 }

@@ -13,7 +13,10 @@
 #include <QDirIterator>
 #include <QPainter>
 
+#include <fcntl.h>
 #include <functional>
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace vb;
 using platform::Clock;
@@ -337,4 +340,53 @@ TEST_F(FrmStartTest, ARecordFolderThatTakesNoFileIsToldOnceBeforeTheCover)
         EXPECT_EQ(msgBoxes.size(), c.told ? 1u : 0u) << c.what;
         msgBoxes.clear();
     }
+}
+
+// A full file system still makes an empty file, but no save's: the start says so before the
+// cover, and the question leaves nothing there.
+TEST_F(FrmStartTest, AFullRecordFolderIsToldBeforeTheCover)
+{
+    const QString folder = appFile(QStringLiteral("ksdata"));
+    QDir().mkpath(folder);
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mount("tmpfs", native.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no tmpfs to be mounted here";
+    const std::unique_ptr<const char, void (*)(const char*)> mounted(native.constData(), [](const char* p) {
+        Forms::unloadAll();
+        ::umount2(p, MNT_DETACH);
+    });
+    const int fd = ::open((native + "/filler").constData(), O_WRONLY | O_CREAT, 0644);
+    const QByteArray block(4096, 'x');
+    while (::write(fd, block.constData(), block.size()) > 0) {
+    }
+    ::close(fd);
+    frmStart().Show();
+    ASSERT_EQ(msgBoxes.size(), 1u);
+    EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。"
+                                                 "请检查磁盘空间和文件夹权限。"));
+    EXPECT_FALSE(msgBoxes[0].coverLoaded);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QStringLiteral("filler")});
+}
+
+// A save that could not be put back and a record folder that takes no save are told in one box:
+// a second box right after the first would take a key still held on the first.
+TEST_F(FrmStartTest, WhatTheStartTellsComesInOneBox)
+{
+    tsupport::writeBytes(appFile(QStringLiteral("288891.mxy.talvesk-group-0a1b2c3d")), "talvesk file group\n288891.mxy old remove\nend\n");
+    platform::setReadFailureHook([](const QString& p) {
+        return p.contains(QStringLiteral(".talvesk-group-")) ? platform::ReadFailure::AtOpen : platform::ReadFailure::None;
+    });
+    QDir(appFile(QStringLiteral("ksdata"))).removeRecursively();
+    tsupport::writeBytes(appFile(QStringLiteral("ksdata")), "a file in the folder's place");
+    frmStart().Show();
+    platform::setReadFailureHook(nullptr);
+    ASSERT_EQ(msgBoxes.size(), 1u);
+    EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("上次运行中断时有记录没有保存完，本次启动未能把它们恢复原样，部分练习记录可能不完整。"
+                                                 "记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。"
+                                                 "请检查磁盘空间和文件夹权限，然后重新打开软件。"));
+    EXPECT_EQ(msgBoxes[0].buttons, vbOKOnly + vbExclamation);
+    EXPECT_FALSE(msgBoxes[0].coverLoaded);
+    Clock::advance(100);
+    EXPECT_TRUE(Forms::isLoaded<FrmFengmian>());
+    EXPECT_EQ(msgBoxes.size(), 1u);
 }
