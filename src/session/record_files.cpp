@@ -7,8 +7,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <functional>
 #include <algorithm>
+#include <functional>
 
 namespace records {
 
