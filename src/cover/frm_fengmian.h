@@ -86,9 +86,11 @@ public:
 
     void FengMainCsh();
     void ClickBotn_Click(int index);
+    // What the candidate is about to start, as the notices of a launch name it.
+    enum class Sitting { Practice, Exam };
     // False, after telling the candidate, when the session's files cannot be written: the cover
     // stays and nothing of the records is touched.
-    bool InitShiTi(const QString& idList, int nn);
+    bool InitShiTi(const QString& idList, int nn, Sitting sitting);
     void startLianXi();
     void LblShiJuanCCC_Click(int index);
     void LblShiJuanDel_Click(int index);
@@ -130,7 +132,7 @@ private:
     bool setUpExam(const QString& idList, int fileNo);
     // The launch in two shares: what needs no window (false, after telling the candidate, when the
     // session's files cannot be read), then the cover goes and the session's windows come.
-    bool prepareSession();
+    bool prepareSession(Sitting sitting);
     void handOver();
     static QString helpPagePath(int index);
     void openHelpPage(int index);

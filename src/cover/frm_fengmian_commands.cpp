@@ -27,6 +27,12 @@ const QString HelpTitles[] = {
     QStringLiteral("答题技巧"), QStringLiteral("常见问题"),
 };
 
+// The session's question files, as a launch's notices name them.
+QString sessionFiles(FrmFengmian::Sitting sitting)
+{
+    return sitting == FrmFengmian::Sitting::Exam ? QStringLiteral("本次考试的题目文件") : QStringLiteral("本次练习的题目文件");
+}
+
 } // namespace
 
 void FrmFengmian::ClickBotn_Click(int index)
@@ -186,29 +192,29 @@ void FrmFengmian::Form_QueryUnload(int& cancel, int)
     confirmExit();
 }
 
-bool FrmFengmian::InitShiTi(const QString& idList, int nn)
+bool FrmFengmian::InitShiTi(const QString& idList, int nn, Sitting sitting)
 {
     // A session whose files were not written would run the previous session's questions and
     // record against them.
     if (cover::InitShiTi(idList, nn))
         return true;
-    vb::MsgBox(QStringLiteral("本次练习的题目文件无法写入，请检查磁盘空间和文件夹权限后再试。"), vb::vbOKOnly + vb::vbExclamation);
+    vb::MsgBox(sessionFiles(sitting) + QStringLiteral("无法写入，请检查磁盘空间和文件夹权限后再试。"), vb::vbOKOnly + vb::vbExclamation);
     return false;
 }
 
 void FrmFengmian::startLianXi()
 {
-    if (prepareSession())
+    if (prepareSession(Sitting::Practice))
         handOver();
 }
 
-bool FrmFengmian::prepareSession()
+bool FrmFengmian::prepareSession(Sitting sitting)
 {
     // Nothing is unloaded before the session's questions are known to be there.
     if (cover::prepareLaunch(S()))
         return true;
     reportFailure(QStringLiteral("startlianxi"), runerr::FileNotFound);
-    vb::MsgBox(QStringLiteral("本次练习的题目文件无法读取，请重新安装题库后再试。"), vb::vbOKOnly + vb::vbExclamation);
+    vb::MsgBox(sessionFiles(sitting) + QStringLiteral("无法读取，请重新安装题库后再试。"), vb::vbOKOnly + vb::vbExclamation);
     return false;
 }
 

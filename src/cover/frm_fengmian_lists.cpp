@@ -5,6 +5,7 @@
 #include "controls/frm_qvmsgbox.h"
 #include "cover/list_practice.h"
 #include "platform/vb_constants.h"
+#include "platform/vb_msgbox.h"
 #include "session/record_files.h"
 #include "session_state/session_state.h"
 
@@ -116,7 +117,7 @@ void FrmFengmian::startListPractice(cover::QuestionList which)
         s.QuestionDoneText[static_cast<std::size_t>(i)] = p.doneText(i);
         s.QuestionState[static_cast<std::size_t>(i)] = p.state(i);
     }
-    if (!InitShiTi(p.ids, 19))
+    if (!InitShiTi(p.ids, 19, Sitting::Practice))
         return;
     s.QuestionCount = static_cast<int>(p.ids.size() / 4);
     s.DisplayMode = 2;
@@ -142,8 +143,10 @@ void FrmFengmian::clearList(cover::QuestionList which)
     // part, or all of it, so both are left as they are.
     const std::optional<QString> listLine = records::readListLineChecked(listPath, CommandTag);
     const std::optional<QString> flagLine = records::readListLineChecked(flagPath, CommandTag);
+    // A clearing that did not happen is told as a failure, with nothing to choose.
+    const auto fail = [&](const QString& text) { vb::MsgBox(text, vb::vbOKOnly + vb::vbExclamation, cover::clearTitle(which)); };
     if (!listLine || !flagLine) {
-        notice(cover::clearTitle(which), QStringLiteral("\r\n\r\n\r\n记录文件无法读取，没有清除题目。"));
+        fail(QStringLiteral("记录文件无法读取，没有清除题目。"));
         return;
     }
     const auto c = cover::planListClearing(panel.filter, *listLine, *flagLine);
@@ -151,7 +154,7 @@ void FrmFengmian::clearList(cover::QuestionList which)
         return;
     // Both or neither: flags kept beside a list that lost entries would belong to other entries.
     if (!records::writeRecords({{listPath, c->listLine}, {flagPath, c->flagLine}})) {
-        notice(cover::clearTitle(which), QStringLiteral("\r\n\r\n\r\n记录文件无法写入，没有清除题目。"));
+        fail(QStringLiteral("记录文件无法写入，没有清除题目。"));
         return;
     }
     if (c->notReviewedCleared)

@@ -169,7 +169,7 @@ bool FrmFengmian::setUpExam(const QString& idList, int fileNo)
     SessionState& s = S();
     // A short paper still makes 40 questions: what it lacks becomes placeholders, so that
     // positions and grading stay those of the paper.
-    if (!InitShiTi(papers::paddedPaper(idList), fileNo))
+    if (!InitShiTi(papers::paddedPaper(idList), fileNo, Sitting::Exam))
         return false;
     s.QuestionCount = papers::PaperLength;
     s.DisplayMode = 3;
@@ -178,7 +178,7 @@ bool FrmFengmian::setUpExam(const QString& idList, int fileNo)
         s.QuestionDoneText[static_cast<std::size_t>(i)] = QStringLiteral("F");
         s.QuestionState[static_cast<std::size_t>(i)] = 0;
     }
-    return prepareSession();
+    return prepareSession(Sitting::Exam);
 }
 
 void FrmFengmian::startPaperSlot(int slot)
@@ -250,7 +250,7 @@ void FrmFengmian::LblShiJuanCCC_Click(int index)
         box.Show(vb::vbModal);
         return;
     }
-    if (!InitShiTi(list, 19))
+    if (!InitShiTi(list, 19, Sitting::Practice))
         return;
     s.QuestionCount = static_cast<int>(list.size() / 4);
     s.PaperNo = index;

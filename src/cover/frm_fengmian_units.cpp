@@ -195,7 +195,7 @@ void FrmFengmian::startUnitPractice()
         }
         s.DisplayMode = 2;
         s.CurrentQuestion = 1;
-        if (!InitShiTi(list, 19))
+        if (!InitShiTi(list, 19, Sitting::Practice))
             return;
         s.SessionKind = learned ? 5 : 6;
         s.PaperNo = u;

@@ -26,7 +26,7 @@ public:
     mivoButton* Command1 = nullptr;      // review of the paper
     mivoButton* Command3 = nullptr;      // review of the wrong questions
     mivoButton* Command2 = nullptr;      // back to the papers panel
-    platform::Timer* Timer1 = nullptr;   // one-shot centring
+    platform::Timer* Timer1 = nullptr;   // one-shot: centres the report, then tells the records not kept
 
     // Builds the review of the slot's wrong questions and starts it; stays on the report with
     // a notice when there is nothing to review or the session cannot be built.

@@ -2,6 +2,7 @@
 
 #include "controls/dialog_frame.h"
 #include "platform/input_methods.h"
+#include "platform/vb_msgbox.h"
 #include "platform/vb_picture.h"
 #include "platform/vb_units.h"
 #include "session/frm_tm.h"
@@ -76,10 +77,11 @@ void FrmIME::Form_Load()
 void FrmIME::Check1_Click()
 {
     const bool on = Check1->Value() == 1;
-    // The choice holds for this run even when the record folder takes no file (the write
-    // reports that).
+    // The choice holds for this run even when the record folder takes no file; the candidate
+    // is told that the next start will not know it.
     S().ImeHelperOn = on ? -1 : 0;
-    session::writeImeOption(on);
+    if (!session::writeImeOption(on))
+        vb::MsgBox(session::ImeOptionUnsavedNotice, vb::vbOKOnly + vb::vbExclamation);
 }
 
 void FrmIME::LblClick_Click(int) { vb::Unload(*this); }

@@ -14,7 +14,9 @@ bool readImeOption() { return imeOptionOn(records::readListLine(imeOptionPath())
 
 bool writeImeOption(bool on)
 {
-    return records::writeRecord(imeOptionPath(), on ? QStringLiteral("1") : QStringLiteral("0"));
+    // The dialog writes back what it read as it opens: a file that cannot take the plain form
+    // and reads as the option all the same keeps it.
+    return records::writeRecord(imeOptionPath(), on ? QStringLiteral("1") : QStringLiteral("0")) || readImeOption() == on;
 }
 
 ImeMenu imeMenu(const QList<platform::InputMethod>& methods)

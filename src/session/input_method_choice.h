@@ -18,9 +18,12 @@ QString imeOptionPath();
 bool imeOptionOn(const QString& line);
 // Reads the option file: off when it is missing or empty.
 bool readImeOption();
-// Rewrites the option file with "1" or "0" (safely; a failure is reported); false when it could
-// not be written.
+// Rewrites the option file with "1" or "0" (safely; a failure is reported); false when the file
+// does not keep the option: it could not be written and does not read as `on` either.
 bool writeImeOption(bool on);
+// What the candidate is told when the option was not kept.
+inline const QString ImeOptionUnsavedNotice =
+    QStringLiteral("调用输入法的设置无法写入，没有保存，只在本次运行中有效。请检查磁盘空间和文件夹权限。");
 
 // The notice when no framework answers, or an item has no method behind it.
 inline const QString NoInputMethodNotice =

@@ -7,8 +7,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <functional>
-#include <numeric>
 
 namespace records {
 
@@ -31,6 +31,13 @@ bool ensureRecordDir(const QString& path)
         reportFailure(Tag, runerr::PathNotFound, runerr::text(runerr::PathNotFound) + u' ' + dir);
     }
     return false;
+}
+
+// The files of a group, each text as a record file holds it.
+void addFiles(std::vector<platform::GroupFile>& group, const RecordTexts& texts)
+{
+    for (const auto& [path, text] : texts)
+        group.push_back({path, platform::toGbk(text + CrLf)});
 }
 
 } // namespace
@@ -89,11 +96,6 @@ platform::GroupSave writeRecordGroup(const std::vector<platform::GroupFile>& fil
 {
     std::vector<platform::GroupFile> targets;
     std::vector<std::size_t> changing; // the place in `files` of each target
-    const auto failed = [&](platform::GroupSave saved, const std::vector<std::size_t>& lost) {
-        if (notKept)
-            *notKept = lost;
-        return saved;
-    };
     for (std::size_t i = 0; i < files.size(); ++i) {
         const auto& [path, bytes] = files[i];
         // An installation's own spelling of the folder and file names is kept.
@@ -102,15 +104,20 @@ platform::GroupSave writeRecordGroup(const std::vector<platform::GroupFile>& fil
         // is a file to be removed that is not there.
         if (bytes ? platform::readBytes(target) == *bytes : !QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
             continue;
-        if (bytes && !ensureRecordDir(target)) {
-            // No file of the group can be kept without its folder.
-            std::vector<std::size_t> all(files.size());
-            std::iota(all.begin(), all.end(), std::size_t(0));
-            return failed(platform::GroupSave::NotSaved, all);
-        }
         targets.push_back({target, bytes});
         changing.push_back(i);
     }
+    // Every file the group was to change is as it was before, now or from the next start.
+    const auto notSaved = [&](platform::GroupSave saved) {
+        if (notKept)
+            *notKept = changing;
+        return saved;
+    };
+    // No file of the group can be kept without its folder (a folder that cannot be made is
+    // reported once a run).
+    const auto hasFolder = [](const platform::GroupFile& file) { return !file.bytes || ensureRecordDir(file.path); };
+    if (!std::all_of(targets.begin(), targets.end(), hasFolder))
+        return notSaved(platform::GroupSave::NotSaved);
     const platform::GroupSave saved = platform::saveGroup(targets);
     if (saved == platform::GroupSave::Saved)
         return saved;
@@ -118,8 +125,7 @@ platform::GroupSave writeRecordGroup(const std::vector<platform::GroupFile>& fil
     const QString how = saved == platform::GroupSave::Unfinished ? QStringLiteral(", not put back: ") : QStringLiteral(" ");
     for (const auto& file : targets)
         reportFailure(Tag, runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + how + file.path);
-    // Either way every file the group was to change is as it was before, now or from the next start.
-    return failed(saved, changing);
+    return notSaved(saved);
 }
 
 bool writeRecord(const QString& path, const QString& text) { return writeRecords({{path, text}}); }
@@ -127,8 +133,7 @@ bool writeRecord(const QString& path, const QString& text) { return writeRecords
 bool writeRecords(const QList<std::pair<QString, QString>>& files)
 {
     std::vector<platform::GroupFile> group;
-    for (const auto& [path, text] : files)
-        group.push_back({path, platform::toGbk(text + CrLf)});
+    addFiles(group, files);
     return writeRecordGroup(group) == platform::GroupSave::Saved;
 }
 
@@ -169,11 +174,10 @@ Records writeRecordsOf(const QList<std::pair<Record, RecordTexts>>& parts)
 {
     std::vector<platform::GroupFile> group;
     std::vector<Record> owners; // the record of each file of the group
-    for (const auto& [record, texts] : parts)
-        for (const auto& [path, text] : texts) {
-            group.push_back({path, platform::toGbk(text + CrLf)});
-            owners.push_back(record);
-        }
+    for (const auto& [record, texts] : parts) {
+        addFiles(group, texts);
+        owners.resize(group.size(), record);
+    }
     std::vector<std::size_t> notKept;
     if (writeRecordGroup(group, &notKept) == platform::GroupSave::Saved)
         return {};
@@ -184,22 +188,16 @@ Records writeRecordsOf(const QList<std::pair<Record, RecordTexts>>& parts)
     return unsaved;
 }
 
-bool mergeFavourites(const QString& appPath, const SessionQuestions& qs)
-{
-    const auto texts = mergedFavourites(appPath, qs);
-    return texts && writeRecords(*texts);
-}
-
-bool pruneFavourites(const QString& appPath, const SessionQuestions& qs)
+std::optional<RecordTexts> prunedFavourites(const QString& appPath, const SessionQuestions& qs)
 {
     const QString listPath = recordPath(appPath, FavouriteList);
     const QString flagsPath = recordPath(appPath, FavouriteFlags);
     const std::optional<QString> list = readListLineChecked(listPath);
     const std::optional<QString> flags = readListLineChecked(flagsPath);
     if (!list || !flags)
-        return false;
+        return std::nullopt;
     const ListWithFlags kept = pruneUnmarked({*list, *flags}, qs);
-    return writeRecords({{listPath, kept.list}, {flagsPath, kept.flags}});
+    return RecordTexts{{listPath, kept.list}, {flagsPath, kept.flags}};
 }
 
 std::optional<QStringList> readUnitProgress(const QString& appPath, const QString& tag)
@@ -208,14 +206,6 @@ std::optional<QStringList> readUnitProgress(const QString& appPath, const QStrin
     if (lines)
         *lines = lines->mid(0, 26);
     return lines;
-}
-
-bool writeUnitProgress(const QString& appPath, QStringList lines, int unitCount)
-{
-    const int n = std::max(unitCount, 0);
-    while (lines.size() < n)
-        lines << QString();
-    return writeRecord(recordPath(appPath, UnitProgress), linesText(lines.mid(0, n)));
 }
 
 std::optional<ScoreEntries> readScoreHistory(const QString& appPath, const QString& tag)
@@ -233,31 +223,33 @@ bool writeScoreHistory(const QString& appPath, const ScoreEntries& entries, int 
 
 namespace {
 
-bool updateUnitLine(const QString& appPath, int unit, int unitCount, const std::function<QString(QString)>& rule)
+// The progress lines with one unit's line changed, as units 0 to unitCount - 1; nothing to save
+// for a unit that has no line.
+std::optional<RecordTexts> unitLineChanged(const QString& appPath, int unit, int unitCount, const std::function<QString(QString)>& rule)
 {
     if (unit < 0 || unit > 25)
-        return true;
-    std::optional<QStringList> read = readUnitProgress(appPath);
-    if (!read)
-        return false;
-    QStringList lines = *read;
-    while (lines.size() <= unit)
-        lines << QString();
-    lines[unit] = rule(lines[unit]);
-    // A unit count that does not reach the unit would drop the line just written.
-    return writeUnitProgress(appPath, lines, std::max(unitCount, unit + 1));
+        return RecordTexts();
+    std::optional<QStringList> lines = readUnitProgress(appPath);
+    if (!lines)
+        return std::nullopt;
+    // A unit count that does not reach the unit would drop the line just changed.
+    const int n = std::max(unitCount, unit + 1);
+    while (lines->size() < n)
+        *lines << QString();
+    (*lines)[unit] = rule(lines->at(unit));
+    return RecordTexts{{recordPath(appPath, UnitProgress), linesText(lines->mid(0, n))}};
 }
 
 // The flags of a list after a session built from it. They are fitted to the list first, as the
 // session's builder fitted them: an entry that had no flag was practised as not reviewed.
-bool updateFlags(const QString& appPath, bool favourites, const std::function<QString(QString)>& rule)
+std::optional<RecordTexts> flagsChanged(const QString& appPath, bool favourites, const std::function<QString(QString)>& rule)
 {
     const QString path = recordPath(appPath, favourites ? FavouriteFlags : WrongFlags);
     const std::optional<QString> list = readListLineChecked(recordPath(appPath, favourites ? FavouriteList : WrongList));
     const std::optional<QString> flags = readListLineChecked(path);
     if (!list || !flags)
-        return false;
-    return writeRecord(path, rule(fitFlags(*flags, *list)));
+        return std::nullopt;
+    return RecordTexts{{path, rule(fitFlags(*flags, *list))}};
 }
 
 } // namespace
@@ -267,36 +259,61 @@ Records writeSessionEnd(const SessionState& s)
     const QString& app = s.AppPath;
     const SessionQuestions qs = sessionQuestions(s);
     Records unsaved;
-    const auto keep = [&unsaved](Record record, bool kept) {
-        if (!kept)
+    // The files a failed save was to change, each with the bytes meant for it: a later save may
+    // still put those very bytes there (the pruning after a failed merge of the favourites).
+    std::vector<std::pair<Record, platform::GroupFile>> unwritten;
+    // One save of a record, from the files as the saves before it left them.
+    const auto save = [&](Record record, const std::optional<RecordTexts>& texts) {
+        if (!texts) {
+            unsaved |= record; // a file that could not be read, so nothing to save from
+            return;
+        }
+        std::vector<platform::GroupFile> group;
+        addFiles(group, *texts);
+        std::vector<std::size_t> notKept;
+        switch (writeRecordGroup(group, &notKept)) {
+        case platform::GroupSave::Saved:
+            break;
+        case platform::GroupSave::NotSaved:
+            for (const std::size_t i : notKept)
+                unwritten.emplace_back(record, group[i]);
+            break;
+        case platform::GroupSave::Unfinished:
+            // The next start puts its files back, whatever a later save writes over them now.
             unsaved |= record;
+            break;
+        }
     };
     if (anyCompleted(qs)) {
         const bool favourites = s.SessionKind == 9 || s.SessionKind == 10;
         const Record reviews = favourites ? Record::FavouriteReviews : Record::WrongReviews;
         switch (s.SessionKind) {
         case 20:
-            keep(Record::Progress, updateUnitLine(app, s.SetIndex, s.UnitCount, [&](const QString&) { return unitPracticeLine(qs); }));
+            save(Record::Progress, unitLineChanged(app, s.SetIndex, s.UnitCount, [&](const QString&) { return unitPracticeLine(qs); }));
             break;
         case 6:
-            keep(Record::Progress, updateUnitLine(app, s.PaperNo, s.UnitCount, [&](const QString& line) { return learnedLine(line, qs); }));
+            save(Record::Progress, unitLineChanged(app, s.PaperNo, s.UnitCount, [&](const QString& line) { return learnedLine(line, qs); }));
             break;
         case 9:
         case 12:
-            keep(reviews, updateFlags(app, favourites, [&](const QString& flags) { return reviewAll(flags, qs); }));
+            save(reviews, flagsChanged(app, favourites, [&](const QString& flags) { return reviewAll(flags, qs); }));
             break;
         case 10:
         case 13:
-            keep(reviews, updateFlags(app, favourites, [&](const QString& flags) { return reviewNotReviewed(flags, qs); }));
+            save(reviews, flagsChanged(app, favourites, [&](const QString& flags) { return reviewNotReviewed(flags, qs); }));
             break;
         default:
             break;
         }
     }
     if (s.SessionKind < 9 || s.SessionKind > 11)
-        keep(Record::Favourites, mergeFavourites(app, qs));
+        save(Record::Favourites, mergedFavourites(app, qs));
     if (s.FavouritesMarked)
-        keep(Record::Favourites, pruneFavourites(app, qs));
+        save(Record::Favourites, prunedFavourites(app, qs));
+    // A record is lost when its files do not end holding the bytes meant for them.
+    for (const auto& [record, file] : unwritten)
+        if (platform::readBytes(file.path) != file.bytes)
+            unsaved |= record;
     return unsaved;
 }
 

@@ -72,16 +72,12 @@ std::optional<RecordTexts> mergedWrongList(const QString& appPath, const std::ve
 // candidate knows the record as: nothing when the group was saved, otherwise each record that
 // was to change.
 Records writeRecordsOf(const QList<std::pair<Record, RecordTexts>>& parts);
-// The favourites merge over the session's marked questions, with the flag line fitted; false
-// when it was not saved (also for a file that could not be read).
-bool mergeFavourites(const QString& appPath, const SessionQuestions& qs);
-// The favourites pruning over the session's questions; false as above.
-bool pruneFavourites(const QString& appPath, const SessionQuestions& qs);
+// The favourites pruning over the session's questions as the texts it writes; nothing when
+// either file cannot be read.
+std::optional<RecordTexts> prunedFavourites(const QString& appPath, const SessionQuestions& qs);
 
-// The unit progress lines (at most the first 26), nothing when the file cannot be read; and
-// their rewrite of units 0 to unitCount - 1.
+// The unit progress lines (at most the first 26), nothing when the file cannot be read.
 std::optional<QStringList> readUnitProgress(const QString& appPath, const QString& tag = QStringLiteral("records"));
-bool writeUnitProgress(const QString& appPath, QStringList lines, int unitCount);
 
 // The score history as 100 entries over the defaults, nothing when it cannot be read; and its
 // rewrite of slots 0 to slotCount - 1.
@@ -91,7 +87,8 @@ bool writeScoreHistory(const QString& appPath, const ScoreEntries& entries, int 
 // The records a practice session's end writes before it asks about a paper's wrong list: the
 // record of its kind (when a question was completed), then the favourites merge (not after a
 // favourites session) and the pruning. Each is written whatever became of the others; the
-// records that were not kept (a file that could not be read counts so too).
+// records whose files do not end holding the bytes meant for them (a file that could not be
+// read counts so too, and so does a save the next start puts back).
 Records writeSessionEnd(const SessionState& s);
 // Removes the questions answered right in a review of slot `slot` from its wrong list; false
 // when that was not kept.

@@ -180,7 +180,7 @@ QStringList scoreLines(const ScoreEntries& entries, int slotCount)
     return lines;
 }
 
-QString unsavedNotice(Records unsaved, bool exam)
+QString unsavedNotice(Records unsaved, SessionEnd end)
 {
     static const std::pair<Record, const char16_t*> names[] = {
         {Record::Progress, u"学习进度"},           {Record::FavouriteReviews, u"收藏题目的复习记录"},
@@ -194,7 +194,7 @@ QString unsavedNotice(Records unsaved, bool exam)
             lost << QString::fromUtf16(name);
     if (lost.isEmpty())
         return {};
-    return (exam ? QStringLiteral("本次考试的记录无法写入，") : QStringLiteral("本次练习的记录无法写入，")) + lost.join(u'、') +
+    return (end == SessionEnd::HandIn ? QStringLiteral("本次考试的记录无法写入，") : QStringLiteral("本次练习的记录无法写入，")) + lost.join(u'、') +
            QStringLiteral("没有保存。请检查磁盘空间和文件夹权限。");
 }
 

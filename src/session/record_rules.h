@@ -94,9 +94,12 @@ enum class Record {
 };
 Q_DECLARE_FLAGS(Records, Record)
 
-// What the candidate is told when records of a practice session (or of a handed-in exam) were
-// not kept: each of them by name; empty when nothing was lost.
-QString unsavedNotice(Records unsaved, bool exam);
+// Where records come to be saved: the way back from a practice session, or the score report of a
+// handed-in exam.
+enum class SessionEnd { Practice, HandIn };
+// What the candidate is told when records of a session's end were not kept: each of them by
+// name; empty when nothing was lost.
+QString unsavedNotice(Records unsaved, SessionEnd end);
 
 } // namespace records
 

@@ -4,7 +4,9 @@
 
 #include "controls/frm_qvmsgbox.h"
 #include "cover/frm_fengmian.h"
+#include "platform/files.h"
 #include "platform/vb.h"
+#include "platform/vb_msgbox.h"
 #include "session/frm_tm.h"
 #include "support/events.h"
 
@@ -34,11 +36,17 @@ protected:
             }
             vb::Unload(f);
         });
+        vb::setMsgBoxResponder([this](const QString& prompt, int buttons, const QString& title) {
+            warnings << title + u'|' + prompt + u'|' + QString::number(buttons);
+            return vb::vbOK;
+        });
     }
     void TearDown() override
     {
         Forms::unloadAll();
+        platform::setSaveCommitHook(nullptr);
         vb::setModalResponder({});
+        vb::setMsgBoxResponder({});
         InstallationTest::TearDown();
     }
 
@@ -71,6 +79,7 @@ protected:
 
     QMap<QString, int> faceWidths;
     QStringList boxes;
+    QStringList warnings; // message boxes: title, prompt and buttons
     bool confirm = false;
 };
 
@@ -305,14 +314,40 @@ TEST_F(ListPanelsTest, AnUnreadableListOrFlagFileClearsNothing)
         QFile::remove(path);
         QDir().mkpath(path);
         boxes.clear();
+        warnings.clear();
         frmFengmian().ClickBotn_Click(23);
         SCOPED_TRACE(c.unreadable);
-        EXPECT_EQ(boxes.size(), 2);
-        EXPECT_EQ(boxes.value(1), QStringLiteral("清除收藏的题目|\r\n\r\n\r\n记录文件无法读取，没有清除题目。"));
+        EXPECT_EQ(boxes.size(), 1) << "the confirmation only";
+        EXPECT_EQ(warnings, QStringList{QStringLiteral("清除收藏的题目|记录文件无法读取，没有清除题目。|%1").arg(vb::vbOKOnly + vb::vbExclamation)});
         EXPECT_TRUE(QFileInfo(path).isDir());
         EXPECT_EQ(fileOf(QString::fromLatin1(c.other)), QByteArray(c.otherBytes));
         Forms::unloadAll();
         QDir(path).removeRecursively();
+    }
+}
+
+// Either save of a clearing failing: nothing is cleared, the counts stay, and the candidate is
+// told in a warning box with its one button, not asked again.
+TEST_F(ListPanelsTest, AClearingThatCannotBeSavedIsToldAsAWarning)
+{
+    confirm = true;
+    for (const char* failing : {"288863.mxy", "288873.mxy"}) {
+        SCOPED_TRACE(failing);
+        lists(QStringLiteral("010102050301"), QStringLiteral("TFT"), true);
+        FrmFengmian& f = frmFengmian();
+        f.Show();
+        const QString notReviewed = f.LblCuoTiWei->Caption();
+        boxes.clear();
+        warnings.clear();
+        platform::setSaveCommitHook([&](const QString& path) { return !path.endsWith(QString::fromLatin1(failing)); });
+        f.ClickBotn_Click(25);
+        platform::setSaveCommitHook(nullptr);
+        EXPECT_EQ(boxes.size(), 1) << "the confirmation only";
+        EXPECT_EQ(warnings, QStringList{QStringLiteral("清除我的错题|记录文件无法写入，没有清除题目。|%1").arg(vb::vbOKOnly + vb::vbExclamation)});
+        EXPECT_EQ(fileOf(QStringLiteral("288863")), QByteArray("010102050301\r\n"));
+        EXPECT_EQ(fileOf(QStringLiteral("288873")), QByteArray("TFT\r\n"));
+        EXPECT_EQ(f.LblCuoTiWei->Caption(), notReviewed);
+        Forms::unloadAll();
     }
 }
 

@@ -391,35 +391,55 @@ TEST_F(RecordsTest, RandomPapersMoveAllOrNothing)
 }
 
 // A launch whose session files cannot be written, by a failing save or a folder in place of the
-// question file (which the save refuses even as root), is no launch: a message, the cover stays,
-// no session window comes and no record changes.
-TEST_F(RecordsTest, ASessionThatCannotBeWrittenDoesNotStart)
+// question file (which the save refuses even as root), or read back, is no launch: a message
+// that names the session for what it is, the cover stays, no session window comes and no record
+// changes.
+TEST_F(RecordsTest, ASessionWhoseFilesFailDoesNotStart)
 {
+    const QString practiceUnwritten = QStringLiteral("本次练习的题目文件无法写入，请检查磁盘空间和文件夹权限后再试。");
+    const QString examUnwritten = QStringLiteral("本次考试的题目文件无法写入，请检查磁盘空间和文件夹权限后再试。");
+    const QString examUnread = QStringLiteral("本次考试的题目文件无法读取，请重新安装题库后再试。");
+    const QString practiceUnread = QStringLiteral("本次练习的题目文件无法读取，请重新安装题库后再试。");
+    const auto failingSave = [](const char* name) {
+        return [name] { platform::setSaveCommitHook([name](const QString& p) { return !p.endsWith(QString::fromLatin1(name)); }); };
+    };
+    const auto failingRead = [this](const char* name) {
+        return [this, name] {
+            const QString target = QFileInfo(data(QString::fromLatin1(name))).absoluteFilePath();
+            platform::setReadFailureHook([target](const QString& p) {
+                return QFileInfo(p).absoluteFilePath() == target ? platform::ReadFailure::AtOpen : platform::ReadFailure::None;
+            });
+        };
+    };
     const struct {
         const char* what;
         std::function<void()> fail;
         std::function<void()> start;
+        QString message;
     } cases[] = {
-        {"favourites practice, the step file's save failing",
-         [] { platform::setSaveCommitHook([](const QString& p) { return !p.endsWith(QStringLiteral("288819.mxy")); }); },
-         [] { frmFengmian().ClickBotn_Click(22); }},
-        {"fixed paper 2, a folder in place of its question file",
-         [this] { QDir().mkpath(data(QStringLiteral("288851"))); },
-         [] { frmFengmian().ClickBotn_Click(71); }},
-        {"a paper's wrong questions, the question file's save failing",
-         [] { platform::setSaveCommitHook([](const QString& p) { return !p.endsWith(QStringLiteral("288869.mxy")); }); },
-         [] { frmFengmian().LblShiJuanCCC_Click(2); }},
+        {"favourites practice, the step file's save failing", failingSave("288819.mxy"), [] { frmFengmian().ClickBotn_Click(22); },
+         practiceUnwritten},
+        {"fixed paper 2, a folder in place of its question file", [this] { QDir().mkpath(data(QStringLiteral("288851"))); },
+         [] { frmFengmian().ClickBotn_Click(71); }, examUnwritten},
+        {"a paper's wrong questions, the question file's save failing", failingSave("288869.mxy"),
+         [] { frmFengmian().LblShiJuanCCC_Click(2); }, practiceUnwritten},
+        {"a new random paper, its question file's save failing", failingSave("288869.mxy"), generatePaper, examUnwritten},
+        {"fixed paper 2, its question file unreadable", failingRead("288851"), [] { frmFengmian().ClickBotn_Click(71); }, examUnread},
+        {"favourites practice, its question file unreadable", failingRead("288869"), [] { frmFengmian().ClickBotn_Click(22); },
+         practiceUnread},
     };
     for (const auto& c : cases) {
         TearDown();
         QDir(QFileInfo(record(QStringLiteral("x"))).absolutePath()).removeRecursively();
+        QDir(data(QStringLiteral("288851"))).removeRecursively(); // put there by an earlier case
         SetUp();
         coverPage();
         const std::string before = recordFiles();
         c.fail();
         c.start();
         platform::setSaveCommitHook(nullptr);
-        EXPECT_EQ(messages, QStringList{QStringLiteral("本次练习的题目文件无法写入，请检查磁盘空间和文件夹权限后再试。")}) << c.what;
+        platform::setReadFailureHook(nullptr);
+        EXPECT_EQ(messages, QStringList{c.message}) << c.what;
         EXPECT_TRUE(Forms::isLoaded<FrmFengmian>()) << c.what;
         EXPECT_FALSE(Forms::isLoaded<FrmLogon>()) << c.what;
         EXPECT_FALSE(Forms::isLoaded<FrmTm>()) << c.what;

@@ -3,14 +3,19 @@
 
 #include "session/frm_ime.h"
 
+#include "platform/files.h"
 #include "platform/input_methods.h"
+#include "platform/vb_msgbox.h"
 #include "session/frm_tm.h"
 #include "session/input_method_choice.h"
 #include "simwindow/frm_main.h"
 #include "support/dialog_fixture.h"
 #include "support/fake_input_methods.h"
 
+#include <QDir>
 #include <QFile>
+#include <functional>
+#include <vector>
 
 using namespace vb;
 
@@ -25,9 +30,20 @@ protected:
     }
     void TearDown() override
     {
+        platform::setSaveCommitHook(nullptr);
+        setMsgBoxResponder({});
         platform::setInputMethods(platform::plainKeyboard());
         DialogTest::TearDown();
     }
+    // Message boxes answered at once; each prompt noted with its buttons and icon.
+    void noteBoxes()
+    {
+        setMsgBoxResponder([this](const QString& prompt, int buttons, const QString&) {
+            boxes.emplace_back(prompt, buttons);
+            return vbOK;
+        });
+    }
+    std::vector<std::pair<QString, int>> boxes;
 
     QByteArray stored() const
     {
@@ -80,16 +96,66 @@ TEST_F(FrmImeTest, AStoredOptionIsReadOneWay)
     }
 }
 
-TEST_F(FrmImeTest, AFailedWriteIsReportedAndTheChoiceHoldsForTheRun)
+// The option that cannot be saved, by a failing save or by a folder in the file's place (which
+// the save refuses even as root): the choice holds for the run, the run log says it, and the
+// candidate is told once, in the usual warning box, that it is not kept. A save that goes
+// through tells nothing.
+TEST_F(FrmImeTest, AnOptionThatCannotBeSavedIsToldOnce)
 {
-    // A folder where the option file should be: the file cannot be written.
-    install.mkdir(QStringLiteral("ksdata/288890.mxy"));
+    const QString file = QStringLiteral("ksdata/288890.mxy");
+    const struct {
+        const char* what;
+        std::function<void()> fail;
+        bool told;
+    } cases[] = {
+        {"the save failing", [] { platform::setSaveCommitHook([](const QString& p) { return !p.endsWith(QStringLiteral("/288890.mxy")); }); }, true},
+        {"a folder in its place", [&] { install.mkdir(file); }, true},
+        {"nothing failing", [] {}, false},
+    };
     S().RunLogPath = install.path(QStringLiteral("run.txt"));
+    noteBoxes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(install.path(file)).removeRecursively();
+        QFile::remove(install.path(file));
+        S().ErrProc.clear();
+        S().ImeHelperOn = 0;
+        boxes.clear();
+        c.fail();
+        FrmIME& dlg = open();
+        tsupport::click(*dlg.Check1);
+        platform::setSaveCommitHook(nullptr);
+        EXPECT_EQ(S().ImeHelperOn, -1);
+        EXPECT_TRUE(dlg.isLoaded());
+        if (c.told) {
+            EXPECT_EQ(boxes, (std::vector<std::pair<QString, int>>{{QStringLiteral("调用输入法的设置无法写入，没有保存，只在本次运行中有效。请检查磁盘空间和文件夹权限。"),
+                                                                    vbOKOnly + vbExclamation}}));
+            EXPECT_EQ(S().ErrProc, QStringLiteral("records"));
+            EXPECT_NE(stored(), QByteArray("1\r\n"));
+        } else {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(stored(), QByteArray("1\r\n"));
+        }
+        Unload(dlg);
+        DoEvents();
+    }
+}
+
+// Opening the dialog writes back the option it read in its plain form; a file that cannot take
+// it but reads as the option all the same keeps the option, and nothing is told. Switching the
+// option then is not kept, and is told.
+TEST_F(FrmImeTest, AFileThatReadsAsTheOptionKeepsIt)
+{
+    install.writeBytes(QStringLiteral("ksdata/288890.mxy"), " 1\r\n");
+    noteBoxes();
+    platform::setSaveCommitHook([](const QString&) { return false; });
     FrmIME& dlg = open();
+    EXPECT_EQ(dlg.Check1->Value(), 1);
+    EXPECT_TRUE(boxes.empty());
     tsupport::click(*dlg.Check1);
-    EXPECT_EQ(S().ImeHelperOn, -1);
-    EXPECT_EQ(S().ErrProc, QStringLiteral("records"));
-    EXPECT_TRUE(dlg.isLoaded());
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(stored(), QByteArray(" 1\r\n"));
+    EXPECT_EQ(S().ImeHelperOn, 0);
 }
 
 TEST_F(FrmImeTest, TheNoticeOfNoFrameworkShowsOnlyWithoutOne)

@@ -218,6 +218,53 @@ TEST_F(RecordFilesTest, NoPruningByMarksThatDidNotComeFromTheList)
     EXPECT_EQ(bytes(FavouriteFlags), QByteArray("TFF\r\n"));
 }
 
+// A record is told as lost only when its files do not end holding the bytes meant for them.
+// The favourites merge failing once (as a full disk that frees up would) and the pruning after
+// it writing exactly the merge's bytes lose nothing; a pruning that writes other bytes leaves the
+// merge's new entry out, and that is told.
+TEST_F(RecordFilesTest, AFailedSaveThatALaterOneMakesGoodIsNotALoss)
+{
+    const struct {
+        const char* what;
+        QString list;                              // as the file holds it
+        std::vector<std::pair<int, int>> questions; // id and state: 2 marked, 1 visited
+        QByteArray listAfter;
+        Records lost;
+    } cases[] = {
+        // The merge rewrites the list without its blank; the pruning keeps 0101 and writes the same.
+        {"the pruning writes the merge's bytes", QStringLiteral(" 0101"), {{101, 2}}, "0101\r\n", {}},
+        // The merge adds 0102; the pruning, from the list as it was, only drops 0101.
+        {"the merge's entry is lost", QStringLiteral("0101"), {{101, 1}, {102, 2}}, "\r\n", Record::Favourites},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(FavouriteList, {c.list});
+        write(FavouriteFlags, {QStringLiteral("F")});
+        tsupport::setSessionQuestions(5, c.questions);
+        S().FavouritesMarked = true;
+        // The first save fails: the merge's.
+        int saves = 0;
+        platform::setSaveCommitHook([&saves](const QString&) { return ++saves > 1; });
+        const Records lost = writeSessionEnd(S());
+        platform::setSaveCommitHook(nullptr);
+        EXPECT_EQ(lost, c.lost);
+        EXPECT_EQ(bytes(FavouriteList), c.listAfter);
+    }
+}
+
+// A group whose folder cannot be made keeps none of its files, and hands back only those it was
+// to change: a file that holds its new bytes already lost nothing.
+TEST_F(RecordFilesTest, AGroupWithoutItsFolderHandsBackOnlyTheFilesItWasToChange)
+{
+    write(FavouriteList, {QStringLiteral("0101")});
+    inst.writeBytes(QStringLiteral("blocked"), "a file where a folder should be");
+    std::vector<std::size_t> notKept;
+    const platform::GroupSave saved = writeRecordGroup(
+        {{path(FavouriteList), QByteArray("0101\r\n")}, {inst.path(QStringLiteral("blocked/288872.mxy")), QByteArray("F\r\n")}}, &notKept);
+    EXPECT_EQ(saved, platform::GroupSave::NotSaved);
+    EXPECT_EQ(notKept, std::vector<std::size_t>{1});
+}
+
 TEST_F(RecordFilesTest, ReturnPageByKind)
 {
     const std::pair<int, int> cases[] = {{0, 0},   {2, 0},   {5, 16},  {6, 16},  {8, 0},  {9, 18}, {10, 18},

@@ -4,13 +4,13 @@
 
 #include "session_state/session_state.h"
 
-#include <initializer_list>
+#include <vector>
 #include <utility>
 
 namespace tsupport {
 
 // A session of `kind` over questions i = 1.. with their ids and states.
-inline void setSessionQuestions(int kind, std::initializer_list<std::pair<int, int>> questions)
+inline void setSessionQuestions(int kind, const std::vector<std::pair<int, int>>& questions)
 {
     SessionState& s = S();
     s.SessionKind = kind;
