@@ -407,7 +407,8 @@ std::optional<QString> fileInside(const QUrl& reference, const QString& from, co
     const QFileInfo target(resolvePath(QDir::cleanPath(path)));
     const QString top = QFileInfo(root).canonicalFilePath();
     const QString real = target.canonicalFilePath();
-    if (!target.isFile() || top.isEmpty() || !real.startsWith(top + u'/'))
+    // A link at the name is followed by the readers' own rule, not by the system's alone.
+    if (!target.isFile() || top.isEmpty() || !real.startsWith(top + u'/') || !existsToRead(target.filePath()))
         return std::nullopt;
     return real;
 }

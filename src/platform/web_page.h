@@ -76,7 +76,8 @@ inline constexpr int webPageStyleSheets = 16;
 
 // The existing file that `reference` (relative, or a file address) names, looked up from the
 // folder `from` without regard to case, when it lies inside the folder `root` (after following
-// links and "..": a link out of the folder leads nowhere). Nothing otherwise.
+// links and "..": a link out of the folder leads nowhere, and so does a link at a file's name that
+// the readers do not follow). Nothing otherwise.
 std::optional<QString> fileInside(const QUrl& reference, const QString& from, const QString& root);
 
 } // namespace platform

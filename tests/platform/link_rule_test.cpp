@@ -4,12 +4,15 @@
 // records belong to another user.
 
 #include "platform/files.h"
+#include "platform/web_view.h"
 #include "support/events.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QTextBrowser>
+#include <QTextDocument>
 
 #include <fcntl.h>
 #include <functional>
@@ -202,4 +205,40 @@ TEST_F(LinkRuleTest, AFullFileSystemTakesNoSave)
     }
     ::close(fd);
     EXPECT_FALSE(platform::savesCanBeMadeIn(folder, {}));
+}
+
+namespace {
+
+class HelpPage : public vb::Form {
+public:
+    vb::WebView* Web = new vb::WebView(this);
+    HelpPage()
+    {
+        Move(0, 0, 9000, 10500);
+        Web->Move(0, 0, 9000, 10500);
+    }
+};
+
+} // namespace
+
+// A help page's style sheet behind another user's link is no style sheet: the page shows without
+// it. The same link of the running user's is followed.
+TEST_F(LinkRuleTest, AHelpPagesSheetBehindAnotherUsersLinkIsNotRead)
+{
+    tsupport::standardScreen();
+    install.writeBytes(QStringLiteral("data/sheets/green.css"), "b { color: #00ff00 }");
+    install.writeBytes(QStringLiteral("data/page.htm"),
+                       "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"p.css\"></head><body><b>bold</b></body></html>");
+    const QString sheet = install.path(QStringLiteral("data/p.css"));
+    for (const uid_t owner : {Other, uid_t(0)}) {
+        QFile::remove(sheet);
+        ASSERT_TRUE(linkAs(install.path(QStringLiteral("data/sheets/green.css")), sheet, owner));
+        auto& p = vb::Forms::get<HelpPage>();
+        p.Show();
+        ASSERT_TRUE(p.Web->Navigate(install.path(QStringLiteral("data/page.htm"))));
+        const QTextDocument* doc = qobject_cast<QTextBrowser*>(p.Web->widget())->document();
+        const QColor bold = doc->find(QStringLiteral("bold")).charFormat().foreground().color();
+        EXPECT_EQ(bold == QColor(0, 255, 0), owner == 0) << "link of uid " << owner;
+        vb::Forms::unloadAll();
+    }
 }
