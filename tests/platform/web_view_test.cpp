@@ -640,21 +640,22 @@ TEST_F(WebViewTest, BytesRewrittenInPlaceAreNeverLaidOutByTheWindow)
         When when;
         const char* file;
         QByteArray was, slow; // of the same size
-        QByteArray body;
+        QByteArray head, body;
     } cases[] = {
         {"a sheet, after", AfterItsPass, "t.css", padded("p.t{color:#333}", 8192), padded("p.t{line-height:100000px}", 8192),
-         "<link rel=stylesheet type=text/css href=t.css>" + words},
+         "<link rel=stylesheet type=text/css href=t.css>", words},
         {"a picture, after", AfterItsPass, "bg.jpg", lightJpeg + QByteArray(scans.size() - lightJpeg.size(), '\0'), scans,
-         QByteArray("<p>x</p>").repeated(100) + "<p><img src=bg.jpg></p>"},
+         {}, QByteArray("<p>x</p>").repeated(100) + "<p><img src=bg.jpg></p>"},
         {"a sheet, while read", WhileTheWindowReadsIt, "t.css", padded("p.t{color:#333}", 8192), padded("p.t{line-height:100000px}", 8192),
-         "<link rel=stylesheet type=text/css href=t.css>" + words},
+         "<link rel=stylesheet type=text/css href=t.css>", words},
     };
     auto& p = Forms::get<Page>();
     p.Show();
     install.writeBytes(QStringLiteral("data/other.htm"), "<p>other</p>");
     for (const auto& c : cases) {
         const QString file = install.writeBytes(QStringLiteral("data/") + QLatin1String(c.file), c.was);
-        const QString page = install.writeBytes(QStringLiteral("data/%1.htm").arg(QString::fromLatin1(c.how)), "<html><body><p>" + QByteArray(c.how) + "</p>" + c.body + "</body></html>");
+        const QString page = install.writeBytes(QStringLiteral("data/%1.htm").arg(QString::fromLatin1(c.how)),
+                                                "<html><head>" + c.head + "</head><body><p>" + QByteArray(c.how) + "</p>" + c.body + "</body></html>");
         SharedMapping mapping(file);
         ASSERT_TRUE(mapping.isValid()) << c.how;
         const auto version = platform::fileVersion(file);
@@ -681,6 +682,8 @@ TEST_F(WebViewTest, BytesRewrittenInPlaceAreNeverLaidOutByTheWindow)
             held.start();
         }
         const bool shown = p.Web->Navigate(page);
+        // And what the window then draws of it.
+        p.Web->widget()->grab();
         ASSERT_TRUE(held.isValid()) << c.how;
         EXPECT_LT(held.elapsed(), 1'000) << c.how;
         ASSERT_EQ(platform::fileVersion(file), version) << c.how << ": the file's size and times are as they were";
