@@ -717,7 +717,8 @@ TEST_F(WebViewTest, APageOfMissingPicturesInABusyFolderDoesNotHoldTheWindow)
     const QString other = install.writeBytes(QStringLiteral("data/other.htm"), "<p>other</p>");
     auto& p = Forms::get<Page>();
     p.Show();
-    WebView::setLayoutProcessHooks({}, [] { platform::Clock::advance(1); });
+    // The first check takes the time it needs: the clock stands still while the view waits.
+    WebView::setLayoutProcessHooks({}, {});
     ASSERT_TRUE(p.Web->Navigate(page));
     for (int i = 0; i < 3'000; ++i)
         install.writeBytes(QStringLiteral("data/file%1.txt").arg(i), "x");
