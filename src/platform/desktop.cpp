@@ -51,8 +51,10 @@ bool isWebOrMailAddress(const QString& address)
     if (!url.isValid())
         return false;
     const QString scheme = url.scheme().toLower();
+    // A mail address is its addressees, with no host before them: one written as "mailto://..."
+    // would reach the desktop as an address that names none, or another.
     if (scheme == QLatin1String("mailto"))
-        return !url.path().isEmpty();
+        return url.authority().isEmpty() && !url.path().isEmpty() && !url.path().startsWith(QLatin1String("//"));
     return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
 }
 

@@ -9,7 +9,7 @@ namespace platform {
 
 // Whether the address is one the desktop may be handed when it comes from data (a downloaded
 // file, a page, the module's configuration): a web page (http or https, with a host) or a mail
-// address, read strictly once the white space around it is gone. Other kinds start programs or
+// address (addressees, no host), read strictly once the white space around it is gone. Other kinds start programs or
 // open local files.
 bool isWebOrMailAddress(const QString& address);
 

@@ -387,7 +387,7 @@ std::optional<MarkupSize> measureMarkup(QStringView html, const PageLimits& limi
     }
 }
 
-std::optional<QString> fileInside(const QUrl& reference, const QString& from, const QString& root)
+std::optional<QString> referencedPath(const QUrl& reference, const QString& from)
 {
     QString path;
     if (reference.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0) {
@@ -402,9 +402,17 @@ std::optional<QString> fileInside(const QUrl& reference, const QString& from, co
     } else {
         return std::nullopt;
     }
-    if (pathHoldsNul(path))
+    if (path.isEmpty() || pathHoldsNul(path))
         return std::nullopt;
-    const QFileInfo target(resolvePath(QDir::cleanPath(path)));
+    return QDir::cleanPath(path);
+}
+
+std::optional<QString> fileInside(const QUrl& reference, const QString& from, const QString& root)
+{
+    const auto path = referencedPath(reference, from);
+    if (!path)
+        return std::nullopt;
+    const QFileInfo target(resolvePath(*path));
     const QString top = QFileInfo(root).canonicalFilePath();
     const QString real = target.canonicalFilePath();
     // A link at the name is followed by the readers' own rule, not by the system's alone.

@@ -74,10 +74,15 @@ qint64 styleRules(QStringView css);
 // each is read once, however many times it is imported.
 inline constexpr int webPageStyleSheets = 16;
 
-// The existing file that `reference` (relative, or a file address) names, looked up from the
-// folder `from` without regard to case, when it lies inside the folder `root` (after following
-// links and "..": a link out of the folder leads nowhere, and so does a link at a file's name that
-// the readers do not follow). Nothing otherwise.
+// The path that `reference` (relative to the folder `from`, or a file address) spells, as
+// written: nothing is looked up. Nothing when it can name no local file at all (another kind of
+// address, a host, no path).
+std::optional<QString> referencedPath(const QUrl& reference, const QString& from);
+
+// The existing file that `reference` names, looked up from the folder `from` without regard to
+// case, when it lies inside the folder `root` (after following links and "..": a link out of the
+// folder leads nowhere, and so does a link at a file's name that the readers do not follow).
+// Nothing otherwise.
 std::optional<QString> fileInside(const QUrl& reference, const QString& from, const QString& root);
 
 } // namespace platform

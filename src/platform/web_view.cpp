@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
@@ -18,6 +19,7 @@
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QUrl>
+#include <cctype>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -27,8 +29,15 @@
 
 namespace vb {
 
+using detail::CheckedFiles;
 using detail::HostedArea;
 using detail::PageFile;
+
+namespace {
+
+QByteArray digestOf(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+
+} // namespace
 
 namespace detail {
 
@@ -39,10 +48,11 @@ public:
     using HostedArea::HostedArea;
 
     // Shows a page of `folder` (markup of this size, or plain text), with its budget afresh: the
-    // window and the process that lays the page out beforehand show it the same way. Given the
-    // files a layout of the page read before, it reads no other file and no other version of one.
+    // window and the process that lays the page out beforehand show it the same way. The process
+    // looks each name up and reads its file; the window is given the files its check read, and
+    // neither looks a name up nor reads a file itself.
     void showPage(const QString& folder, const QString& root, platform::MarkupSize size, const QString& text, bool rich,
-                  const QList<PageFile>* checked = nullptr)
+                  std::optional<CheckedFiles> checked = std::nullopt)
     {
         folder_ = folder;
         root_ = root;
@@ -51,13 +61,8 @@ public:
         pixelsLeft_ = platform::webPageLimits.resourcePixels;
         styleSheets_.clear();
         read_.clear();
-        checked_.reset();
-        if (checked) {
-            checked_.emplace();
-            for (const PageFile& f : *checked)
-                if (f.path)
-                    checked_->insert(*f.path, f.version);
-        }
+        // Kept while the page is on show: the engine asks for a picture once it draws it.
+        checked_ = std::move(checked);
         // The engine asks for a picture by its address resolved against the page's folder.
         const QUrl base = QUrl::fromLocalFile(folder + QLatin1Char('/'));
         pictureUses_.clear();
@@ -87,7 +92,8 @@ public:
         grab();
     }
 
-    // The files the page's layout has asked for so far, each once.
+    // The files the page's layout has asked for so far, one for each time it asked (the engine
+    // may ask for a name again, as another kind of resource).
     const QList<PageFile>& read() const { return read_; }
 
     // Called each time the browser comes on show.
@@ -115,23 +121,31 @@ protected:
         // therefore no picture at all.
         if (!picture)
             document()->addResource(QTextDocument::ImageResource, name, blank());
-        const auto path = platform::fileInside(name, folder_, root_);
-        // Every name asked for is told, also one that names no file now: a file put there later
-        // is another page.
-        const qsizetype asked = read_.size();
-        read_.append({name, path, path ? platform::fileVersion(*path) : std::nullopt});
+        std::optional<QString> path;
+        if (checked_) {
+            if (const auto found = checked_->paths.constFind(name); found != checked_->paths.cend())
+                path = *found;
+        } else {
+            path = platform::fileInside(name, folder_, root_);
+            // Every name asked for is told, also one that names no file now: a file put there
+            // later is another page.
+            read_.append({name, path, {}});
+        }
         // A style sheet is read once, however many times and by whatever spelling it is imported.
         if (!path || (!picture && (styleSheets_.contains(*path) || styleSheets_.size() >= platform::webPageStyleSheets)))
             return refused;
-        const platform::WholeFile file = platform::readWholeFile(*path, bytesLeft_);
-        if (file.version)
-            read_[asked].version = file.version;
-        if (file.status != platform::ReadStatus::Read)
+        QByteArray bytes;
+        if (checked_) {
+            bytes = checked_->bytes.value(*path);
+        } else {
+            platform::WholeFile file = platform::readWholeFile(*path, bytesLeft_);
+            if (file.status != platform::ReadStatus::Read)
+                return refused;
+            bytes = std::move(file.bytes);
+            read_.back().digest = digestOf(bytes);
+        }
+        if (bytes.size() > bytesLeft_)
             return refused;
-        // A file replaced since the page's check is not what was checked.
-        if (checked_ && (!checked_->contains(*path) || checked_->value(*path) != file.version))
-            return refused;
-        const QByteArray& bytes = file.bytes;
         bytesLeft_ -= bytes.size();
         if (!picture) {
             styleSheets_.insert(*path);
@@ -182,7 +196,7 @@ private:
     QHash<QUrl, platform::PictureUse> pictureUses_;
     QSet<QString> styleSheets_;
     QList<PageFile> read_;
-    std::optional<QHash<QString, std::optional<platform::FileVersion>>> checked_; // by path
+    std::optional<CheckedFiles> checked_; // on the window
     qsizetype bytesLeft_ = 0;
     qint64 pixelsLeft_ = 0;
 };
@@ -206,47 +220,47 @@ constexpr int layoutWaitMs = 300;
 // enough for a build whose every step is slower (a sanitizer's).
 constexpr rlim_t layoutCpuSeconds = 10;
 // After a failed start the program is tried again once this long has passed, twice as long
-// after each further failure, and not at all after the last of the tries.
+// after each further failure up to 64 times as long, and not at all after the last of the tries.
 constexpr std::int64_t layoutRetryMs = 10'000;
+constexpr int layoutRetryDoublings = 6;
 constexpr int layoutStartTries = 12;
+// Before a page is shown again, the names of it that found no file are looked up again to see
+// that they still find none: a few, within a moment. A lookup may list a folder, and one that
+// changes all the time is listed afresh at each; a page with more such names, or whose lookups
+// take longer, is laid out off the window again instead.
+constexpr int lookupsAgain = 16;
+constexpr qint64 lookupsAgainNs = 20'000'000;
 constexpr char layoutArgument[] = "--lay-out-page";
 constexpr char layoutReady[] = "ready\n";
 constexpr char laidOut[] = "laid out\n";
 // A line of the process telling a file its layout read is never longer: a name from a page
-// within the limits, escaped, and a path.
+// within the limits, escaped, a path and a digest.
 constexpr qsizetype layoutLineBytes = 4 * platform::webPageLimits.bytes;
 
-QByteArray versionText(const std::optional<platform::FileVersion>& v)
-{
-    if (!v)
-        return "-";
-    return QByteArray::number(v->device) + ' ' + QByteArray::number(v->inode) + ' ' + QByteArray::number(v->size) + ' ' +
-           QByteArray::number(v->modifiedNs) + ' ' + QByteArray::number(v->changedNs);
-}
-
 // A file the layout read, as the process tells it: "file", the address asked for, the path of
-// the file it named and the file's version, the last two "-" for none.
+// the file it named and the digest (in hex) of the bytes it read of it, each of the last two "-"
+// for none.
 QByteArray fileLine(const PageFile& f)
 {
-    return "file " + f.name.toEncoded() + ' ' + (f.path ? QFile::encodeName(*f.path).toPercentEncoding() : "-") + ' ' + versionText(f.version) + '\n';
+    return "file " + f.name.toEncoded() + ' ' + (f.path ? QFile::encodeName(*f.path).toPercentEncoding() : "-") + ' ' +
+           (f.digest.isEmpty() ? QByteArray("-") : f.digest.toHex()) + '\n';
 }
 
 std::optional<PageFile> fileOfLine(QByteArrayView line)
 {
     const QList<QByteArray> words = line.toByteArray().split(' ');
-    if (words.size() < 4 || words[0] != "file")
+    if (words.size() != 4 || words[0] != "file")
         return std::nullopt;
-    PageFile f{QUrl::fromEncoded(words[1]), std::nullopt, std::nullopt};
+    PageFile f{QUrl::fromEncoded(words[1]), std::nullopt, {}};
     if (words[2] != "-")
         f.path = QFile::decodeName(QByteArray::fromPercentEncoding(words[2]));
-    if (words.size() == 4)
-        return words[3] == "-" ? std::optional(f) : std::nullopt;
-    if (words.size() != 8)
+    if (words[3] == "-")
+        return f;
+    const bool hex = std::all_of(words[3].cbegin(), words[3].cend(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    f.digest = QByteArray::fromHex(words[3]);
+    if (!f.path || !hex || f.digest.size() != QCryptographicHash::hashLength(QCryptographicHash::Sha256))
         return std::nullopt;
-    bool ok[5] = {};
-    f.version = platform::FileVersion{words[3].toULongLong(&ok[0]), words[4].toULongLong(&ok[1]), words[5].toLongLong(&ok[2]),
-                                      words[6].toLongLong(&ok[3]), words[7].toLongLong(&ok[4])};
-    return std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) ? std::optional(f) : std::nullopt;
+    return f;
 }
 
 struct LayoutHooks {
@@ -393,19 +407,23 @@ bool WebView::show(const QString& path)
     const auto size = rich ? platform::measureMarkup(text, limits) : std::optional<platform::MarkupSize>();
     if (rich ? !size : !platform::textWithinLimits(text, limits))
         return refuse(pastLimitsNotice_);
-    Page page{QFileInfo(path).absolutePath(), text, rich, size.value_or(platform::MarkupSize()), file.version, {}, {}};
+    Page page{QFileInfo(path).absolutePath(), text, rich, size.value_or(platform::MarkupSize()), {}, {}};
     // The limits keep out the pages known to be slow; a page slow in some way they do not know
     // is kept out by laying it out once in a process of its own, which is ended when it runs
-    // past its time. Its verdict holds while the page, every file its layout read and the pane
-    // are the same.
+    // past its time. Its verdict holds while the page's bytes, the bytes of every file its
+    // layout read and the pane are the same.
     page.key = verdictKey(page);
     if (text.isEmpty()) {
-        browser_->showPage(page.folder, root_, page.size, page.text, page.rich);
+        browser_->showPage(page.folder, root_, page.size, page.text, page.rich, CheckedFiles());
         return true;
     }
-    if (stillAsChecked(page)) {
-        browser_->showPage(page.folder, root_, page.size, page.text, page.rich, &checkedInTime()[page.key]);
-        return true;
+    if (const auto pass = checkedInTime().constFind(page.key); pass != checkedInTime().cend()) {
+        Confirmed confirmed = confirm(*pass, page.folder, true);
+        if (confirmed.whole) {
+            browser_->showPage(page.folder, root_, page.size, page.text, page.rich, std::move(confirmed.files));
+            return true;
+        }
+        checkedInTime().remove(page.key);
     }
     // Nothing of the page before while this one waits.
     browser_->setPlainText(QString());
@@ -423,21 +441,65 @@ QByteArray WebView::verdictKey(const Page& page) const
     const QStringList pane = {page.folder, root_, QString::number(browser_->width()), QString::number(browser_->height()),
                               browser_->font().toString(), QString::number(browser_->devicePixelRatioF()), page.text};
     key.addData(pane.join(QChar(0)).toUtf8());
-    key.addData(versionText(page.version));
     return key.result();
 }
 
-bool WebView::stillAsChecked(const Page& page) const
+WebView::Confirmed WebView::confirm(const QList<PageFile>& read, const QString& folder, bool again) const
 {
-    const auto pass = checkedInTime().constFind(page.key);
-    if (pass == checkedInTime().cend())
-        return false;
-    // Each name the layout asked for still names the file it read, as it was read: a style sheet
-    // or a picture replaced may be slower than the one checked.
-    return std::all_of(pass->cbegin(), pass->cend(), [&](const PageFile& f) {
-        const auto path = platform::fileInside(f.name, page.folder, root_);
-        return path == f.path && (!path || platform::fileVersion(*path) == f.version);
-    });
+    Confirmed confirmed;
+    QSet<QUrl> changed;
+    QSet<QString> missing;
+    // Each file read once, however many names reach it, within the page's budget and inside the
+    // reach, as the check read it: what is laid out is what was read here.
+    QHash<QString, std::optional<QByteArray>> files;
+    const QString reach = QFileInfo(root_).canonicalFilePath() + u'/';
+    qint64 bytesLeft = platform::webPageLimits.resourceBytes;
+    for (const PageFile& f : read) {
+        if (!f.path) {
+            if (const auto named = platform::referencedPath(f.name, folder))
+                missing.insert(*named);
+            continue;
+        }
+        if (f.digest.isEmpty())
+            continue;
+        auto bytes = files.constFind(*f.path);
+        if (bytes == files.cend()) {
+            std::optional<QByteArray> got;
+            if (reach.size() > 1 && f.path->startsWith(reach)) {
+                platform::WholeFile file = platform::readWholeFile(*f.path, bytesLeft);
+                if (file.status == platform::ReadStatus::Read) {
+                    bytesLeft -= file.bytes.size();
+                    got = std::move(file.bytes);
+                }
+            }
+            bytes = files.insert(*f.path, std::move(got));
+        }
+        if (*bytes && digestOf(**bytes) == f.digest) {
+            confirmed.files.paths.insert(f.name, *f.path);
+            confirmed.files.bytes.insert(*f.path, **bytes);
+        } else {
+            changed.insert(f.name);
+        }
+    }
+    // A name read twice by the check, its file changed in between, is neither of the two.
+    for (const QUrl& name : std::as_const(changed))
+        confirmed.files.paths.remove(name);
+    confirmed.whole = changed.isEmpty();
+    if (!again || !confirmed.whole)
+        return confirmed;
+    if (missing.size() > lookupsAgain) {
+        confirmed.whole = false;
+        return confirmed;
+    }
+    QElapsedTimer lookups;
+    lookups.start();
+    for (const QString& path : std::as_const(missing)) {
+        if (platform::fileInside(QUrl::fromLocalFile(path), folder, root_) || lookups.nsecsElapsed() > lookupsAgainNs) {
+            confirmed.whole = false;
+            break;
+        }
+    }
+    return confirmed;
 }
 
 void WebView::startCheck()
@@ -562,7 +624,7 @@ void WebView::heard()
             if (failed.program != child->program())
                 failed = {child->program()};
             ++failed.starts;
-            failed.notBefore = platform::Clock::nowMs() + (layoutRetryMs << std::min(failed.starts - 1, 6));
+            failed.notBefore = platform::Clock::nowMs() + (layoutRetryMs << std::min(failed.starts - 1, layoutRetryDoublings));
         }
         settle(LayoutRun::NotRun);
         return;
@@ -604,8 +666,15 @@ void WebView::settle(LayoutRun run)
         browser_->setPlainText(run == LayoutRun::NotRun ? notCheckedNotice_ : pastLimitsNotice_);
         return;
     }
-    const QList<PageFile>& read = checkedInTime()[page.key] = std::exchange(read_, {});
-    browser_->showPage(page.folder, root_, page.size, page.text, page.rich, &read);
+    // A file changed since its check read it is drawn as nothing, and the page is checked again
+    // when it is shown next.
+    QList<PageFile> read = std::exchange(read_, {});
+    Confirmed confirmed = confirm(read, page.folder, false);
+    if (confirmed.whole)
+        checkedInTime()[page.key] = std::move(read);
+    else
+        checkedInTime().remove(page.key);
+    browser_->showPage(page.folder, root_, page.size, page.text, page.rich, std::move(confirmed.files));
     if (!page.anchor.isEmpty())
         browser_->scrollToAnchor(page.anchor);
 }

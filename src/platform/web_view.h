@@ -2,7 +2,6 @@
 // The help pane: a browser of local pages, each laid out once off the window before it is shown.
 
 #include "platform/clock.h"
-#include "platform/files.h"
 #include "platform/vb_controls.h"
 #include "platform/web_page.h"
 
@@ -23,11 +22,20 @@ namespace detail {
 class PageBrowser;
 
 // A file the layout of a page asked for: the address as the engine asked for it, the file in
-// the browser's reach that it named (none when it named none) and that file's version as read.
+// the browser's reach that it named (none when it named none) and the digest of the bytes the
+// layout read of it (empty when it read none: a style sheet read before under another name, or
+// a file past the page's budget).
 struct PageFile {
     QUrl name;
     std::optional<QString> path;
-    std::optional<platform::FileVersion> version;
+    QByteArray digest;
+};
+
+// What the window lays out of a page's files: for each name whose file holds the bytes its
+// check laid out, the path the check found, and those bytes. Any other name is nothing.
+struct CheckedFiles {
+    QHash<QUrl, QString> paths;
+    QHash<QString, QByteArray> bytes; // by path
 };
 } // namespace detail
 
@@ -38,9 +46,12 @@ struct PageFile {
 //
 // Before a page is first shown it is laid out, whole, in a process of its own (this program
 // started again with a hidden argument), and refused when that runs past its time or cannot be
-// done. A page asked for while the pane is hidden is laid out once the pane is seen; a page
-// laid out in time is shown again at once while it, every file its layout read (style sheets
-// and pictures, however named) and the pane are unchanged.
+// done. A page asked for while the pane is hidden is laid out once the pane is seen. The window
+// lays out only the bytes that process laid out: each file its layout read (style sheets and
+// pictures, however named) is read once more by the window, at the path the process found it,
+// and used only when its bytes are the same. A page laid out in time is shown again at once
+// while its bytes, the bytes of every file its layout read and the pane are the same and the few
+// names that found no file still find none; otherwise it is laid out off the window again.
 class WebView : public Control {
     Q_OBJECT
 public:
@@ -79,7 +90,6 @@ private:
         QString folder, text;
         bool rich = false;
         platform::MarkupSize size;
-        std::optional<platform::FileVersion> version; // of its file, as read
         QByteArray key; // of its verdict; the files its layout read are kept with the verdict
         QString anchor; // the place a link named in it, gone to once it is shown
     };
@@ -107,9 +117,16 @@ private:
     static Unstartable& unstartable();
     // The pages laid out off the window in time, by their verdicts' keys, with the files each
     // layout read: the same page in a pane of the same size is shown again at once, whichever
-    // pane it was, while those files stand as they were read.
+    // pane it was, while those files hold the bytes that were laid out.
     static QHash<QByteArray, QList<detail::PageFile>>& checkedInTime();
-    bool stillAsChecked(const Page& page) const;
+    // The files of a page whose check read them, read once more at the paths it found them, each
+    // kept when its bytes are the ones laid out. Whole when every one of them is; for a page
+    // shown again, only when besides each name that found no file still finds none.
+    struct Confirmed {
+        detail::CheckedFiles files;
+        bool whole = true;
+    };
+    Confirmed confirm(const QList<detail::PageFile>& read, const QString& folder, bool again) const;
     void follow(const QUrl& link);
 
     detail::PageBrowser* browser_;

@@ -29,6 +29,10 @@ TEST(Desktop, OnlyWebAndMailAddressesFromDataAreHandedOn)
         {"http://", false},
         {"https:///path", false},
         {"mailto:", false},
+        // An authority is no addressee: what is left would read as another one.
+        {"mailto://host//a:b", false},
+        {"mailto:////a:b", false},
+        {"mailto://a@b.c", false},
         {"", false},
     };
     QStringList handed;

@@ -10,13 +10,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vb;
 
@@ -52,6 +57,7 @@ protected:
     void TearDown() override
     {
         WebView::setLayoutProcessHooks({}, {});
+        platform::setReadFailureHook({});
         Forms::unloadAll();
         platform::setOpenAddressObserver({});
     }
@@ -61,6 +67,52 @@ protected:
     tsupport::TempInstall install;
     QString root;
     QStringList opened;
+};
+
+// A file mapped shared, as another program may hold it, with every page of it written once
+// through the mapping: later writes through it change its bytes and leave its size and times
+// as they are.
+class SharedMapping {
+public:
+    explicit SharedMapping(const QString& path)
+    {
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        struct stat st {};
+        if (fd_ < 0 || ::fstat(fd_, &st) != 0 || st.st_size == 0)
+            return;
+        size_ = st.st_size;
+        void* at = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+        if (at == MAP_FAILED)
+            return;
+        bytes_ = static_cast<volatile char*>(at);
+        for (std::size_t i = 0; i < size_; i += std::size_t(::sysconf(_SC_PAGESIZE)))
+            bytes_[i] = bytes_[i];
+    }
+    ~SharedMapping()
+    {
+        if (bytes_)
+            ::munmap(const_cast<char*>(bytes_), size_);
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    SharedMapping(const SharedMapping&) = delete;
+    SharedMapping& operator=(const SharedMapping&) = delete;
+
+    bool isValid() const { return bytes_ != nullptr; }
+    // Writes `bytes` over the file's own from its start; false when they are not of its size.
+    bool write(const QByteArray& bytes)
+    {
+        if (!bytes_ || std::size_t(bytes.size()) != size_)
+            return false;
+        for (std::size_t i = 0; i < size_; ++i)
+            bytes_[i] = bytes[qsizetype(i)];
+        return true;
+    }
+
+private:
+    int fd_ = -1;
+    std::size_t size_ = 0;
+    volatile char* bytes_ = nullptr;
 };
 
 TEST_F(WebViewTest, PagesPastTheLimitsOrUnreadableShowTheirNotice)
@@ -568,6 +620,121 @@ TEST_F(WebViewTest, APageIsLaidOutOffTheWindowWhenFirstSeenAndOnceWhileUnchanged
         EXPECT_TRUE(p.Web->Navigate(install.path(QStringLiteral("data/%1.htm").arg(QLatin1String(s.page)))));
         EXPECT_EQ(started(), s.starts) << s.page;
         EXPECT_TRUE(p.Web->documentText().startsWith(QLatin1String(s.page))) << s.page;
+    }
+}
+
+// A style sheet or a picture rewritten in place after its page passed its check, through a
+// shared mapping that leaves the file's size and times as they were, or while the window reads
+// it: the window never lays the new bytes out, and is not held.
+TEST_F(WebViewTest, BytesRewrittenInPlaceAreNeverLaidOutByTheWindow)
+{
+    const QByteArray words = "<p class=t>" + QByteArray("word ").repeated(7'000) + "</p>";
+    const auto padded = [](QByteArray bytes, qsizetype size) { return bytes + QByteArray(size - bytes.size(), ' '); };
+    const QByteArray scans = tsupport::progressiveJpegOfManyScans(3'000'000);
+    ASSERT_FALSE(scans.isEmpty());
+    const QString light = install.writePicture(QStringLiteral("data/light.jpg"), QSize(64, 64), Qt::darkCyan, "JPEG");
+    const QByteArray lightJpeg = platform::readBytes(light).value_or(QByteArray());
+    enum When { AfterItsPass, WhileTheWindowReadsIt };
+    const struct {
+        const char* how;
+        When when;
+        const char* file;
+        QByteArray was, slow; // of the same size
+        QByteArray head, body;
+    } cases[] = {
+        {"a sheet, after", AfterItsPass, "t.css", padded("p.t{color:#333}", 8192), padded("p.t{line-height:100000px}", 8192),
+         "<link rel=stylesheet type=text/css href=t.css>", words},
+        {"a picture, after", AfterItsPass, "bg.jpg", lightJpeg + QByteArray(scans.size() - lightJpeg.size(), '\0'), scans,
+         {}, QByteArray("<p>x</p>").repeated(100) + "<p><img src=bg.jpg></p>"},
+        {"a sheet, while read", WhileTheWindowReadsIt, "t.css", padded("p.t{color:#333}", 8192), padded("p.t{line-height:100000px}", 8192),
+         "<link rel=stylesheet type=text/css href=t.css>", words},
+    };
+    auto& p = Forms::get<Page>();
+    p.Show();
+    install.writeBytes(QStringLiteral("data/other.htm"), "<p>other</p>");
+    for (const auto& c : cases) {
+        const QString file = install.writeBytes(QStringLiteral("data/") + QLatin1String(c.file), c.was);
+        const QString page = install.writeBytes(QStringLiteral("data/%1.htm").arg(QString::fromLatin1(c.how)),
+                                                "<html><head>" + c.head + "</head><body><p>" + QByteArray(c.how) + "</p>" + c.body + "</body></html>");
+        SharedMapping mapping(file);
+        ASSERT_TRUE(mapping.isValid()) << c.how;
+        const auto version = platform::fileVersion(file);
+        QElapsedTimer held;
+        // The window's own reads of the file: the rewrite lands as it opens it, after its check.
+        const QString real = QFileInfo(file).canonicalFilePath();
+        bool rewriteOnRead = c.when == WhileTheWindowReadsIt;
+        platform::setReadFailureHook([&](const QString& path) {
+            if (path == real && rewriteOnRead) {
+                rewriteOnRead = false;
+                EXPECT_TRUE(mapping.write(c.slow));
+                held.start();
+            }
+            return platform::ReadFailure::None;
+        });
+        WebView::setLayoutProcessHooks({}, [] { platform::Clock::advance(1); });
+        if (c.when == AfterItsPass) {
+            ASSERT_TRUE(p.Web->Navigate(page)) << c.how;
+            ASSERT_TRUE(p.Web->Navigate(install.path(QStringLiteral("data/other.htm")))) << c.how;
+            ASSERT_TRUE(mapping.write(c.slow)) << c.how;
+            // The check of the new bytes, as slow as theirs: it never finishes in time.
+            WebView::setLayoutProcessHooks({QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("echo ready; exec sleep 60")},
+                                           [] { platform::Clock::advance(100); });
+            held.start();
+        }
+        const bool shown = p.Web->Navigate(page);
+        // And what the window then draws of it.
+        p.Web->widget()->grab();
+        ASSERT_TRUE(held.isValid()) << c.how;
+        EXPECT_LT(held.elapsed(), 1'000) << c.how;
+        ASSERT_EQ(platform::fileVersion(file), version) << c.how << ": the file's size and times are as they were";
+        EXPECT_NE(platform::readBytes(file), c.was) << c.how;
+        const QTextBlock block = document(p)->find(QStringLiteral("word")).block();
+        EXPECT_NE(block.blockFormat().lineHeight(), 100000) << c.how;
+        if (c.when == AfterItsPass) {
+            EXPECT_FALSE(shown) << c.how;
+            EXPECT_EQ(p.Web->documentText(), QStringLiteral("past the limits")) << c.how;
+        } else {
+            // Shown without the file, and checked again when it is shown next.
+            EXPECT_TRUE(shown) << c.how;
+            EXPECT_NE(block.charFormat().foreground().color(), QColor(0x33, 0x33, 0x33)) << c.how;
+            WebView::setLayoutProcessHooks({QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("echo ready; exec sleep 60")},
+                                           [] { platform::Clock::advance(100); });
+            EXPECT_FALSE(p.Web->Navigate(page)) << c.how;
+        }
+        platform::setReadFailureHook({});
+    }
+}
+
+// A page naming many pictures that are not there, shown again while its folder is busy: many
+// files, and a name made and removed there all the time. The window does not look each name up
+// again before it shows the page, and is not held.
+TEST_F(WebViewTest, APageOfMissingPicturesInABusyFolderDoesNotHoldTheWindow)
+{
+    QByteArray pictures;
+    for (int i = 0; i < 600; ++i)
+        pictures += "<img src=missing" + QByteArray::number(i) + ".png>";
+    const QString page = install.writeBytes(QStringLiteral("data/missing.htm"), "<p>missing pictures</p>" + pictures);
+    const QString other = install.writeBytes(QStringLiteral("data/other.htm"), "<p>other</p>");
+    auto& p = Forms::get<Page>();
+    p.Show();
+    // The first check takes the time it needs: the clock stands still while the view waits.
+    WebView::setLayoutProcessHooks({}, {});
+    ASSERT_TRUE(p.Web->Navigate(page));
+    for (int i = 0; i < 3'000; ++i)
+        install.writeBytes(QStringLiteral("data/file%1.txt").arg(i), "x");
+    // Checked again off the window, by a check that is quick whatever the folder holds: what is
+    // timed is the window's own part.
+    WebView::setLayoutProcessHooks({QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("echo ready; cat >/dev/null; echo 'laid out'")}, {});
+    const QString busy = install.path(QStringLiteral("data/busy.txt"));
+    for (int i = 0; i < 3; ++i) {
+        install.writeBytes(QStringLiteral("data/busy.txt"), "x");
+        ASSERT_TRUE(QFile::remove(busy));
+        ASSERT_TRUE(p.Web->Navigate(other));
+        QElapsedTimer held;
+        held.start();
+        EXPECT_TRUE(p.Web->Navigate(page)) << i;
+        EXPECT_LT(held.elapsed(), 1'000) << i;
+        EXPECT_TRUE(p.Web->documentText().startsWith(QLatin1String("missing pictures"))) << i;
     }
 }
 
