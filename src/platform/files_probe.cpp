@@ -58,9 +58,11 @@ bool namedFilesReplaceable(const QByteArray& folder, const QStringList& names)
 {
     if (names.isEmpty())
         return true;
+    // A folder that cannot be listed can still take saves under names known beforehand: nothing
+    // is known against them.
     DIR* const dir = ::opendir(folder.constData());
     if (!dir)
-        return false;
+        return true;
     QList<QByteArray> patterns;
     for (const QString& name : names)
         patterns << QFile::encodeName(name);

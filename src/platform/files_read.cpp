@@ -417,23 +417,28 @@ std::optional<QString> indexedLine(ReadPass& f, const LineIndex& index, std::siz
 
 } // namespace
 
-std::optional<FileVersion> fileVersion(const QString& path)
+namespace {
+
+// The status of what the readers take the file at `path` for; nothing when that is nothing.
+std::optional<struct stat> entryOf(const QString& path)
 {
     Fd dir;
     QByteArray name;
     struct stat st {};
     if (path.isEmpty() || pathHoldsNul(path) || findEntry(QFile::encodeName(path), dir, name, st) != Found::Entry)
         return std::nullopt;
-    return versionOf(st);
+    return st;
 }
 
-bool existsToRead(const QString& path)
+} // namespace
+
+std::optional<FileVersion> fileVersion(const QString& path)
 {
-    Fd dir;
-    QByteArray name;
-    struct stat st {};
-    return !path.isEmpty() && !pathHoldsNul(path) && findEntry(QFile::encodeName(path), dir, name, st) == Found::Entry;
+    const std::optional<struct stat> st = entryOf(path);
+    return st ? std::optional(versionOf(*st)) : std::nullopt;
 }
+
+bool existsToRead(const QString& path) { return entryOf(path).has_value(); }
 
 void setRefusedLinkObserver(std::function<void(const QString& path)> observer)
 {
