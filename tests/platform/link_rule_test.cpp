@@ -170,6 +170,8 @@ TEST_F(LinkRuleTest, SavesCanBeMadeOnlyWhereAFileTakesAByteAndTheRecordsAreTheUs
     const QString folder = install.path(QStringLiteral("ksdata"));
     ::chmod(native(install.root()).constData(), 0755);
     ::chmod(native(folder).constData(), 01777);
+    if (!asUser(Other, [&] { return ::faccessat(AT_FDCWD, native(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0; }))
+        GTEST_SKIP() << "another user cannot reach the temporary folder here";
     install.writeBytes(QStringLiteral("ksdata/170100.mxy"), "announcement");
     EXPECT_TRUE(platform::savesCanBeMadeIn(folder, records));
     EXPECT_TRUE(asUser(Other, [&] { return platform::savesCanBeMadeIn(folder, records); })) << "only files of no record's name";
