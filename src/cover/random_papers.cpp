@@ -22,8 +22,8 @@ QString historyPath() { return recordPath(records::ScoreHistory); }
 class Planner {
 public:
     explicit Planner(Change& c) : c_(c) {}
-    // The file is to hold `after` (nothing: removed).
-    bool change(const QString& path, std::optional<QByteArray> after)
+    // The file is to hold `after` (nothing: removed), no more open than `maxMode`.
+    bool change(const QString& path, std::optional<QByteArray> after, unsigned maxMode = 0777)
     {
         const auto before = records::readRecordBytesChecked(path);
         if (!before) {
@@ -31,20 +31,21 @@ public:
             return false;
         }
         if (*before != after)
-            c_.files.push_back({path, *before, std::move(after)});
+            c_.files.push_back({path, *before, std::move(after), maxMode});
         return true;
     }
     bool text(const QString& path, const QString& text) { return change(path, platform::toGbk(text + QStringLiteral("\r\n"))); }
-    // The wrong list of slot `from` moves to slot `to` byte for byte; without a source the target
-    // is removed, so it never keeps another paper's list.
+    // The wrong list of slot `from` moves to slot `to` byte for byte, no more open than it was;
+    // without a source the target is removed, so it never keeps another paper's list.
     bool moveWrongList(int from, int to)
     {
-        const auto source = records::readRecordBytesChecked(wrongListPath(from));
+        unsigned mode = 0777;
+        const auto source = records::readRecordBytesChecked(wrongListPath(from), QStringLiteral("records"), &mode);
         if (!source) {
             c_.unreadable = wrongListPath(from);
             return false;
         }
-        return change(wrongListPath(to), *source);
+        return change(wrongListPath(to), *source, mode);
     }
 
 private:
@@ -120,7 +121,7 @@ Applied applyChange(const Change& c)
     // The list, the score history and every moved wrong list change as one group.
     std::vector<platform::GroupFile> group;
     for (const FileChange& f : c.files)
-        group.push_back({f.path, f.after});
+        group.push_back({f.path, f.after, f.maxMode});
     switch (records::writeRecordGroup(group)) {
     case platform::GroupSave::Saved: return Applied::Written;
     case platform::GroupSave::NotSaved: return Applied::PutBack;

@@ -17,6 +17,7 @@ struct FileChange {
     QString path;
     std::optional<QByteArray> before;
     std::optional<QByteArray> after;
+    unsigned maxMode = 0777; // the most its mode may allow: that of the file its bytes came from
 };
 
 // A change of the stored random papers, planned from the record files before any is written.

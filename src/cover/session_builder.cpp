@@ -20,15 +20,20 @@ struct Bank {
     // A session copies the steps of a few questions of a bank: only those lines are decoded.
     platform::TextLines steps;
     std::vector<int> firstLines; // first step line (1-based) of each question
+    unsigned mode = 0;           // the permission bits both files allow
 };
 
 std::optional<Bank> readBank(const QString& dataDir, int unit)
 {
-    auto questions = platform::readLines(joinPath(dataDir, QStringLiteral("2888") + twoDigits(70 + unit) + QStringLiteral(".mxy")));
-    auto steps = platform::readTextLines(joinPath(dataDir, QStringLiteral("2888") + twoDigits(20 + unit) + QStringLiteral(".mxy")));
-    if (!questions || !steps)
+    const auto read = [&](int number) {
+        return platform::readWholeFile(platform::resolvePath(joinPath(dataDir, QStringLiteral("2888") + twoDigits(number) + QStringLiteral(".mxy"))),
+                                       platform::TextFileMaxBytes);
+    };
+    platform::WholeFile questions = read(70 + unit);
+    platform::WholeFile steps = read(20 + unit);
+    if (questions.status != platform::ReadStatus::Read || steps.status != platform::ReadStatus::Read)
         return std::nullopt;
-    Bank bank{std::move(*questions), std::move(*steps), {}};
+    Bank bank{platform::gbkLines(questions.bytes), platform::TextLines(std::move(steps.bytes)), {}, questions.mode & steps.mode};
     int first = 1;
     for (const QString& line : bank.questions) {
         bank.firstLines.push_back(first);
@@ -92,6 +97,8 @@ BuiltSession buildSession(const QString& dataDir, const QString& idList)
         if (it == banks.end())
             it = banks.emplace(unit, readBank(dataDir, unit)).first;
         std::optional<Bank>& bank = it->second;
+        if (bank)
+            out.maxMode &= bank->mode;
         if (!bank || pos < 1 || pos > bank->questions.size()) {
             out.missing.push_back({id, bank ? 9 : 53});
             out.questionLines << placeholderQuestionLine(id);
@@ -118,7 +125,9 @@ bool writeSession(const BuiltSession& built, int nn)
     const QString questionPath = dataFile(QStringLiteral("2888") + twoDigits(nn + 50));
     // Both files or neither: a step file of one session beside the question file of another
     // would play the wrong steps.
-    if (!platform::saveFiles({{stepPath, fileBytes(built.stepLines)}, {questionPath, fileBytes(built.questionLines)}})) {
+    const std::vector<platform::GroupFile> files{{stepPath, fileBytes(built.stepLines), built.maxMode},
+                                                 {questionPath, fileBytes(built.questionLines), built.maxMode}};
+    if (platform::saveGroup(files) != platform::GroupSave::Saved) {
         reportFailure(Tag, runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + u' ' + stepPath + QStringLiteral(", ") + questionPath);
         return false;
     }

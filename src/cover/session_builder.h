@@ -29,6 +29,9 @@ struct BuiltSession {
         int error; // 53 no bank for the unit, 9 no such position in the bank
     };
     std::vector<Missing> missing; // questions that got the placeholder
+    // The permission bits the banks it copied from have in common: the session's files are no
+    // more open than those.
+    unsigned maxMode = 0777;
 };
 
 // The pair for an id list (four-digit ids UUQQ, whole ids only; at most MaxQuestions are

@@ -102,12 +102,44 @@ bool isIdentityCoded(const QNetworkReply& reply)
     return coding.isEmpty() || coding == "identity";
 }
 
+// Where a transfer's body goes: a file's rewrite (its folders made below the installation), or
+// memory.
+class Sink {
+public:
+    explicit Sink(const QString& target) : file_(std::in_place, target) {}
+    explicit Sink(QByteArray& memory) : memory_(&memory) { memory_->clear(); }
+    std::optional<Download::End> open()
+    {
+        if (!file_ || file_->open(true))
+            return std::nullopt;
+        return file_->placeRefused() ? Download::RefusedPlace : Download::NotWritten;
+    }
+    bool write(const QByteArray& chunk)
+    {
+        if (file_)
+            return file_->write(chunk) == chunk.size();
+        memory_->append(chunk);
+        return true;
+    }
+    bool commit() { return !file_ || file_->commit(); }
+    void cancel()
+    {
+        if (file_)
+            file_->cancelWriting();
+        else
+            memory_->clear();
+    }
+
+private:
+    std::optional<FileRewrite> file_;
+    QByteArray* memory_ = nullptr;
+};
+
 // The transfer, on the thread that calls it (a thread of its own, with its own manager).
-Download transfer(const QUrl& url, const QString& target, const Limits& limits)
+Download transfer(const QUrl& url, Sink& file, const Limits& limits)
 {
-    FileRewrite file(target);
-    if (!file.open())
-        return {Download::NotWritten};
+    if (const auto refused = file.open())
+        return {*refused};
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -172,7 +204,7 @@ Download transfer(const QUrl& url, const QString& target, const Limits& limits)
                         return;
                 }
             }
-            if (file.write(chunk) != n) {
+            if (!file.write(chunk)) {
                 refuse(Download::NotWritten);
                 return;
             }
@@ -223,7 +255,7 @@ Download transfer(const QUrl& url, const QString& target, const Limits& limits)
     }();
     Download result = failed ? *failed : Download{file.commit() ? Download::Stored : Download::NotWritten};
     if (failed)
-        file.cancelWriting();
+        file.cancel();
     result.status = status();
     return result;
 }
@@ -325,6 +357,7 @@ QString Download::describe() const
     case Stored: return QStringLiteral("stored");
     case NotAsked: return QStringLiteral("not an address to fetch");
     case NotWritten: return QStringLiteral("could not be written");
+    case RefusedPlace: return QStringLiteral("not written: a folder or link on its way is another user's");
     case Status: return status == 200 ? QStringLiteral("HTTP status 200 in a content coding") : QStringLiteral("HTTP status %1").arg(status);
     case Cut: return QStringLiteral("cut short or of unknown length");
     case TooLarge: return with(QStringLiteral("too large"));
@@ -337,10 +370,10 @@ QString Download::describe() const
     return {};
 }
 
-Download downloadToFile(const QUrl& url, const QString& target, qint64 maxBytes, const std::function<bool(const QByteArray& head)>& accept, qint64 maxMs)
+namespace {
+
+Download download(const QUrl& url, Sink& sink, qint64 maxBytes, const std::function<bool(const QByteArray& head)>& accept, qint64 maxMs)
 {
-    if (!isHttpUrl(url) || target.isEmpty() || pathHoldsNul(target))
-        return {Download::NotAsked};
     if (auto fake = fakeAnswer(url)) {
         const auto end = [&] {
             if (fake->status != 200)
@@ -351,15 +384,40 @@ Download downloadToFile(const QUrl& url, const QString& target, qint64 maxBytes,
                 return Download::TooLarge;
             if (accept && !accept(fake->body.left(DownloadHeadBytes)))
                 return Download::Refused;
-            return saveBytes(target, fake->body) ? Download::Stored : Download::NotWritten;
+            if (const auto refused = sink.open())
+                return *refused;
+            if (!sink.write(fake->body) || !sink.commit()) {
+                sink.cancel();
+                return Download::NotWritten;
+            }
+            return Download::Stored;
         }();
         return {end, fake->status};
     }
     Download result;
     const Limits limits{downloadIdleTimeoutMs(), downloadMinimumRate(), maxBytes, maxMs, &accept};
-    std::unique_ptr<QThread> thread(QThread::create([&] { result = transfer(url, target, limits); }));
+    std::unique_ptr<QThread> thread(QThread::create([&] { result = transfer(url, sink, limits); }));
     awaitTransfer(*thread);
     return result;
+}
+
+} // namespace
+
+Download downloadToFile(const QUrl& url, const QString& target, qint64 maxBytes, const std::function<bool(const QByteArray& head)>& accept, qint64 maxMs)
+{
+    if (!isHttpUrl(url) || target.isEmpty() || pathHoldsNul(target))
+        return {Download::NotAsked};
+    Sink file(target);
+    return download(url, file, maxBytes, accept, maxMs);
+}
+
+Download downloadToMemory(const QUrl& url, QByteArray& body, qint64 maxBytes)
+{
+    body.clear();
+    if (!isHttpUrl(url))
+        return {Download::NotAsked};
+    Sink memory(body);
+    return download(url, memory, maxBytes, {}, 0);
 }
 
 bool startProgram(const QString& path)

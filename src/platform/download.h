@@ -23,7 +23,9 @@ namespace platform {
 // given) refuses the body's first bytes (DownloadHeadBytes of them, all of a shorter body), and
 // when it has taken `maxMs` milliseconds (if above 0). A failed transfer removes its temporary
 // and leaves the target as it was. The result tells whether the target now holds the body, and
-// if not, why. The target's folder must exist.
+// if not, why. The target is written as every rewrite writes (FileRewrite): its folder held from
+// the start of the transfer to the rename, judged on its way below the installation, where the
+// folders missing are made.
 constexpr int DownloadHeadBytes = 64 * 1024;
 
 struct Download {
@@ -31,6 +33,7 @@ struct Download {
         Stored,     // the target holds the body
         NotAsked,   // not an http or https address, or no target to write
         NotWritten, // the file could not be written or put in place
+        RefusedPlace, // a folder or link on the target's way is another user's: not written into
         Status,     // an answer other than 200, or a body in a content coding
         Cut,        // a body whose end cannot be told from a cut, or that was cut
         TooLarge,   // past maxBytes, announced or received
@@ -50,6 +53,10 @@ struct Download {
 };
 Download downloadToFile(const QUrl& url, const QString& target, qint64 maxBytes,
                         const std::function<bool(const QByteArray& head)>& accept = {}, qint64 maxMs = 0);
+
+// The same transfer into `body` (emptied first), held in memory alone: what was received is what
+// the caller gets, with no file between that another could put something else in.
+Download downloadToMemory(const QUrl& url, QByteArray& body, qint64 maxBytes);
 
 // The idle time-out of a download in milliseconds: the environment variable
 // TALVESK_DOWNLOAD_IDLE_MS, 30000 when unset, unless a test has set its own.

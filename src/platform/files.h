@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -93,6 +94,7 @@ struct WholeFile {
     ReadStatus status = ReadStatus::NotOpened;
     QByteArray bytes;                   // the file's, when read
     std::optional<FileVersion> version; // the file's as opened, when it was opened
+    unsigned mode = 0;                  // its permission bits as opened
 };
 
 // The one read of a whole file that every reader of the installation's files goes through: the
@@ -123,23 +125,39 @@ void setReadFailureHook(std::function<ReadFailure(const QString& path)> hook);
 // with a second name elsewhere is refused, a pipe is refused without waiting for a reader.
 bool appendText(const QString& path, const QString& text);
 
+namespace detail {
+class HeldFolder;
+}
+
 // One rewrite of a file whole: the new bytes go to a temporary file beside the target, each
 // write checked (no buffer holds back an error), and replace the target only when every write,
 // the sync to disk and the close have succeeded, so that a crash or a full disk never leaves half
 // a file. A rewrite that fails or is dropped removes its temporary and leaves the target as it
 // was. A target whose mode allows no writing is kept: the open fails, as a write in place would.
-// A rewritten file keeps its mode. A symbolic link in the target's place is replaced by the new
-// file, never written through (what it points to stays as it was); links among the folders on
-// the way are followed.
+// A symbolic link in the target's place is replaced by the new file, never written through (what
+// it points to stays as it was).
+//
+// The target's folder is held open from the open to the rename, every name on its way below the
+// installation judged as the readers judge a link at a file's name (made by the running user or
+// by the owner of the folder it stands in): a folder or a link there that another user made is
+// not written into, and a folder swapped for a link meanwhile changes nothing. The temporary is
+// the running user's alone until it is complete, and is renamed into place only while it is the
+// file written: another file renamed over it meanwhile fails the rewrite, and is neither put in
+// the target's place nor read. The new file keeps the mode of the file it replaces only where that
+// is a regular file of the running user's own (never its set-id or sticky bits); otherwise it has
+// the mode of a new file; and never more than `maxMode`, the mode of the file its bytes came from.
 class FileRewrite {
 public:
-    explicit FileRewrite(const QString& target);
+    explicit FileRewrite(const QString& target, unsigned maxMode = 0777);
     ~FileRewrite();
     FileRewrite(const FileRewrite&) = delete;
     FileRewrite& operator=(const FileRewrite&) = delete;
 
-    // Creates the temporary file. False when it cannot be made or the target is read-only.
-    bool open();
+    // Creates the temporary file. False when it cannot be made or the target is read-only. With
+    // `makeFolders`, missing folders below the installation are made on the way.
+    bool open(bool makeFolders = false);
+    // Whether the open failed on a folder or link on the target's way that another user made.
+    bool placeRefused() const { return placeRefused_; }
     // Appends to the temporary file: the size of `bytes`, or -1 once any write has failed.
     qint64 write(QByteArrayView bytes);
     // Drops the rewrite: the temporary goes, the target stays as it was.
@@ -149,14 +167,23 @@ public:
 
 private:
     friend class FileGroup;
-    // The temporary file complete on disk and closed, ready to replace the target.
+    FileRewrite(std::shared_ptr<const detail::HeldFolder> folder, const QByteArray& target, const QByteArray& name, unsigned maxMode);
+    // The temporary file complete on disk, given its mode and closed, ready to replace the target.
     bool complete();
     bool replaceTarget();
 
-    QByteArray target_;
-    QByteArray temp_;
+    QByteArray target_; // as asked, for the hooks
+    std::shared_ptr<const detail::HeldFolder> folder_;
+    QByteArray name_;   // the target's name in its folder
+    QByteArray temp_;   // the temporary's name in the folder
+    unsigned maxMode_ = 0777;
     int fd_ = -1;
+    struct FileId {
+        quint64 device = 0;
+        quint64 inode = 0;
+    } written_;
     bool failed_ = false;
+    bool placeRefused_ = false;
 };
 
 // The files the program makes beside a target while it saves: "<target>.talvesk-new-<id>" (a
@@ -180,10 +207,12 @@ bool saveText(const QString& path, const QString& text);
 // Rewrites a file whole with the given bytes (a FileRewrite). False on failure.
 bool saveBytes(const QString& path, const QByteArray& bytes);
 
-// One file of a group: its new bytes, or nothing when the group removes it.
+// One file of a group: its new bytes, or nothing when the group removes it; and the most its
+// mode may allow (that of the file its bytes came from).
 struct GroupFile {
     QString path;
     std::optional<QByteArray> bytes;
+    unsigned maxMode = 0777;
 };
 // How the save of a group ended: every file changed; none changed (each has its old bytes); or
 // a rename failed and not every file could be put back at once: the group's journal stays, and
@@ -213,10 +242,6 @@ bool saveFiles(const QList<std::pair<QString, QByteArray>>& files);
 // the temporaries of downloads cut off go as well in every folder below (no links followed, a
 // bounded depth). The targets that could not be put back; their journal stays for the next start.
 QStringList recoverSaves(const QStringList& folders, const QStringList& trees = {});
-// A free name beside `target` (found whatever its case) by the rule above, for a file that arrives by other means than a
-// FileRewrite (it is created empty); empty when none can be made. A leftover is removed at the
-// next start.
-QString temporaryBeside(const QString& target);
 
 // The lines of GBK text (CR LF, LF or CR ends; a final line end makes no extra line).
 QStringList gbkLines(const QByteArray& bytes);
@@ -244,11 +269,13 @@ std::optional<TextLines> readTextLines(const QString& path);
 QByteArray toGbk(const QString& text);
 QString fromGbk(const QByteArray& bytes);
 
-// Whether this user's saves can be made in `folder` as it is spelled (no lookup of the case): a
-// file made there takes a byte (one without a name, which never shows in the folder and goes with
-// its close; where the file system makes no such file, the folder's permissions and the room left
-// answer), and every file there whose name matches one of `names` (wildcards, any case) can be
-// replaced by this user, a file that allows no writing at all excepted (the rewrite keeps it).
+// Whether this user's saves can be made in `folder` as it is spelled (no lookup of the case): the
+// folder is one a save writes into, a file made there takes a byte (one without a name, which
+// never shows in the folder and goes with its close; where the file system makes no such file,
+// the folder's permissions and the room left answer), and the file at each of the saves' `names`
+// (found whatever its case, as a save finds it) is one a save replaces by its own rule: nothing,
+// a link, or a file this user may replace; a file that allows no writing at all excepted (the
+// rewrite keeps it).
 bool savesCanBeMadeIn(const QString& folder, const QStringList& names);
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/files_saves.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -17,30 +18,31 @@ namespace {
 
 constexpr int AppendFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-// A regular file of one name. A second name elsewhere (a hard link put in the file's place) is
-// refused as a symbolic link is: whoever may write in the folder could give it any file that the
-// program may write.
-bool isSingleFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink <= 1; }
+// A regular file of one name, the running user's own. Another user's file there, planted where
+// anyone may write, would take what the program writes where that user reads it; and a second
+// name elsewhere (a hard link put in the file's place) could give it any file that the program
+// may write.
+bool isOwnSingleFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink <= 1 && st.st_uid == ::geteuid(); }
 
 } // namespace
 
 namespace detail {
 
-int openToAppend(const QByteArray& path)
+int openToAppend(int dir, const QByteArray& name)
 {
     // A pipe or a device is refused before it is opened; one put in the file's place between the
     // look and the open is opened without waiting for a reader and refused before any byte.
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0)
+    if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return -1;
-    if (!isSingleFile(st)) {
+    if (!isOwnSingleFile(st)) {
         errno = EINVAL;
         return -1;
     }
-    const int fd = ::open(path.constData(), AppendFlags);
+    const int fd = ::openat(dir, name.constData(), AppendFlags);
     if (fd < 0)
         return -1;
-    if (::fstat(fd, &st) != 0 || !isSingleFile(st)) {
+    if (::fstat(fd, &st) != 0 || !isOwnSingleFile(st)) {
         ::close(fd);
         errno = EINVAL;
         return -1;
@@ -54,18 +56,20 @@ bool appendText(const QString& path, const QString& text)
 {
     if (path.isEmpty() || pathHoldsNul(path))
         return false;
-    // The folder is found whatever the case of its name, like every file of the installation.
-    // The text goes into a regular file of that name alone: a link in its place is not followed
-    // (whoever may write in the folder could point it at any file the program may write), a
-    // missing file is made new (never through a dangling link), and a pipe, a device or a file
-    // with a second name is refused.
-    const QByteArray native = QFile::encodeName(resolvePathForWrite(path));
+    // The folder is found whatever the case of its name, like every file of the installation, and
+    // held as every write's is. The text goes into a regular file of that name alone: a link in
+    // its place is not followed, a missing file is made new (never through a dangling link), and
+    // a pipe, a device, another user's file or a file with a second name is refused.
+    const auto [folderPath, name] = detail::splitPath(QFile::encodeName(QFileInfo(resolvePathForWrite(path)).absoluteFilePath()));
+    const detail::HeldFolder folder = detail::holdFolder(folderPath, false);
+    if (!folder.isOpen())
+        return false;
     int fd = -1;
     bool made = false;
     for (int attempt = 0; fd < 0 && attempt < 2; ++attempt) {
-        fd = detail::openToAppend(native);
+        fd = detail::openToAppend(folder.fd(), name);
         if (fd < 0 && errno == ENOENT) {
-            fd = ::open(native.constData(), AppendFlags | O_CREAT | O_EXCL, 0666);
+            fd = ::openat(folder.fd(), name.constData(), AppendFlags | O_CREAT | O_EXCL, 0666);
             made = fd >= 0;
         }
         // Made by another between the look and the create: looked at again.
@@ -76,13 +80,14 @@ bool appendText(const QString& path, const QString& text)
         return false;
     const QByteArray bytes = toGbk(text);
     const bool written = detail::writeAll(fd, bytes.constData(), bytes.size());
+    struct stat st {};
+    const bool identified = ::fstat(fd, &st) == 0;
     // Some file systems report a failed write only when the file is closed.
     const bool done = ::close(fd) == 0 && written;
     // A file made now that took nothing (a full disk, a file-size limit of 0) is not left behind
     // empty.
-    struct stat st {};
-    if (!done && made && ::lstat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
-        ::unlink(native.constData());
+    if (!done && made && identified && st.st_size == 0 && detail::sameFile(folder.fd(), name, st.st_dev, st.st_ino))
+        ::unlinkat(folder.fd(), name.constData(), 0);
     return done;
 }
 

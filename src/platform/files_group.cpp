@@ -25,17 +25,13 @@ std::function<void(const QString&)>& groupRenameHook()
     return hook;
 }
 
-QByteArray folderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash <= 0 ? QByteArray("/") : path.left(slash);
-}
-
 } // namespace
 
 void setGroupRenameHook(std::function<void(const QString& path)> hook) { groupRenameHook() = std::move(hook); }
 
-// The save of one group: its members' new files, their old files kept, its journal.
+// The save of one group: its members' new files, their old files kept, its journal. Every name
+// is made, renamed and removed in the group's one folder, held from the first look to the last
+// rename.
 class FileGroup {
 public:
     explicit FileGroup(const std::vector<GroupFile>& files)
@@ -46,7 +42,9 @@ public:
             // The installation's own spelling of its folders and files is kept.
             if (!f.path.isEmpty() && !pathHoldsNul(f.path))
                 m.target = QFile::encodeName(QFileInfo(resolvePathForWrite(f.path)).absoluteFilePath());
+            m.name = splitPath(m.target).second;
             m.bytes = f.bytes;
+            m.maxMode = f.maxMode;
             members_.push_back(std::move(m));
         }
     }
@@ -61,95 +59,102 @@ public:
     {
         if (members_.empty())
             return GroupSave::Saved;
+        // The journal names the group's files by their names in its folder: a group's files lie
+        // in one folder.
+        const QByteArray folder = splitPath(members_.front().target).first;
+        for (const Member& m : members_)
+            if (m.target.isEmpty() || splitPath(m.target).first != folder)
+                return GroupSave::NotSaved;
+        folder_ = std::make_shared<HeldFolder>(holdFolder(folder, false));
+        if (!folder_->isOpen())
+            return GroupSave::NotSaved;
+        const int dir = folder_->fd();
         for (Member& m : members_) {
             // A folder (or another kind of file) in a target's place is neither replaced nor kept.
             struct stat st {};
-            if (m.target.isEmpty() || (::lstat(m.target.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)))
+            if (::fstatat(dir, m.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
                 return GroupSave::NotSaved;
             if (!m.bytes)
                 continue;
-            m.rewrite = std::make_unique<FileRewrite>(QFile::decodeName(m.target));
+            m.rewrite.reset(new FileRewrite(folder_, m.target, m.name, m.maxMode));
             if (!m.rewrite->open() || m.rewrite->write(*m.bytes) != m.bytes->size() || !m.rewrite->complete())
                 return GroupSave::NotSaved;
         }
         if (members_.size() == 1)
             return replace(members_.front()) ? GroupSave::Saved : GroupSave::NotSaved;
-        // The journal names the group's files by their names in its folder: a group's files lie
-        // in one folder.
-        folder_ = folderOf(members_.front().target);
-        for (const Member& m : members_)
-            if (folderOf(m.target) != folder_)
-                return GroupSave::NotSaved;
         if (!begin())
             return GroupSave::NotSaved;
         for (Member& m : members_) {
             if (const auto& hook = groupRenameHook())
                 hook(QFile::decodeName(m.target));
-            if ((m.movedAside && ::rename(m.target.constData(), keptName(m).constData()) != 0) || !replace(m))
+            if ((m.movedAside && ::renameat(dir, m.name.constData(), dir, keptName(m).constData()) != 0) || !replace(m))
                 return undo();
         }
         // The group is whole: its journal says so before the old files go, so that a crash
         // meanwhile has the next start remove the rest of them instead of putting them back.
         // Where that cannot be said, the journal goes first and the old files after it.
-        syncFolder(folder_);
+        folder_->sync();
         const bool marked = markDone();
         if (!marked) {
-            ::unlink(journal_.constData());
-            syncFolder(folder_);
+            ::unlinkat(dir, journal_.constData(), 0);
+            folder_->sync();
         }
         for (const Member& m : members_)
             if (m.kept)
-                ::unlink(keptName(m).constData());
+                ::unlinkat(dir, keptName(m).constData(), 0);
         if (marked) {
-            syncFolder(folder_);
-            ::unlink(journal_.constData());
+            folder_->sync();
+            ::unlinkat(dir, journal_.constData(), 0);
         }
         return GroupSave::Saved;
     }
 
 private:
     struct Member {
-        QByteArray target;
+        QByteArray target; // the path, for the hooks
+        QByteArray name;   // its name in the group's folder
         std::optional<QByteArray> bytes;
+        unsigned maxMode = 0777;
         std::unique_ptr<FileRewrite> rewrite;
         bool kept = false;
         bool movedAside = false; // kept by a rename just before the file's own (no second names)
     };
 
-    QByteArray keptName(const Member& m) const { return m.target + OldMark + id_; }
+    QByteArray keptName(const Member& m) const { return m.name + OldMark + id_; }
 
     bool replace(Member& m)
     {
         if (m.rewrite)
             return m.rewrite->replaceTarget();
-        return ::unlink(m.target.constData()) == 0 || errno == ENOENT;
+        return ::unlinkat(folder_->fd(), m.name.constData(), 0) == 0 || errno == ENOENT;
     }
 
     // Keeps each old file under a second name and writes the journal that names them, synced to
     // disk with the names, before any file is replaced.
     bool begin()
     {
-        journalFd_ = createBeside(members_.front().target, GroupMark, journal_);
+        const int dir = folder_->fd();
+        journalFd_ = createBeside(dir, members_.front().name, GroupMark, journal_);
         if (journalFd_ < 0)
             return false;
         id_ = journal_.right(IdLength);
         std::vector<JournalEntry> entries;
         for (Member& m : members_) {
-            if (exists(m.target)) {
-                if (::link(m.target.constData(), keptName(m).constData()) != 0) {
+            if (exists(dir, m.name)) {
+                if (::linkat(dir, m.name.constData(), dir, keptName(m).constData(), 0) != 0) {
                     if (errno == EEXIST)
                         return abandon();
                     m.movedAside = true;
                 }
                 m.kept = true;
             }
-            entries.push_back({m.target.mid(folder_.size() + 1), m.kept, m.rewrite ? m.rewrite->temp_.right(IdLength) : QByteArray()});
+            entries.push_back({m.name, m.kept, m.rewrite ? m.rewrite->temp_.right(IdLength) : QByteArray()});
         }
         const QByteArray text = journalText(entries);
         const bool written = writeAll(journalFd_, text.constData(), text.size()) && ::fsync(journalFd_) == 0;
         const int fd = journalFd_;
         journalFd_ = -1;
-        if (::close(fd) != 0 || !written || !syncFolder(folder_))
+        if (::close(fd) != 0 || !written || !folder_->sync())
             return abandon();
         entries_ = std::move(entries);
         return true;
@@ -159,7 +164,7 @@ private:
     // was written: a pipe there must not hold the save, nor take the mark.
     bool markDone()
     {
-        const int fd = openToAppend(journal_);
+        const int fd = openToAppend(folder_->fd(), journal_);
         if (fd < 0)
             return false;
         const bool written = writeAll(fd, JournalDone, static_cast<qsizetype>(std::strlen(JournalDone))) && ::fsync(fd) == 0;
@@ -171,23 +176,23 @@ private:
     {
         for (const Member& m : members_)
             if (m.kept && !m.movedAside)
-                ::unlink(keptName(m).constData());
-        ::unlink(journal_.constData());
+                ::unlinkat(folder_->fd(), keptName(m).constData(), 0);
+        ::unlinkat(folder_->fd(), journal_.constData(), 0);
         return false;
     }
 
     GroupSave undo()
     {
-        if (!rollBack(folder_, id_, entries_).isEmpty())
+        if (!rollBack(*folder_, id_, entries_).isEmpty())
             return GroupSave::Unfinished;
-        syncFolder(folder_);
-        ::unlink(journal_.constData());
+        folder_->sync();
+        ::unlinkat(folder_->fd(), journal_.constData(), 0);
         return GroupSave::NotSaved;
     }
 
     std::vector<Member> members_;
-    QByteArray folder_;
-    QByteArray journal_;
+    std::shared_ptr<HeldFolder> folder_;
+    QByteArray journal_; // its name in the folder
     QByteArray id_;
     int journalFd_ = -1;
     std::vector<JournalEntry> entries_;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::detail {
@@ -50,28 +52,33 @@ bool journalCutShort(const QByteArray& text)
     return text.size() < head.size() ? head.startsWith(text) : text.startsWith(head);
 }
 
-QList<QByteArray> rollBack(const QByteArray& folder, const QByteArray& id, const std::vector<JournalEntry>& entries)
+QList<QByteArray> rollBack(const HeldFolder& folder, const QByteArray& id, const std::vector<JournalEntry>& entries)
 {
+    const int dir = folder.fd();
     QList<QByteArray> failed;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        const QByteArray target = folder + '/' + it->name;
-        if (!it->newId.isEmpty())
-            ::unlink(QByteArray(target + NewMark + it->newId).constData());
+        const QByteArray& target = it->name;
+        // A temporary goes only while it is the running user's: another user may have put a file
+        // of theirs at its name.
+        struct stat st {};
+        const QByteArray temp = target + NewMark + it->newId;
+        if (!it->newId.isEmpty() && ::fstatat(dir, temp.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            ::unlinkat(dir, temp.constData(), 0);
         bool back = true;
         if (it->kept) {
             const QByteArray kept = target + OldMark + id;
-            if (exists(kept)) {
+            if (exists(dir, kept)) {
                 // A second name of the file still in place: the rename leaves both names.
-                back = ::rename(kept.constData(), target.constData()) == 0 && (!exists(kept) || ::unlink(kept.constData()) == 0);
+                back = ::renameat(dir, kept.constData(), dir, target.constData()) == 0 && (!exists(dir, kept) || ::unlinkat(dir, kept.constData(), 0) == 0);
             } else {
                 // Not yet moved aside where the file system has no second names: still in place.
-                back = exists(target);
+                back = exists(dir, target);
             }
-        } else if (::unlink(target.constData()) != 0 && errno != ENOENT) {
+        } else if (::unlinkat(dir, target.constData(), 0) != 0 && errno != ENOENT) {
             back = false;
         }
         if (!back)
-            failed << target;
+            failed << folder.path() + '/' + target;
     }
     return failed;
 }

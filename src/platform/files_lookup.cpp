@@ -1,6 +1,7 @@
 // The case-insensitive name lookup of the installation's files and folders.
 
 #include "platform/files.h"
+#include "platform/files_saves.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -211,6 +212,10 @@ QString resolvePath(const QString& path)
     const auto [found, whole] = matchParts(path);
     return whole ? found : path;
 }
+
+namespace detail {
+QString installationRoot() { return lookupRoot(); }
+} // namespace detail
 
 void setLookupRoot(const QString& folder)
 {

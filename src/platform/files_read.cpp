@@ -2,6 +2,7 @@
 // lines kept per version.
 
 #include "platform/files.h"
+#include "platform/files_saves.h"
 
 #include <QFile>
 #include <QHash>
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace platform {
+
+using detail::Fd;
 
 namespace {
 
@@ -187,39 +190,6 @@ void noteRefusedLink(const QString& path)
         observer(path);
 }
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    Fd& operator=(int fd)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-        return *this;
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// `path` split into the folder it names a file in and that file's name ("." for a path that ends
-// in a slash, which names a folder).
-std::pair<QByteArray, QByteArray> splitPath(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-    QByteArray name = path.mid(slash + 1);
-    return {std::move(folder), name.isEmpty() ? QByteArray(".") : std::move(name)};
-}
-
 enum class Found { Entry, Missing, Refused };
 
 // The entry the file at `native` ends at once the links at its own name that may be followed are
@@ -232,7 +202,7 @@ Found findEntry(const QByteArray& native, Fd& dir, QByteArray& name, struct stat
         return Found::Missing;
     if (!S_ISLNK(st.st_mode))
         return Found::Entry;
-    auto [folder, own] = splitPath(native);
+    auto [folder, own] = detail::splitPath(native);
     dir = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     name = std::move(own);
     for (int links = 0; dir.get() >= 0 && links <= MaxLinks; ++links) {
@@ -254,7 +224,7 @@ Found findEntry(const QByteArray& native, Fd& dir, QByteArray& name, struct stat
         const ssize_t n = ::readlinkat(link.get(), "", target, sizeof target);
         if (n <= 0 || n >= ssize_t(sizeof target))
             return Found::Missing;
-        auto [to, toName] = splitPath(QByteArray(target, n));
+        auto [to, toName] = detail::splitPath(QByteArray(target, n));
         dir = ::openat(to.startsWith('/') ? AT_FDCWD : dir.get(), to.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         name = std::move(toName);
     }
@@ -341,8 +311,9 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     // How the open went, then how the last read went.
     ReadStatus status() const { return status_; }
-    // The file's version as opened.
+    // The file's version and permission bits as opened.
     FileVersion version() const { return versionOf(st_); }
+    unsigned mode() const { return st_.st_mode & 07777; }
     // The file's version as it stands now.
     std::optional<FileVersion> currentVersion() const
     {
@@ -461,6 +432,7 @@ WholeFile readWholeFile(const QString& path, qint64 maxBytes)
     if (!f.isOpen())
         return whole;
     whole.version = f.version();
+    whole.mode = f.mode();
     std::optional<QByteArray> bytes = f.read(0);
     whole.status = f.status();
     if (bytes)

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -20,48 +21,55 @@ using namespace detail;
 
 namespace {
 
-bool isRegularFile(const QByteArray& path)
-{
-    struct stat st {};
-    return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // Whether `st` is of a regular file of the user the program runs as. Whoever else may write in a
 // shared folder can plant files under the names of the program's leftovers there: only the
 // running user's are acted on. Another user's are that user's to recover, at that user's start.
 bool isOwnRegularFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == ::geteuid(); }
 
-bool isOwnRegularFile(const QByteArray& path)
+bool isOwnRegularFile(int dir, const QByteArray& name)
 {
     struct stat st {};
-    return ::lstat(path.constData(), &st) == 0 && isOwnRegularFile(st);
+    return ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && isOwnRegularFile(st);
 }
 
-QList<QByteArray> namesIn(const QByteArray& folder)
+bool isRegularFile(int dir, const QByteArray& name)
+{
+    struct stat st {};
+    return ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+}
+
+// The names in the folder `dir`.
+QList<QByteArray> namesIn(int dir)
 {
     QList<QByteArray> out;
-    if (DIR* d = ::opendir(folder.constData())) {
+    const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return out;
+    if (DIR* d = ::fdopendir(fd)) {
         while (const dirent* e = ::readdir(d))
             if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
                 out << QByteArray(e->d_name);
         ::closedir(d);
+    } else {
+        ::close(fd);
     }
     return out;
 }
 
-// The groups left in `folder`: each put back from its old copies (or, one that had ended, rid
-// of them), then the folder's leftovers removed. Only what a save of the program could have left
-// goes: a temporary, a journal in the program's form, and an old copy of a group whose journal
-// was here, each of the running user's own; the files a journal names are put back whoever owns
-// them. The files that could not be put back are added to `notRestored`.
-void recoverFolder(const QByteArray& folder, QStringList& notRestored)
+// The groups left in the held folder: each put back from its old copies (or, one that had ended,
+// rid of them), then the folder's leftovers removed. Only what a save of the program could have
+// left goes: a temporary, a journal in the program's form, and an old copy of a group whose
+// journal was here, each of the running user's own; the files a journal names are put back
+// whoever owns them. The files that could not be put back are added to `notRestored`.
+void recoverFolder(const HeldFolder& folder, QStringList& notRestored)
 {
+    const int dir = folder.fd();
     QSet<QByteArray> ended; // the ids of the groups whose journal was here and is dealt with
-    for (const QByteArray& name : namesIn(folder)) {
+    for (const QByteArray& name : namesIn(dir)) {
         const auto group = splitMarked(name, GroupMark);
-        const QByteArray journal = folder + '/' + name;
+        const QByteArray journal = folder.path() + '/' + name;
         struct stat st {};
-        if (!group || ::lstat(journal.constData(), &st) != 0 || !isOwnRegularFile(st))
+        if (!group || ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !isOwnRegularFile(st))
             continue;
         const WholeFile text = readWholeFile(QFile::decodeName(journal), MaxJournalBytes);
         // Another file put in its place since the look is not the journal looked at.
@@ -82,8 +90,8 @@ void recoverFolder(const QByteArray& folder, QStringList& notRestored)
         } else if (parsed->done) {
             bool gone = true;
             for (const JournalEntry& e : parsed->entries) {
-                const QByteArray kept = folder + '/' + e.name + OldMark + group->second;
-                if (e.kept && isRegularFile(kept) && ::unlink(kept.constData()) != 0)
+                const QByteArray kept = e.name + OldMark + group->second;
+                if (e.kept && isRegularFile(dir, kept) && ::unlinkat(dir, kept.constData(), 0) != 0)
                     gone = false;
             }
             // The old copies that stay are removed by a later start.
@@ -94,45 +102,37 @@ void recoverFolder(const QByteArray& folder, QStringList& notRestored)
                 notRestored << QFile::decodeName(target);
             continue;
         }
-        syncFolder(folder);
-        ::unlink(journal.constData());
+        folder.sync();
+        ::unlinkat(dir, name.constData(), 0);
         ended.insert(group->second);
     }
-    for (const QByteArray& name : namesIn(folder)) {
+    for (const QByteArray& name : namesIn(dir)) {
         const auto old = splitMarked(name, OldMark);
-        const QByteArray path = folder + '/' + name;
-        if ((splitMarked(name, NewMark) || (old && ended.contains(old->second))) && isOwnRegularFile(path))
-            ::unlink(path.constData());
+        if ((splitMarked(name, NewMark) || (old && ended.contains(old->second))) && isOwnRegularFile(dir, name))
+            ::unlinkat(dir, name.constData(), 0);
     }
 }
 
-// The download temporaries left below `folder`, in every folder under it that is no link, at
-// most MaxDepth down and MaxFolders in all: the program writes nothing deeper.
-void removeTemporariesBelow(const QByteArray& folder, QSet<std::pair<quint64, quint64>>& seen)
+// The download temporaries left in the folder `dir` and below it, in every folder under it that
+// is no link, at most MaxDepth down and MaxFolders in all: the program writes nothing deeper.
+// Each folder is entered through the one above it, never by its path again.
+void removeTemporariesBelow(int dir, int depth, int& listed, QSet<std::pair<quint64, quint64>>& seen)
 {
-    struct stat top {};
-    if (::stat(folder.constData(), &top) != 0 || seen.contains({top.st_dev, top.st_ino}))
-        return;
-    seen.insert({top.st_dev, top.st_ino});
     constexpr int MaxDepth = 8;
     constexpr int MaxFolders = 4096;
-    std::vector<std::pair<QByteArray, int>> pending{{folder, 0}};
-    int listed = 0;
-    while (!pending.empty() && listed < MaxFolders) {
-        const auto [current, depth] = pending.back();
-        pending.pop_back();
-        ++listed;
-        for (const QByteArray& name : namesIn(current)) {
-            const QByteArray path = current + '/' + name;
-            struct stat st {};
-            if (::lstat(path.constData(), &st) != 0)
-                continue;
-            if (isOwnRegularFile(st) && splitMarked(name, NewMark))
-                ::unlink(path.constData());
-            else if (S_ISDIR(st.st_mode) && depth < MaxDepth && !seen.contains({st.st_dev, st.st_ino})) {
-                seen.insert({st.st_dev, st.st_ino});
-                pending.push_back({path, depth + 1});
-            }
+    if (++listed > MaxFolders)
+        return;
+    for (const QByteArray& name : namesIn(dir)) {
+        struct stat st {};
+        if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (isOwnRegularFile(st) && splitMarked(name, NewMark)) {
+            ::unlinkat(dir, name.constData(), 0);
+        } else if (S_ISDIR(st.st_mode) && depth < MaxDepth && !seen.contains({st.st_dev, st.st_ino})) {
+            seen.insert({st.st_dev, st.st_ino});
+            const Fd sub(::openat(dir, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (sub.get() >= 0)
+                removeTemporariesBelow(sub.get(), depth + 1, listed, seen);
         }
     }
 }
@@ -144,23 +144,29 @@ QStringList recoverSaves(const QStringList& folders, const QStringList& trees)
     QStringList notRestored;
     // A folder named twice (in two spellings, or through a link) is dealt with once.
     QSet<std::pair<quint64, quint64>> seen;
-    QList<QByteArray> walk;
+    std::vector<HeldFolder> walk;
     const QStringList all = folders + trees;
     for (qsizetype i = 0; i < all.size(); ++i) {
         if (all[i].isEmpty() || pathHoldsNul(all[i]))
             continue;
-        const QByteArray folder = QFile::encodeName(QDir::cleanPath(QFileInfo(resolvePath(all[i])).absoluteFilePath()));
+        HeldFolder folder = holdFolder(QFile::encodeName(QDir::cleanPath(QFileInfo(resolvePath(all[i])).absoluteFilePath())), false);
         struct stat st {};
-        if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || seen.contains({st.st_dev, st.st_ino}))
+        if (!folder.isOpen() || ::fstat(folder.fd(), &st) != 0 || seen.contains({st.st_dev, st.st_ino}))
             continue;
         seen.insert({st.st_dev, st.st_ino});
         recoverFolder(folder, notRestored);
         if (i >= folders.size())
-            walk << folder;
+            walk.push_back(std::move(folder));
     }
     QSet<std::pair<quint64, quint64>> walked;
-    for (const QByteArray& folder : walk)
-        removeTemporariesBelow(folder, walked);
+    for (const HeldFolder& folder : walk) {
+        int listed = 0;
+        struct stat st {};
+        if (::fstat(folder.fd(), &st) != 0 || walked.contains({st.st_dev, st.st_ino}))
+            continue;
+        walked.insert({st.st_dev, st.st_ino});
+        removeTemporariesBelow(folder.fd(), 0, listed, walked);
+    }
     return notRestored;
 }
 

@@ -56,11 +56,11 @@ std::optional<std::pair<QByteArray, QByteArray>> splitMarked(const QByteArray& n
     return std::pair{name.left(at), id};
 }
 
-int createBeside(const QByteArray& target, const char* mark, QByteArray& name)
+int createBeside(int dir, const QByteArray& target, const char* mark, QByteArray& name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = target + mark + newId();
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -81,22 +81,6 @@ bool writeAll(int fd, const char* d, qsizetype left)
     return true;
 }
 
-bool exists(const QByteArray& path)
-{
-    struct stat st {};
-    return ::lstat(path.constData(), &st) == 0;
-}
-
-bool syncFolder(const QByteArray& folder)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
 } // namespace detail
 
 bool holdsSaveMark(const QString& name)
@@ -110,28 +94,44 @@ bool holdsSaveMark(const QString& name)
 void setSaveCommitHook(std::function<bool(const QString& path)> hook) { commitHook() = std::move(hook); }
 
 // The target's own name is kept: a symbolic link there is replaced by the rename, not followed.
-FileRewrite::FileRewrite(const QString& target)
+FileRewrite::FileRewrite(const QString& target, unsigned maxMode) : maxMode_(maxMode)
 {
     if (!target.isEmpty() && !pathHoldsNul(target))
-        target_ = QFile::encodeName(target);
+        target_ = QFile::encodeName(QFileInfo(target).absoluteFilePath());
+}
+
+FileRewrite::FileRewrite(std::shared_ptr<const HeldFolder> folder, const QByteArray& target, const QByteArray& name, unsigned maxMode)
+    : target_(target), folder_(std::move(folder)), name_(name), maxMode_(maxMode)
+{
 }
 
 FileRewrite::~FileRewrite() { cancelWriting(); }
 
-bool FileRewrite::open()
+bool FileRewrite::open(bool makeFolders)
 {
     if (target_.isEmpty() || fd_ >= 0 || !temp_.isEmpty())
         return false;
-    // A read-only file is the candidate's (or the installer's) choice: it is kept, whoever runs
-    // the program; a rename alone would replace it.
-    struct stat st {};
-    if (::lstat(target_.constData(), &st) == 0 && S_ISREG(st.st_mode) && ((st.st_mode & 0222) == 0 || ::access(target_.constData(), W_OK) != 0))
+    placeRefused_ = false;
+    written_ = {};
+    if (!folder_) {
+        auto [folder, name] = splitPath(target_);
+        HoldFailure why = HoldFailure::None;
+        auto held = std::make_shared<HeldFolder>(holdFolder(folder, makeFolders, &why));
+        placeRefused_ = why == HoldFailure::Refused;
+        if (!held->isOpen())
+            return false;
+        folder_ = std::move(held);
+        name_ = std::move(name);
+    }
+    if (judgeSaveTarget(folder_->fd(), name_) != SaveTarget::Replaceable)
         return false;
-    fd_ = createBeside(target_, NewMark, temp_);
-    if (fd_ < 0) {
-        temp_.clear();
+    fd_ = createBeside(folder_->fd(), name_, NewMark, temp_);
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+        cancelWriting();
         return false;
     }
+    written_ = {static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
     failed_ = false;
     return true;
 }
@@ -152,8 +152,9 @@ void FileRewrite::cancelWriting()
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
-    if (!temp_.isEmpty())
-        ::unlink(temp_.constData());
+    // Only the file written goes: another put at its name is not the program's to remove.
+    if (!temp_.isEmpty() && sameFile(folder_->fd(), temp_, written_.device, written_.inode))
+        ::unlinkat(folder_->fd(), temp_.constData(), 0);
     temp_.clear();
 }
 
@@ -161,10 +162,10 @@ bool FileRewrite::complete()
 {
     if (fd_ < 0 || failed_)
         return false;
-    struct stat old {}, now {};
-    const bool keepMode = ::lstat(target_.constData(), &old) == 0 && S_ISREG(old.st_mode) && ::fstat(fd_, &now) == 0 &&
-                          (old.st_mode & 07777) != (now.st_mode & 07777);
-    if ((keepMode && ::fchmod(fd_, old.st_mode & 07777) != 0) || ::fsync(fd_) != 0) {
+    // Private while it was written; its own mode just before it takes the target's place.
+    struct stat old {};
+    const bool replaces = ::fstatat(folder_->fd(), name_.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (::fchmod(fd_, writtenMode(replaces ? &old : nullptr, maxMode_)) != 0 || ::fsync(fd_) != 0) {
         failed_ = true;
         return false;
     }
@@ -182,10 +183,24 @@ bool FileRewrite::complete()
 
 bool FileRewrite::replaceTarget()
 {
-    if (temp_.isEmpty() || ::rename(temp_.constData(), target_.constData()) != 0)
+    if (temp_.isEmpty())
         return false;
-    temp_.clear();
-    return true;
+    const int dir = folder_->fd();
+    // Whoever may write in the folder may have renamed a file of theirs over the temporary: that
+    // one is neither renamed into place nor read as the program's.
+    if (!sameFile(dir, temp_, written_.device, written_.inode)) {
+        temp_.clear();
+        return false;
+    }
+    if (::renameat(dir, temp_.constData(), dir, name_.constData()) != 0)
+        return false;
+    const QByteArray moved = std::exchange(temp_, QByteArray());
+    if (sameFile(dir, name_, written_.device, written_.inode))
+        return true;
+    // Swapped between the look and the rename: what was renamed goes back out of the target's
+    // place, and the write failed.
+    ::renameat(dir, name_.constData(), dir, moved.constData());
+    return false;
 }
 
 bool FileRewrite::commit()
@@ -205,16 +220,6 @@ bool saveFiles(const QList<std::pair<QString, QByteArray>>& files)
     for (const auto& [path, bytes] : files)
         group.push_back({path, bytes});
     return saveGroup(group) == GroupSave::Saved;
-}
-
-QString temporaryBeside(const QString& target)
-{
-    QByteArray name;
-    const int fd = target.isEmpty() || pathHoldsNul(target) ? -1 : createBeside(QFile::encodeName(resolvePathForWrite(target)), NewMark, name);
-    if (fd < 0)
-        return {};
-    ::close(fd);
-    return QFile::decodeName(name);
 }
 
 } // namespace platform

@@ -1,16 +1,101 @@
 #pragma once
 // What the whole-file rewrite, the groups of files, the append and the start's recovery share:
-// the names made beside a target, the system calls of a save, the open of a file to append to,
-// the journal of a group and its putting back. Private to the file helpers.
+// the folder a write is made in, held open; the names made beside a target; the system calls of
+// a save; the open of a file to append to; the journal of a group and its putting back. Private
+// to the file helpers.
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 #include <optional>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
 namespace platform::detail {
+
+// A descriptor that closes itself.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { reset(-1); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd& operator=(int fd)
+    {
+        reset(fd);
+        return *this;
+    }
+    void reset(int fd);
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+// `path` split into the folder it names a file in and that file's name ("." for a path that ends
+// in a slash, which names a folder).
+std::pair<QByteArray, QByteArray> splitPath(const QByteArray& path);
+
+// A folder held open by a descriptor, into which a write is made from its judgement to its
+// rename: nothing is looked up again by its path in between, so a folder on the way swapped for
+// a link meanwhile changes nothing.
+class HeldFolder {
+public:
+    HeldFolder() = default;
+    HeldFolder(int fd, QByteArray path) : fd_(fd), path_(std::move(path)) {}
+    ~HeldFolder();
+    HeldFolder(HeldFolder&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
+    HeldFolder& operator=(HeldFolder&& other) noexcept;
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    // The folder as it was asked for, for the names of the files in it that hooks and logs see.
+    const QByteArray& path() const { return path_; }
+    // Its names made, renamed or removed reach the disk.
+    bool sync() const;
+
+private:
+    int fd_ = -1;
+    QByteArray path_;
+};
+
+// The installation folder as setLookupRoot set it (clean and absolute), or empty.
+QString installationRoot();
+
+// Why a folder could not be held.
+enum class HoldFailure { None, Missing, Refused, Failed };
+
+// Holds the folder `folder` (an absolute path, as spelled) for writing into. Below the
+// installation folder (setLookupRoot) every name on the way is judged as the readers judge a
+// link at a file's name: a folder or a link there must be the running user's or the owner's of
+// the folder it stands in, as whoever else may write in a shared folder could put there a folder
+// or a link of theirs that leads anywhere. A link so made is followed as the system follows it; a
+// folder or link of anyone else is Refused. With `make`, a missing folder below the installation
+// is made, as the running user's. Above the installation, and for a folder outside it, the
+// folders are taken as the system finds them.
+HeldFolder holdFolder(const QByteArray& folder, bool make, HoldFailure* why = nullptr);
+
+// What a save would do at the name `name` in the held folder `dir`, by one rule for the save
+// itself and for the start's question whether the saves can be made.
+enum class SaveTarget {
+    Replaceable, // nothing there, a link (replaced, never written through), or a file this user may replace
+    KeptByDesign, // a regular file that allows no writing at all: kept, the save fails
+    Blocked,      // a folder, a pipe or a device; a file this user may not write; in a sticky folder, another user's
+};
+SaveTarget judgeSaveTarget(int dir, const QByteArray& name);
+
+// The permission bits a new file gets (what the umask leaves of read and write for all).
+mode_t newFileMode();
+// The permission bits of a file written over `old` (the entry at its name, when there is one):
+// the old file's where it is a regular file of the running user's own, never its set-id or
+// sticky bits; otherwise those of a new file. And never more than `cap`: a file is no more open
+// than the file its bytes came from.
+mode_t writtenMode(const struct stat* old, mode_t cap);
 
 // The marks of the names made beside a target; each is followed by an id of IdLength characters.
 inline constexpr char NewMark[] = ".talvesk-new-";
@@ -24,22 +109,23 @@ bool isIdChar(char c);
 // such a name, or is one the program could not have made.
 std::optional<std::pair<QByteArray, QByteArray>> splitMarked(const QByteArray& name, const char* mark);
 
-// Creates an empty file under a free name `target` + `mark` + id, with the mode of a plain create
-// (what the umask leaves of read and write for all). -1 when none can be made.
-int createBeside(const QByteArray& target, const char* mark, QByteArray& name);
+// Creates an empty file in `dir` under a free name `target` + `mark` + id, readable and writable
+// by the running user alone until it is given its final mode. -1 when none can be made.
+int createBeside(int dir, const QByteArray& target, const char* mark, QByteArray& name);
 
 // Writes all of `left` bytes, each write checked; false when any fails.
 bool writeAll(int fd, const char* d, qsizetype left);
 
-// Opens the regular file at `path` to append to it, a link there not followed; -1 for anything
-// else (a file with a second name too), without waiting for the other end of a pipe.
-int openToAppend(const QByteArray& path);
+// Opens the regular file `name` in `dir` to append to it when it is the running user's own and
+// has no second name, a link there not followed; -1 for anything else, without waiting for the
+// other end of a pipe.
+int openToAppend(int dir, const QByteArray& name);
 
-// Whether anything (a link too) has the name `path`.
-bool exists(const QByteArray& path);
+// Whether anything (a link too) has the name `name` in `dir`.
+bool exists(int dir, const QByteArray& name);
 
-// Names made, renamed or removed in a folder reach the disk with the folder's own sync.
-bool syncFolder(const QByteArray& folder);
+// Whether the name `name` in `dir` (a link not followed) stands for the file of that identity.
+bool sameFile(int dir, const QByteArray& name, quint64 device, quint64 inode);
 
 // One file of a group as its journal names it: its name in the group's folder, whether its old
 // file is kept beside it, and the id of its temporary (none: the group removes the file). The
@@ -72,9 +158,9 @@ bool journalCutShort(const QByteArray& text);
 // A journal is small: more than this is none of ours.
 inline constexpr qint64 MaxJournalBytes = 1 << 20;
 
-// Puts the files of a group back as they were before it, the last first: each kept old file
-// takes its name again, a file the group made is removed, and the temporaries go. The names of
-// the files that could not be put back.
-QList<QByteArray> rollBack(const QByteArray& folder, const QByteArray& id, const std::vector<JournalEntry>& entries);
+// Puts the files of a group in the held folder back as they were before it, the last first: each
+// kept old file takes its name again, a file the group made is removed, and the temporaries go.
+// The paths of the files that could not be put back.
+QList<QByteArray> rollBack(const HeldFolder& folder, const QByteArray& id, const std::vector<JournalEntry>& entries);
 
 } // namespace platform::detail

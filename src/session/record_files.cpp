@@ -60,18 +60,21 @@ QString paperWrongListPath(const QString& appPath, int slot)
     return recordPath(appPath, QStringLiteral("1824") + QStringLiteral("%1").arg(slot, 2, 10, QChar(u'0')).right(2));
 }
 
-std::optional<std::optional<QByteArray>> readRecordBytesChecked(const QString& path, const QString& tag)
+std::optional<std::optional<QByteArray>> readRecordBytesChecked(const QString& path, const QString& tag, unsigned* mode)
 {
     // A link another user put at a record's name is no record: none yet, and the next save puts
     // the candidate's own in its place.
-    if (!platform::existsToRead(platform::resolvePath(path)))
+    const QString real = platform::resolvePath(path);
+    if (!platform::existsToRead(real))
         return std::optional<QByteArray>();
-    std::optional<QByteArray> bytes = platform::readBytes(path);
-    if (!bytes) {
+    platform::WholeFile whole = platform::readWholeFile(real, platform::TextFileMaxBytes);
+    if (whole.status != platform::ReadStatus::Read) {
         reportFailure(tag, runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + QStringLiteral(", read failed: ") + path);
         return std::nullopt;
     }
-    return bytes;
+    if (mode)
+        *mode = whole.mode;
+    return std::move(whole.bytes);
 }
 
 std::optional<QStringList> readRecordLinesChecked(const QString& path, const QString& tag)
@@ -97,14 +100,14 @@ platform::GroupSave writeRecordGroup(const std::vector<platform::GroupFile>& fil
     std::vector<platform::GroupFile> targets;
     std::vector<std::size_t> changing; // the place in `files` of each target
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const auto& [path, bytes] = files[i];
+        const auto& [path, bytes, maxMode] = files[i];
         // An installation's own spelling of the folder and file names is kept.
         const QString target = platform::resolvePathForWrite(path);
         // A file that holds these bytes already is left as it is (a read-only one too), and so
         // is a file to be removed that is not there.
         if (bytes ? platform::readBytes(target) == *bytes : !QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
             continue;
-        targets.push_back({target, bytes});
+        targets.push_back({target, bytes, maxMode});
         changing.push_back(i);
     }
     // Every file the group was to change is as it was before, now or from the next start.

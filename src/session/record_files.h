@@ -40,8 +40,10 @@ std::optional<QString> readListLineChecked(const QString& path, const QString& t
 QString readListLine(const QString& path, const QString& tag = QStringLiteral("records"));
 
 // The bytes of a record file as they stand, to put it back after a failed change: nothing inside
-// for a missing file; nothing at all when it exists and cannot be read, reported as above.
-std::optional<std::optional<QByteArray>> readRecordBytesChecked(const QString& path, const QString& tag = QStringLiteral("records"));
+// for a missing file; nothing at all when it exists and cannot be read, reported as above. With
+// `mode`, the permission bits of the file read (left as they are for a missing file).
+std::optional<std::optional<QByteArray>> readRecordBytesChecked(const QString& path, const QString& tag = QStringLiteral("records"),
+                                                                unsigned* mode = nullptr);
 
 // Rewrites a record file whole with `text` and the closing CR LF of a one-line write, through
 // the safe-save helper: the old file stays as it was until the new one is complete. The record

@@ -1,5 +1,6 @@
 #include "startup/start_values.h"
 
+#include "cover/paper_rules.h"
 #include "platform/files.h"
 #include "platform/value_store.h"
 #include "platform/vb_units.h"
@@ -53,12 +54,13 @@ bool recordsCanBeKept(const QString& appPath)
     if (!found.exists() && !found.isSymLink())
         return platform::savesCanBeMadeIn(appPath, {});
     // The files the candidate's saves replace: progress, favourites, wrong questions, scores, the
-    // random papers and their wrong lists, and the input-method option.
+    // random papers, the wrong list of each paper slot, and the input-method option.
     QStringList names;
     for (const QString& number : {records::UnitProgress, records::FavouriteList, records::FavouriteFlags, records::WrongList,
-                                  records::WrongFlags, records::ScoreHistory, QStringLiteral("288891"), QStringLiteral("288890"),
-                                  QStringLiteral("1824??")})
+                                  records::WrongFlags, records::ScoreHistory, QStringLiteral("288891"), QStringLiteral("288890")})
         names << number + QStringLiteral(".mxy");
+    for (int slot = 1; slot <= papers::SlotCount; ++slot)
+        names << QFileInfo(records::paperWrongListPath(appPath, slot)).fileName();
     return platform::savesCanBeMadeIn(folder, names);
 }
 

@@ -182,31 +182,13 @@ void FrmUpdata::TKUP()
         return;
     }
 
-    // The copy on disk is what the run works from: it takes the place of the old one only when
-    // it came whole and is the list whose stamp was compared.
-    const QString localList = installationFile(QStringLiteral("ksdata/288895.mxy"));
+    // The list's copy takes the place of the old one only when it came whole and is the list
+    // whose stamp was compared. It is fetched into memory, and the run works from what arrived:
+    // no file stands between that another user who may write in the record folder could put
+    // something else in.
     QByteArray listBytes;
-    {
-        // The record folder comes with the installation; one removed from outside is made again,
-        // as the records' own writes do, and one that cannot be made is said, not blamed on the
-        // network.
-        QDir().mkpath(QFileInfo(localList).absolutePath());
-        // Named as the saves name their temporaries: one left by a run cut off goes at the next
-        // start.
-        const QString arriving = platform::temporaryBeside(localList);
-        if (arriving.isEmpty()) {
-            reportNamed(runerr::PathFileAccess, localList);
-            Label2->setCaption(QStringLiteral("记录文件夹无法写入，不能升级。"));
-            return;
-        }
-        if (platform::downloadToFile(list, arriving, update::listMaxBytes())) {
-            if (auto bytes = platform::readBytes(arriving))
-                listBytes = std::move(*bytes);
-            else
-                reportNamed(runerr::FileNotFound, arriving);
-        }
-        QFile::remove(arriving);
-    }
+    if (!platform::downloadToMemory(list, listBytes, update::listMaxBytes()))
+        listBytes.clear();
     // The copy's transfer draws the window and answers the window system as the list's did: a
     // close meanwhile ends the run there too.
     if (closed())
@@ -216,8 +198,16 @@ void FrmUpdata::TKUP()
         showNoList();
         return;
     }
-    if (!platform::saveBytes(localList, listBytes))
+    // The record folder comes with the installation; one removed from outside is made again, as
+    // the records' own writes do, and a copy that cannot be kept is said, not blamed on the
+    // network.
+    const QString localList = installationFile(QStringLiteral("ksdata/288895.mxy"));
+    QDir().mkpath(QFileInfo(localList).absolutePath());
+    if (!platform::saveBytes(localList, listBytes)) {
         reportNamed(runerr::PathFileAccess, localList);
+        Label2->setCaption(QStringLiteral("记录文件夹无法写入，不能升级。"));
+        return;
+    }
 
     Label2->setCaption(QStringLiteral("题库有新版本。"));
     Hide();
@@ -280,15 +270,15 @@ void FrmUpdata::TKUP()
         }
         ++fetches;
         Label2->setCaption(update::progressText(reached, due, plan.name));
-        QDir().mkpath(QFileInfo(plan.localPath).absolutePath());
         // A link there is replaced by the file, never written through, as by every whole-file
-        // save.
+        // save; the folders on its way are judged again as the file is written, and missing ones
+        // made then.
         const platform::Download fetched = platform::downloadToFile(plan.url, plan.localPath, update::fileMaxBytes(), acceptContent, left);
         // Nothing of the window may be touched once it has gone (the program is ending).
         if (!self)
             return;
-        if (fetched.end == platform::Download::Refused) {
-            failures.add(update::Failure::RefusedContent, plan.name);
+        if (fetched.end == platform::Download::Refused || fetched.end == platform::Download::RefusedPlace) {
+            failures.add(fetched.end == platform::Download::Refused ? update::Failure::RefusedContent : update::Failure::RefusedPlace, plan.name);
             ++refused;
             continue;
         }

@@ -136,7 +136,8 @@ TEST_F(DownloadTest, AFailedTransferLeavesTheOldFileAndNoTemporary)
     }
     EXPECT_EQ(downloadToFile(QUrl(QStringLiteral("http://127.0.0.1:%1/f.rar").arg(closedPort)), target, Cap).end, Download::Failed);
     EXPECT_EQ(downloadToFile(QUrl(QStringLiteral("ftp://127.0.0.1/f.rar")), target, Cap).end, Download::NotAsked);
-    EXPECT_EQ(downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/f.rar")), dir.filePath(QStringLiteral("no/such/folder.mxy")), Cap).end,
+    // A file where its folder should be.
+    EXPECT_EQ(downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/f.rar")), target + QStringLiteral("/folder.mxy"), Cap).end,
               Download::NotWritten);
     EXPECT_EQ(readAll(target), "old");
 }

@@ -166,7 +166,7 @@ auto asUser(uid_t uid, F f)
 
 TEST_F(LinkRuleTest, SavesCanBeMadeOnlyWhereAFileTakesAByteAndTheRecordsAreTheUsers)
 {
-    const QStringList records = {QStringLiteral("288893.mxy"), QStringLiteral("1824??.mxy")};
+    const QStringList records = {QStringLiteral("288893.mxy"), QStringLiteral("182401.mxy")};
     const QString folder = install.path(QStringLiteral("ksdata"));
     ::chmod(native(install.root()).constData(), 0755);
     ::chmod(native(folder).constData(), 01777);

@@ -34,7 +34,6 @@ TEST(PathNul, APathHoldingNulWritesNothing)
              const std::vector<platform::GroupFile> group{{install.path(QStringLiteral("other.mxy")), QByteArray("other\r\n")}, {p, std::nullopt}};
              return platform::saveGroup(group) != platform::GroupSave::NotSaved;
          }},
-        {"temporaryBeside", [](const QString& p) { return !platform::temporaryBeside(p).isEmpty(); }},
         {"appendText", [](const QString& p) { return platform::appendText(p, QStringLiteral("log\r\n")); }},
         {"FileRewrite", [](const QString& p) {
              platform::FileRewrite r(p);

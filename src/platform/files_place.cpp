@@ -1,0 +1,220 @@
+// Where a write lands: its folder held open from its judgement to its rename, the rule by which a
+// name in it may be replaced, and the mode a written file gets.
+
+#include "platform/files.h"
+#include "platform/files_saves.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform::detail {
+
+namespace {
+
+constexpr int PathFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+// Swaps seen between a look at a name and its open before the hold gives up.
+constexpr int MaxLooks = 4;
+constexpr int MaxLinks = 40; // the system's own bound on a chain of links
+
+// The readers' rule for a link at a file's name, for every name on a write's way: made by the
+// running user, or by the owner of the folder it stands in.
+bool madeByTrusted(const struct stat& st, int folder)
+{
+    struct stat here {};
+    return st.st_uid == ::geteuid() || (::fstat(folder, &here) == 0 && st.st_uid == here.st_uid);
+}
+
+HoldFailure failureOf(int error) { return error == ENOENT || error == ENOTDIR ? HoldFailure::Missing : HoldFailure::Failed; }
+
+// Steps from the folder `cur` to its name `part`, judged; `links` counts the links followed.
+HoldFailure step(Fd& cur, const QByteArray& part, bool make, int& links)
+{
+    for (int look = 0; look < MaxLooks; ++look) {
+        struct stat st {};
+        if (::fstatat(cur.get(), part.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT || !make)
+                return failureOf(errno);
+            if (::mkdirat(cur.get(), part.constData(), 0777) != 0 && errno != EEXIST)
+                return HoldFailure::Failed;
+            continue;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            // Judged and read through one descriptor of its own: a link swapped in between would
+            // otherwise be read in place of the one judged.
+            const Fd link(::openat(cur.get(), part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+            struct stat linkSt {};
+            if (link.get() < 0 || ::fstatat(link.get(), "", &linkSt, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            if (!S_ISLNK(linkSt.st_mode))
+                continue;
+            if (!madeByTrusted(linkSt, cur.get()))
+                return HoldFailure::Refused;
+            if (++links > MaxLinks)
+                return HoldFailure::Failed;
+            char target[PATH_MAX];
+            const ssize_t n = ::readlinkat(link.get(), "", target, sizeof target - 1);
+            if (n <= 0)
+                return HoldFailure::Failed;
+            target[n] = '\0';
+            // A link its owner may make is followed as the system follows it.
+            const int next = ::openat(target[0] == '/' ? AT_FDCWD : cur.get(), target, PathFlags);
+            if (next < 0)
+                return failureOf(errno);
+            cur.reset(next);
+            return HoldFailure::None;
+        }
+        if (!S_ISDIR(st.st_mode))
+            return HoldFailure::Failed;
+        if (!madeByTrusted(st, cur.get()))
+            return HoldFailure::Refused;
+        Fd next(::openat(cur.get(), part.constData(), PathFlags | O_NOFOLLOW));
+        struct stat opened {};
+        // Another folder or a link put in its place since the look: looked at again.
+        if (next.get() < 0 || ::fstat(next.get(), &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
+            continue;
+        cur.reset(next.release());
+        return HoldFailure::None;
+    }
+    return HoldFailure::Failed;
+}
+
+mode_t readUmask()
+{
+    // The umask can be read without changing it only from the process's status.
+    if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, f))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(f);
+        if (found)
+            return static_cast<mode_t>(mask & 0777);
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+
+void Fd::reset(int fd)
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = fd;
+}
+
+std::pair<QByteArray, QByteArray> splitPath(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    QByteArray name = path.mid(slash + 1);
+    return {std::move(folder), name.isEmpty() ? QByteArray(".") : std::move(name)};
+}
+
+HeldFolder::~HeldFolder()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+HeldFolder& HeldFolder::operator=(HeldFolder&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+bool HeldFolder::sync() const
+{
+    const Fd folder(fd_ < 0 ? -1 : ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return folder.get() >= 0 && ::fsync(folder.get()) == 0;
+}
+
+HeldFolder holdFolder(const QByteArray& folder, bool make, HoldFailure* why)
+{
+    HoldFailure failure = HoldFailure::None;
+    const auto held = [&](Fd& fd) {
+        if (why)
+            *why = failure;
+        return failure == HoldFailure::None ? HeldFolder(fd.release(), folder) : HeldFolder();
+    };
+    const QByteArray root = QFile::encodeName(installationRoot());
+    const bool below = !root.isEmpty() && root != "/" && folder.startsWith(root) && (folder.size() == root.size() || folder[root.size()] == '/');
+    Fd cur(::open((below ? root : folder).constData(), PathFlags));
+    // Outside the installation a missing folder is made as the system makes it.
+    if (cur.get() < 0 && errno == ENOENT && make && !below && QDir().mkpath(QFile::decodeName(folder)))
+        cur.reset(::open(folder.constData(), PathFlags));
+    if (cur.get() < 0) {
+        failure = failureOf(errno);
+        return held(cur);
+    }
+    int links = 0;
+    if (below) {
+        for (const QByteArray& part : folder.mid(root.size()).split('/')) {
+            if (part.isEmpty() || part == ".")
+                continue;
+            // The paths written are clean: a way back up is none of theirs.
+            failure = part == ".." ? HoldFailure::Failed : step(cur, part, make, links);
+            if (failure != HoldFailure::None)
+                break;
+        }
+    }
+    return held(cur);
+}
+
+SaveTarget judgeSaveTarget(int dir, const QByteArray& name)
+{
+    struct stat st {}, folder {};
+    if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? SaveTarget::Replaceable : SaveTarget::Blocked;
+    const uid_t me = ::geteuid();
+    // A sticky folder lets only the file's or the folder's owner replace a name in it.
+    if (::fstat(dir, &folder) != 0 || ((folder.st_mode & S_ISVTX) && folder.st_uid != me && st.st_uid != me && me != 0))
+        return SaveTarget::Blocked;
+    if (S_ISLNK(st.st_mode))
+        return SaveTarget::Replaceable;
+    if (!S_ISREG(st.st_mode))
+        return SaveTarget::Blocked;
+    // A read-only file is the candidate's (or the installer's) choice: it is kept, whoever runs
+    // the program; a rename alone would replace it.
+    if ((st.st_mode & 0222) == 0)
+        return SaveTarget::KeptByDesign;
+    return ::faccessat(dir, name.constData(), W_OK, AT_EACCESS) == 0 ? SaveTarget::Replaceable : SaveTarget::Blocked;
+}
+
+mode_t newFileMode() { return 0666 & ~readUmask(); }
+
+mode_t writtenMode(const struct stat* old, mode_t cap)
+{
+    // Another user's file at the name (planted where anyone may write) hands nothing on: its mode
+    // would let that user write what the program wrote.
+    const bool own = old && S_ISREG(old->st_mode) && old->st_uid == ::geteuid();
+    return (own ? old->st_mode & 0777 : newFileMode()) & cap & 0777;
+}
+
+bool exists(int dir, const QByteArray& name)
+{
+    struct stat st {};
+    return ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool sameFile(int dir, const QByteArray& name, quint64 device, quint64 inode)
+{
+    struct stat st {};
+    return ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && quint64(st.st_dev) == device && quint64(st.st_ino) == inode;
+}
+
+} // namespace platform::detail
