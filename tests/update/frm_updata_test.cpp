@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using platform::Clock;
 using testsupport::HttpAnswer;
 using updatetest::gbk;
@@ -1048,4 +1051,46 @@ TEST_F(FrmUpdataTest, TheRunAndTheAnnouncementKeepTheInstallationsSpelling)
             folded << it.next().toCaseFolded();
         EXPECT_EQ(folded.removeDuplicates(), 0) << what << ": a second file or folder in another case";
     }
+}
+
+// A folder on a listed file's way that another user swaps for a link of theirs while the run is
+// under way: the file is not written through it (what the link leads to keeps its bytes), and the
+// run says the file was refused as unsafe. A folder another user made is refused as well.
+TEST_F(FrmUpdataTest, AFolderSwappedForAnotherUsersLinkDuringTheRunIsNotWrittenThrough)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a link to another user needs root";
+    constexpr uid_t Other = 65534;
+    answer = vb::vbYes;
+    platform::setLookupRoot(app.path());
+    qputenv("TALVESK_UPDATE_URL", "http://up.example");
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString privateFile = outside.filePath(QStringLiteral("x.txt"));
+    tsupport::writeBytes(privateFile, "private");
+    QDir(app.path()).mkpath(QStringLiteral("ksdata/sub"));
+    QDir(app.path()).mkpath(QStringLiteral("ksdata/theirs"));
+    ASSERT_EQ(::chown(QFile::encodeName(file(QStringLiteral("ksdata/theirs"))).constData(), Other, Other), 0);
+    platform::setFakeNetwork([&](const QUrl& url) {
+        if (url.path().endsWith(u"288895.txt"))
+            return platform::FakeAnswer{200, gbkLines({NewStamp, QStringLiteral("K201601021530slow.txt"), QStringLiteral("K201601021530sub\\x.txt"),
+                                                       QStringLiteral("K201601021530theirs\\y.txt")})};
+        if (url.path().endsWith(u"slow.rar")) {
+            // While the first file is on its way, the folder of the next is swapped.
+            const QByteArray sub = QFile::encodeName(file(QStringLiteral("ksdata/sub")));
+            EXPECT_EQ(::rename(sub.constData(), QByteArray(sub + ".old").constData()), 0);
+            EXPECT_EQ(::symlink(QFile::encodeName(outside.path()).constData(), sub.constData()), 0);
+            EXPECT_EQ(::lchown(sub.constData(), Other, Other), 0);
+        }
+        return platform::FakeAnswer{200, "from the server"};
+    });
+    openAndRun();
+    platform::setLookupRoot({});
+    EXPECT_EQ(startuptest::fileBytes(privateFile), "private");
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("ksdata/sub.old/x.txt"))));
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("ksdata/theirs/y.txt"))));
+    EXPECT_EQ(bytes(QStringLiteral("ksdata/slow.txt")), "from the server");
+    ASSERT_FALSE(msgBoxes.empty());
+    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/3文件，升级未完成（2个因不安全被拒绝），下次升级时将再次提供。"));
+    EXPECT_EQ(bytes(QStringLiteral("data/288895.mxy")), QByteArray()) << "the version stays";
 }
