@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace papers;
 
 namespace {
@@ -216,4 +219,27 @@ TEST_F(RandomPapersTest, PaperLines)
     EXPECT_EQ(paddedPaper(QString("0102").repeated(39)), QString("0102").repeated(39) + "0000");
     EXPECT_EQ(paddedPaper("01020"), "0102" + QString("0000").repeated(39));
     EXPECT_EQ(paddedPaper(QString("0101").repeated(41)).size(), 160);
+}
+
+// A wrong list moved one slot on is no more open than it was: a private list stays private, and
+// one whose name another user linked to a private file is copied no more readable than that file.
+TEST_F(RandomPapersTest, AMovedWrongListIsNoMoreOpenThanItsSource)
+{
+    writeHistory(90);
+    dir.writeLines("ksdata/288891.mxy", {"p1", "p2"});
+    dir.writeLines("ksdata/182420.mxy", {"0101"});
+    ::chmod(QFile::encodeName(wrong(20)).constData(), 0600);
+    const QString secret = dir.writeBytes("home/secret", "private\r\n");
+    ::chmod(QFile::encodeName(secret).constData(), 0600);
+    ASSERT_EQ(::link(QFile::encodeName(secret).constData(), QFile::encodeName(wrong(21)).constData()), 0);
+    ASSERT_TRUE(generateRandomPaper(bank, lcg(3), 2, "2026-12-10 09:00:00").done);
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0u;
+    };
+    EXPECT_EQ(bytes(wrong(21)), "0101\r\n");
+    EXPECT_EQ(modeOf(wrong(21)), 0600u);
+    EXPECT_EQ(bytes(wrong(22)), "private\r\n");
+    EXPECT_EQ(modeOf(wrong(22)), 0600u);
+    EXPECT_EQ(bytes(secret), "private\r\n");
 }

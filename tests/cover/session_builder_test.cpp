@@ -2,6 +2,8 @@
 
 #include "cover/session_builder.h"
 
+#include <sys/stat.h>
+
 using namespace covertest;
 
 namespace {
@@ -203,3 +205,22 @@ TEST(SessionLaunchRules, FileNumbersAndHandover)
 }
 
 } // namespace
+
+// A session's files are no more open than the banks their lines came from.
+TEST_F(SessionBuilderTest, SessionFilesAreNoMoreOpenThanTheirBanks)
+{
+    const mode_t mask = ::umask(022);
+    writeBank(0, {1});
+    writeBank(1, {1});
+    ::chmod(QFile::encodeName(data(QStringLiteral("288821"))).constData(), 0600);
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0u;
+    };
+    ASSERT_TRUE(cover::InitShiTi(QStringLiteral("0001"), 19));
+    EXPECT_EQ(modeOf(data(QStringLiteral("288819"))), 0644u);
+    ASSERT_TRUE(cover::InitShiTi(QStringLiteral("00010101"), 19));
+    EXPECT_EQ(modeOf(data(QStringLiteral("288819"))), 0600u);
+    EXPECT_EQ(modeOf(data(QStringLiteral("288869"))), 0600u);
+    ::umask(mask);
+}
