@@ -122,8 +122,8 @@ clickAt() { at "$1" "$2"; xdotool click 1; }
 settle() { sleep "${1:-0.8}"; }
 shot() { import -window root "$out/$1.png"; echo "$out/$1.png"; }
 
-# The instance lock lives in the temporary folder: another copy of the program elsewhere on
-# the machine does not stop this one.
+# The instance lock is taken on the installation folder, so a program running from another
+# installation does not stop this one; the toolkit's temporary files stay in the work folder.
 TMPDIR="$work/tmp" "$work/install/talvesk" >"$work/talvesk.log" 2>&1 &
 app=$!
 
