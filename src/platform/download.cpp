@@ -357,7 +357,7 @@ QString Download::describe() const
     case Stored: return QStringLiteral("stored");
     case NotAsked: return QStringLiteral("not an address to fetch");
     case NotWritten: return QStringLiteral("could not be written");
-    case RefusedPlace: return QStringLiteral("not written: a folder or link on its way is another user's");
+    case RefusedPlace: return QStringLiteral("a folder or link on its way is another user's");
     case Status: return status == 200 ? QStringLiteral("HTTP status 200 in a content coding") : QStringLiteral("HTTP status %1").arg(status);
     case Cut: return QStringLiteral("cut short or of unknown length");
     case TooLarge: return with(QStringLiteral("too large"));

@@ -277,8 +277,13 @@ void FrmUpdata::TKUP()
         // Nothing of the window may be touched once it has gone (the program is ending).
         if (!self)
             return;
-        if (fetched.end == platform::Download::Refused || fetched.end == platform::Download::RefusedPlace) {
-            failures.add(fetched.end == platform::Download::Refused ? update::Failure::RefusedContent : update::Failure::RefusedPlace, plan.name);
+        if (fetched.end == platform::Download::Refused) {
+            failures.add(update::Failure::RefusedContent, plan.name);
+            ++refused;
+            continue;
+        }
+        if (fetched.end == platform::Download::RefusedPlace) {
+            failures.add(update::Failure::RefusedPlace, plan.name, fetched.describe());
             ++refused;
             continue;
         }
