@@ -120,9 +120,10 @@ enum class ReadFailure { None, AtOpen, PartWay };
 void setReadFailureHook(std::function<ReadFailure(const QString& path)> hook);
 
 // Appends text, encoded as GBK, to a file (a new one made when missing, in its folder found
-// whatever the case of the folder's name). False on failure, and for anything but a regular file
-// of that name alone: a link there is not followed (nor a dangling one created through), a file
-// with a second name elsewhere is refused, a pipe is refused without waiting for a reader.
+// whatever the case of the folder's name and held as a rewrite holds it). False on failure, and
+// for anything but a regular file of the running user's own of that name alone: a link there is
+// not followed (nor a dangling one created through), another user's file and a file with a
+// second name elsewhere are refused, a pipe is refused without waiting for a reader.
 bool appendText(const QString& path, const QString& text);
 
 namespace detail {
