@@ -5,8 +5,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -49,6 +51,41 @@ bool folderTakesFiles(int dir)
            (::geteuid() == 0 ? fs.f_bfree : fs.f_bavail) > 0;
 }
 
+// The name a save of `wanted` in the folder takes: the name itself where it is there, otherwise
+// the first in plain order that equals it without regard to case, as the lookup of every save
+// finds it; the folder is listed once for all of them.
+class SaveNames {
+public:
+    explicit SaveNames(int dir) : dir_(dir)
+    {
+        const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR* const listing = fd < 0 ? nullptr : ::fdopendir(fd);
+        if (!listing) {
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+        while (const dirent* e = ::readdir(listing)) {
+            const QString name = QFile::decodeName(e->d_name);
+            QString& first = firstByFolded_[name.toCaseFolded()];
+            if (first.isEmpty() || name < first)
+                first = name;
+        }
+        ::closedir(listing);
+    }
+    QByteArray of(const QString& wanted) const
+    {
+        const QByteArray exact = QFile::encodeName(wanted);
+        if (detail::exists(dir_, exact))
+            return exact;
+        return QFile::encodeName(firstByFolded_.value(wanted.toCaseFolded(), wanted));
+    }
+
+private:
+    int dir_;
+    QHash<QString, QString> firstByFolded_;
+};
+
 } // namespace
 
 bool savesCanBeMadeIn(const QString& folder, const QStringList& names)
@@ -65,11 +102,10 @@ bool savesCanBeMadeIn(const QString& folder, const QStringList& names)
         return false;
     // Each file found at a save's name, whatever its case, as the save finds it and by the save's
     // own rule. A file that allows no writing at all is kept by design, and asks nothing here.
-    for (const QString& name : names) {
-        const QString found = resolvePathForWrite(absolute + u'/' + name);
-        if (detail::judgeSaveTarget(held.fd(), QFile::encodeName(QFileInfo(found).fileName())) == detail::SaveTarget::Blocked)
+    const SaveNames found(held.fd());
+    for (const QString& name : names)
+        if (detail::judgeSaveTarget(held.fd(), found.of(name)) == detail::SaveTarget::Blocked)
             return false;
-    }
     return true;
 }
 
