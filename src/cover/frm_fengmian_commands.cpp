@@ -13,6 +13,7 @@
 #include "session_state/codes.h"
 #include "session_state/session_state.h"
 #include "simwindow/frm_main.h"
+#include "simwindow/step_file.h"
 #include "startup/error_report.h"
 #include "update/frm_updata.h"
 
@@ -28,10 +29,7 @@ const QString HelpTitles[] = {
 };
 
 // The session's question files, as a launch's notices name them.
-QString sessionFiles(FrmFengmian::Sitting sitting)
-{
-    return sitting == FrmFengmian::Sitting::Exam ? QStringLiteral("本次考试的题目文件") : QStringLiteral("本次练习的题目文件");
-}
+QString sessionFiles(FrmFengmian::Sitting sitting) { return simwindow::sessionFilesName(sitting == FrmFengmian::Sitting::Exam); }
 
 } // namespace
 

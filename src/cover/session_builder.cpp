@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "session/record_files.h"
 #include "session_state/codes.h"
+#include "simwindow/step_file.h"
 #include "startup/error_report.h"
 
 #include <map>
@@ -64,22 +65,7 @@ QString placeholderQuestionLine(int id)
     return code + QStringLiteral("01本题数据缺失（") + code + QStringLiteral("）");
 }
 
-QString placeholderStepLine()
-{
-    // Pictures kept, no target, no editor, the hint unchanged: the step waits for nothing it
-    // can get.
-    QString line(212, u' ');
-    const auto put = [&line](int col, const QString& text) { line.replace(col - 1, text.size(), text); };
-    put(8, QStringLiteral("0000"));
-    put(12, QStringLiteral("888888"));
-    for (int col : {28, 44, 60, 106, 145, 161, 207})
-        put(col, QStringLiteral("000000"));
-    put(66, QString(20, u'0'));
-    put(112, QString(10, u'0'));
-    put(122, QStringLiteral("000"));
-    put(187, QString(10, u'0'));
-    return line;
-}
+QString placeholderStepLine() { return simwindow::idleStepRecord(); }
 
 BuiltSession buildSession(const QString& dataDir, const QString& idList)
 {
@@ -178,6 +164,7 @@ bool prepareLaunch(SessionState& s)
 
     s.TextTablePath = dataFile(QStringLiteral("288890"));
     s.StepFilePath = dataFile(QStringLiteral("2888") + nn);
+    simwindow::keepStepFile(s, s.StepFilePath);
     s.QuestionFilePath = questionPath;
     s.CurrentQuestion = 1;
     s.CurrentStep = 1;

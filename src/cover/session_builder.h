@@ -63,9 +63,9 @@ enum class Handover { Login, Panel };
 // Login for fixed and random papers (kinds 0 and 8), the question panel for every other kind.
 Handover handoverFor(int sessionKind);
 
-// The launch's share that needs no window: file paths, cursors, the first-line table, the
-// favourite marks. False, with nothing changed, when the session's question file cannot be
-// read: the caller then keeps the cover and tells the candidate.
+// The launch's share that needs no window: file paths, the session's step file kept as it reads
+// now, cursors, the first-line table, the favourite marks. False, with nothing changed, when the
+// session's question file cannot be read: the caller then keeps the cover and tells the candidate.
 bool prepareLaunch(SessionState& s);
 
 } // namespace cover

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 class DemoPlayer;
 
@@ -164,4 +165,7 @@ private:
     simwindow::StepControls controls_;
     std::unique_ptr<DemoPlayer> player_;
     simwindow::StepSetUp setUp_;
+    // The step the last set-up could not read: told once the set-up stands, and the
+    // demonstration ends.
+    std::optional<simwindow::UnreadStep> unread_;
 };

@@ -5,18 +5,19 @@
 #include "demo/demo_rules.h"
 #include "demo/frm_yanshi.h"
 
-#include "platform/files.h"
 #include "session/frm_tm.h"
 #include "session_state/session_state.h"
 #include "simmenus/hotspots.h"
 #include "simmenus/menu_layouts.h"
 #include "simmenus/menu_rules.h"
 #include "simwindow/input_rules.h"
+#include "simwindow/step_file.h"
 #include "simwindow/step_record.h"
 #include "simwindow/step_rules.h"
 #include "startup/error_report.h"
 
 #include <QRect>
+#include <utility>
 
 using simwindow::StepRecord;
 
@@ -30,9 +31,16 @@ QRect scaled(const QRect& r) { return {scaledX(r.x()), scaledY(r.y()), scaledX(r
 
 void FrmYanShi::setData()
 {
+    const bool complete = setUp_.run([this] { layoutStep(); });
+    if (const std::optional<simwindow::UnreadStep> unread = std::exchange(unread_, std::nullopt)) {
+        // The end comes after the box: this window stays while the box waits for its answer.
+        simwindow::tellUnreadStep(*unread, true);
+        TimEnd->setEnabled(true);
+        return;
+    }
     // A location list that shows the expected entry from the start ends the step once the
     // set-up stands, still inside this call.
-    if (setUp_.run([this] { layoutStep(); }))
+    if (complete)
         doNext();
 }
 
@@ -74,9 +82,19 @@ void FrmYanShi::layoutStep()
         TimEnd->setEnabled(true);
         return;
     }
-    // A step file that cannot be read leaves the record of the previous step.
-    if (auto line = platform::readLineAt(s.StepFilePath, s.QuestionFirstLine[static_cast<std::size_t>(q)] + st.StepNo - 1))
-        s.StepRecord = *line;
+    // A step that cannot be read is not played: the record before it would be played again.
+    std::optional<QString> line = simwindow::readStepRecord(s, q, st.StepNo);
+    if (!line) {
+        s.StepRecord = simwindow::idleStepRecord();
+        simwindow::clearStep(c, *this);
+        st.RightKeyCode = 0;
+        Timer3->setEnabled(false);
+        CSH();
+        ElseToolCSH();
+        unread_ = simwindow::UnreadStep{q, st.StepNo};
+        return;
+    }
+    s.StepRecord = std::move(*line);
     const StepRecord rec = StepRecord::fromLine(s.StepRecord);
 
     simwindow::resetTabs(c);

@@ -10,6 +10,7 @@ void beginSession(SessionState& s)
         pictures.fill(QString());
     s.SavedStep.fill(1);
     s.ExamHandedIn = false;
+    s.UnreadStepTold = false;
     ++s.SessionNo;
 }
 

@@ -5,6 +5,11 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
+
+namespace platform {
+class TextLines;
+}
 
 inline constexpr int MaxQuestions = 500;
 
@@ -63,6 +68,13 @@ struct SessionState {
     bool FavouritesMarked = true;
     QString QuestionLine;
     QString StepRecord;
+    // The session's step file as its launch read it, and the file it is of (simwindow/step_file.h);
+    // nothing when the launch kept none.
+    std::shared_ptr<platform::TextLines> KeptStepFile;
+    QString KeptStepFilePath;
+    // A step that could not be read has been told of, and no step has been read since. The next
+    // session starts without it (beginSession).
+    bool UnreadStepTold = false;
     int DemoRunning = 0;
 
     // Per-question arrays, 1-based (entry 0 unused).

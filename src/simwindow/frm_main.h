@@ -243,12 +243,16 @@ private:
 
     // The layout of the current step, run by setData with the layout flag set.
     void layoutStep();
+    // The layout of a step that could not be read: nothing on show, nothing expected.
+    void layoutUnreadStep(int q);
     // Shows the step's own page of the dialog with the expected tab in front, or asks for it.
     void showTabState(bool onExpectedTab);
 
     simwindow::StepControls controls_;
     // A list whose set-up already shows the expected entry passes once the set-up has finished.
     simwindow::StepSetUp setUp_;
+    // The step the last set-up could not read, told once the set-up stands.
+    std::optional<simwindow::UnreadStep> unread_;
     bool popupBuilt_ = false; // the last systemMenu found its file
     bool followDrag_ = false;
     // The window's place and size in the normal state (twips): the design size, centred on a

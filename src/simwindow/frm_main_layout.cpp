@@ -2,7 +2,6 @@
 
 #include "simwindow/frm_main.h"
 
-#include "platform/files.h"
 #include "platform/vb_picture.h"
 #include "session/frm_tm.h"
 #include "session_state/codes.h"
@@ -10,11 +9,13 @@
 #include "simwindow/input_rules.h"
 #include "simwindow/jump_code.h"
 #include "simwindow/layout_rules.h"
+#include "simwindow/step_file.h"
 #include "simwindow/step_record.h"
 #include "simwindow/step_rules.h"
 #include "simwindow/text_table.h"
 
 #include <QRect>
+#include <utility>
 
 using codes::field;
 using simwindow::StepRecord;
@@ -34,7 +35,10 @@ void FrmMain::DoubleXXK() { simwindow::DoubleXXK(controls_, vars()); }
 
 void FrmMain::setData()
 {
-    if (!setUp_.run([this] { layoutStep(); }))
+    const bool complete = setUp_.run([this] { layoutStep(); });
+    if (const std::optional<simwindow::UnreadStep> unread = std::exchange(unread_, std::nullopt))
+        simwindow::tellUnreadStep(*unread, false);
+    if (!complete)
         return;
     // The step stands: a list that showed the expected entry from the start passes now, once.
     // On the last step of a question without an end record the advance would stay and lay this
@@ -70,9 +74,13 @@ void FrmMain::layoutStep()
     const auto qi = static_cast<std::size_t>(q);
     if (s.CurrentStep < 1)
         s.CurrentStep = 1;
-    // A step file that cannot be read leaves the record of the previous layout.
-    if (auto line = platform::readLineAt(s.StepFilePath, s.QuestionFirstLine[qi] + s.CurrentStep - 1))
-        s.StepRecord = *line;
+    // A step that cannot be read shows nothing: the record before it would be answered anew.
+    std::optional<QString> line = simwindow::readStepRecord(s, q, s.CurrentStep);
+    if (!line) {
+        layoutUnreadStep(q);
+        return;
+    }
+    s.StepRecord = std::move(*line);
     const StepRecord rec = StepRecord::fromLine(s.StepRecord);
 
     simwindow::resetTabs(c);
@@ -131,6 +139,23 @@ void FrmMain::layoutStep()
     frmCsh();
     ElseToolCSH();
     TimerDisFK->setEnabled(true);
+}
+
+void FrmMain::layoutUnreadStep(int q)
+{
+    SessionState& s = S();
+    s.StepRecord = simwindow::idleStepRecord();
+    s.SavedStep[static_cast<std::size_t>(q)] = s.CurrentStep;
+    simwindow::clearStep(controls_, *this);
+    ComboState = QStringLiteral("NONO");
+    ExpectedCode = 0;
+    StepCode = 0;
+    Timer3->setEnabled(false);
+    bringWindowsToFront();
+    frmCsh();
+    ElseToolCSH();
+    TimerDisFK->setEnabled(true);
+    unread_ = simwindow::UnreadStep{q, s.CurrentStep};
 }
 
 void FrmMain::layoutEndCode(const StepRecord& rec, int q)

@@ -1,8 +1,8 @@
 #include "simwindow/jump_code.h"
 
-#include "platform/files.h"
 #include "session_state/codes.h"
 #include "session_state/session_state.h"
+#include "simwindow/step_file.h"
 
 namespace simwindow {
 
@@ -34,7 +34,7 @@ int questionStepCount(const SessionState& s, int q)
         if (span > 0)
             return span;
     }
-    const int lines = platform::lineCount(s.StepFilePath).value_or(0);
+    const int lines = stepFileLineCount(s).value_or(0);
     return lines >= first ? lines - first + 1 : 0;
 }
 

@@ -1,15 +1,19 @@
 #include "simwindow/step_view.h"
 
+#include "platform/files.h"
 #include "platform/vb_form.h"
+#include "platform/vb_msgbox.h"
 #include "platform/vb_picture.h"
 #include "session_state/codes.h"
 #include "session_state/session_state.h"
 #include "simwindow/data_path.h"
 #include "simwindow/input_rules.h"
 #include "simwindow/layout_rules.h"
+#include "simwindow/step_file.h"
 #include "simwindow/step_record.h"
 #include "simwindow/step_rules.h"
 #include "simwindow/text_table.h"
+#include "startup/error_report.h"
 
 #include <QRect>
 #include <initializer_list>
@@ -604,6 +608,44 @@ void layoutZones(const StepControls& c, const StepRecord& rec)
 void breakHintLines(const StepControls& c)
 {
     c.LHelp->setCaption(c.LHelp->Caption().replace(u'|', QStringLiteral("\r\n")));
+}
+
+void clearStep(const StepControls& c, vb::Form& window)
+{
+    window.setPicture(std::nullopt);
+    for (int k = 1; k <= 5; ++k) {
+        c.image(k)->setPicture(std::nullopt);
+        c.image(k)->setVisible(false);
+    }
+    c.Image6->setPicture(std::nullopt);
+    c.Image6->setVisible(false);
+    resetTabs(c);
+    c.LHelp->setCaption(QString());
+    // Out of sight as well as hidden: the hint button shows the hint and the frames again.
+    for (vb::Control* ctl : std::initializer_list<vb::Control*>{c.Label1, c.Label4, c.Shape1, c.Shape4, c.LHelp})
+        ctl->Move(-scaledX(30000), -scaledY(30000), 1, 1);
+    c.Label1->setMousePointer(vb::vbDefault);
+    for (vb::Control* ctl : std::initializer_list<vb::Control*>{
+             c.Label1, c.Label4, c.Shape1, c.Shape2, c.Shape4, c.LHelp, c.Text1, c.Text2, c.Text3, c.Text4, c.LstLA,
+             c.PicLeft, c.PicRight, c.PicTop, c.PicBottom, c.PicList})
+        ctl->setVisible(false);
+}
+
+void tellUnreadStep(const UnreadStep& unread, bool demonstration)
+{
+    SessionState& s = S();
+    if (!firstUnreadStep(s))
+        return;
+    // A pipe, a folder, a file this user may not read or one that fails part-way is there, but
+    // cannot be read; only a file that is not there at all is not found.
+    const std::int32_t number =
+        platform::existsToRead(platform::resolvePath(s.StepFilePath)) ? runerr::PathFileAccess : runerr::FileNotFound;
+    reportFailure(QStringLiteral("setdata"), number,
+                  runerr::text(number) + QStringLiteral(": %1, question %2 step %3")
+                                             .arg(s.StepFilePath)
+                                             .arg(unread.question)
+                                             .arg(unread.step));
+    vb::MsgBox(unreadStepNotice(s, unread.question, demonstration), vb::vbOKOnly + vb::vbExclamation);
 }
 
 } // namespace simwindow

@@ -197,4 +197,17 @@ void layoutZones(const StepControls& c, const StepRecord& rec);
 // "|" in the hint breaks the line.
 void breakHintLines(const StepControls& c);
 
+// What a step that could not be read leaves on show: nothing of any step, neither the background
+// nor the pictures, targets, frames, hint, editors, lists and tabs of the step before.
+void clearStep(const StepControls& c, vb::Form& window);
+
+// A step of a question that could not be read, to be told once the set-up that found it stands.
+struct UnreadStep {
+    int question = 0;
+    int step = 0;
+};
+// Names the file and the step in the run log and tells the candidate in a box, when it is the
+// first step not read since a step was last read (the steps after it are not told again).
+void tellUnreadStep(const UnreadStep& unread, bool demonstration);
+
 } // namespace simwindow

@@ -17,6 +17,8 @@
 
 #include <QApplication>
 
+#include <sys/stat.h>
+
 #include <map>
 
 using platform::Clock;
@@ -29,6 +31,9 @@ protected:
     {
         PanelTest::SetUp();
         fixedPaperExam(100);
+        // The paper's own files, under the names the login gives them.
+        QFile::copy(inst.path(QStringLiteral("data/288819.mxy")), inst.path(QStringLiteral("data/288804.mxy")));
+        QFile::copy(inst.path(QStringLiteral("data/288869.mxy")), inst.path(QStringLiteral("data/288854.mxy")));
     }
     // Logs in through the imitation login and lets the exam open.
     FrmTm& login(const QString& seat)
@@ -61,7 +66,7 @@ protected:
             tsupport::click(button == 1 ? *d->Command1 : *d->Command2);
         });
     }
-    // The paper's own files, which the login names, with an illustration for question 1.
+    // The paper's own files with an illustration for question 1.
     void illustrateFirstQuestion() const
     {
         picture(QStringLiteral("123456"), {40, 26});
@@ -108,6 +113,26 @@ TEST_F(ExamFlowTest, LoginOpensTheExamWithAFreshClock)
     EXPECT_NE(S().ExamStartTime, QStringLiteral("-1"));
     Clock::advance(60000);
     EXPECT_EQ(S().MinutesLeft, 49);
+}
+
+// The paper's step file replaced by a pipe after the login, as another user can in a data folder
+// open to all: the candidate is told at the next step, and the exam can still be handed in.
+TEST_F(ExamFlowTest, AStepFileUnreadableAfterTheLoginIsToldAndTheExamIsHandedIn)
+{
+    FrmTm& p = login(QStringLiteral("7"));
+    ASSERT_TRUE(boxes.isEmpty());
+    const QString steps = inst.path(QStringLiteral("data/288804.mxy"));
+    ASSERT_TRUE(QFile::remove(steps));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(steps).constData(), 0666), 0);
+
+    tsupport::click(p.CmdGN(FrmTm::BtnNext));
+    Clock::advance(100);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("本次考试的题目文件无法读取，第2题无法显示。请转到其他题目继续。")});
+    EXPECT_TRUE(runLog().contains(steps));
+    answerHandIn({1, 1});
+    p.CmdGN_Click(FrmTm::BtnHandIn);
+    EXPECT_TRUE(vb::Forms::isLoaded<FrmChengji>());
+    EXPECT_EQ(boxes.size(), 1);
 }
 
 TEST_F(ExamFlowTest, HandInCancelledGoesBackToTheExam)

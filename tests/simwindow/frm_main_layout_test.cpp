@@ -517,6 +517,7 @@ TEST_F(LayoutTest, WithoutAStepFileTheWindowStaysUsable)
     w.doNext();
     w.GoStep(QStringLiteral("3"));
     EXPECT_EQ(step(), 1);
+    EXPECT_EQ(messages.size(), 1);
 }
 
 } // namespace

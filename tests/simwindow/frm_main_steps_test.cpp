@@ -1,5 +1,7 @@
 #include "sim_window_fixture.h"
 
+#include "simwindow/step_file.h"
+
 namespace {
 
 using StepsTest = SimWindowTest;
@@ -237,9 +239,10 @@ TEST_F(StepsTest, JumpsInTheLastQuestionStayInsideIt)
 
 namespace {
 
-// A step file cut to nothing between two reads of one line: the step keeps its last record and
-// the program goes on; once the file is back its records are read afresh.
-TEST_F(StepsTest, AStepFileCutToNothingKeepsTheLastRecord)
+// A step file cut to nothing between two reads of one line: the step is not read, nothing of
+// the record before stays to be answered, and the candidate is told once; once the file is back
+// its records are read afresh.
+TEST_F(StepsTest, AStepFileCutToNothingLeavesNoRecordToAnswer)
 {
     const QString first = Step(QStringLiteral("0001")).at(1, QStringLiteral("011"));
     session({{first, Step(QStringLiteral("0001")).at(1, QStringLiteral("012"))}});
@@ -250,10 +253,11 @@ TEST_F(StepsTest, AStepFileCutToNothingKeepsTheLastRecord)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     }
     w.GoStep(QStringLiteral("c"));
-    EXPECT_EQ(S().StepRecord, first);
+    EXPECT_EQ(S().StepRecord, simwindow::idleStepRecord());
     w.doNext();
     EXPECT_EQ(step(), 2);
-    EXPECT_EQ(S().StepRecord, first);
+    EXPECT_EQ(S().StepRecord, simwindow::idleStepRecord());
+    EXPECT_EQ(messages.size(), 1);
 
     session({{first, Step(QStringLiteral("0001")).at(1, QStringLiteral("022"))}});
     w.GoStep(QStringLiteral("c"));

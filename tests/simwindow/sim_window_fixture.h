@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/vb.h"
+#include "platform/vb_msgbox.h"
 #include "session/frm_tm.h"
 #include "session_state/session_state.h"
 #include "simwindow/frm_main.h"
@@ -91,6 +92,8 @@ private:
 class SimWindowTest : public ::testing::Test {
 protected:
     tsupport::TempInstall inst;
+    // What the windows told the candidate in message boxes, each answered at once.
+    QStringList messages;
 
     void SetUp() override
     {
@@ -106,10 +109,15 @@ protected:
         s.TextTablePath = s.DataDir + QStringLiteral("288890.mxy");
         s.DisplayMode = 2;
         picture(QStringLiteral("310010"), {800, 600}, QColor(0, 128, 0));
+        vb::setMsgBoxResponder([this](const QString& prompt, int, const QString&) {
+            messages << prompt;
+            return vb::vbOK;
+        });
     }
 
     void TearDown() override
     {
+        vb::setMsgBoxResponder(nullptr);
         vb::setPopupResponder(nullptr);
         vb::Forms::unloadAll();
         platform::Clock::advance(1);
