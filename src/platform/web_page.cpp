@@ -389,8 +389,9 @@ std::optional<MarkupSize> measureMarkup(QStringView html, const PageLimits& limi
 
 std::optional<QString> referencedPath(const QUrl& reference, const QString& from)
 {
+    const bool file = reference.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0;
     QString path;
-    if (reference.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0)
+    if (file)
         path = reference.toLocalFile();
     else if (reference.scheme().isEmpty() && reference.host().isEmpty())
         path = reference.path(QUrl::FullyDecoded);
@@ -398,18 +399,23 @@ std::optional<QString> referencedPath(const QUrl& reference, const QString& from
         return std::nullopt;
     if (path.isEmpty() || pathHoldsNul(path))
         return std::nullopt;
-    // Only a name that starts at the top leaves the page's folder: "file:a.png" and ":x/a.png"
-    // (which Qt would take for one of its resources) are names in it too.
     const QString folder = QDir::cleanPath(from);
-    if (!path.startsWith(u'/'))
-        path = folder + u'/' + path;
-    // Pages written for the old system separate folders with backslashes, also in the names the
-    // engine has resolved against the page's folder into file addresses. The part of the path
-    // that is that folder, or a folder above it, is a folder's own name and keeps them.
-    QString kept = folder;
-    while (!kept.isEmpty() && !path.startsWith(kept + u'/'))
-        kept.truncate(std::max<qsizetype>(kept.lastIndexOf(u'/'), 0));
-    path = path.left(kept.size()) + path.mid(kept.size()).replace(u'\\', u'/');
+    // Pages written for the old system separate folders with backslashes.
+    if (file && path.startsWith(u'/')) {
+        // The engine resolves a page's names against its folder into file addresses: the part
+        // that is that folder, or a folder above it, is the folder's own name and keeps its
+        // backslashes.
+        QString kept = folder;
+        while (!kept.isEmpty() && !path.startsWith(kept + u'/'))
+            kept.truncate(std::max<qsizetype>(kept.lastIndexOf(u'/'), 0));
+        path = path.left(kept.size()) + path.mid(kept.size()).replace(u'\\', u'/');
+    } else {
+        path.replace(u'\\', u'/');
+        // Only a name that starts at the top leaves the page's folder: "file:a.png" and
+        // ":x/a.png" (which Qt would take for one of its resources) are names in it too.
+        if (!path.startsWith(u'/'))
+            path = folder + u'/' + path;
+    }
     return QDir::cleanPath(path);
 }
 

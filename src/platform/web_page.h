@@ -75,10 +75,10 @@ qint64 styleRules(QStringView css);
 inline constexpr int webPageStyleSheets = 16;
 
 // The path that `reference` (relative to the folder `from`, or a file address) spells, as
-// written: nothing is looked up. A name that does not start at the top is a name in `from`,
-// whatever else it starts with, and a backslash in it separates folders (a file address
-// included, except in the part that is `from` or a folder above it). Nothing when it can name no
-// local file at all (another kind of address, a host, no path).
+// written: nothing is looked up. A backslash in it separates folders (in a file address, only
+// past the part that is `from` or a folder above it), and a name that does not start at the top
+// is a name in `from`, whatever else it starts with. Nothing when it can name no local file at
+// all (another kind of address, a host, no path).
 std::optional<QString> referencedPath(const QUrl& reference, const QString& from);
 
 // The existing file at `path` (a path as referencedPath spells it), looked up without regard to
