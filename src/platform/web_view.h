@@ -51,8 +51,9 @@ struct CheckedFiles {
 // lays out only the bytes that process laid out: each file its layout read (style sheets and
 // pictures, however named) is read once more by the window, at the path the process found it,
 // and used only when its bytes are the same. A page laid out in time is shown again at once
-// while its bytes, the bytes of every file its layout read and the pane are the same and the few
-// names that found no file still find none; otherwise it is laid out off the window again.
+// while its bytes, the bytes of every file its layout read and the pane are the same, each name
+// still finds the file it found and the few names that found no file still find none; otherwise
+// it is laid out off the window again.
 class WebView : public Control {
     Q_OBJECT
 public:
