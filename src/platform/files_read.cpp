@@ -390,13 +390,14 @@ std::optional<QString> indexedLine(ReadPass& f, const LineIndex& index, std::siz
 
 namespace {
 
-// The status of what the readers take the file at `path` for; nothing when that is nothing.
+// The status of what the readers take the file at `path` for; nothing when that is nothing (a
+// link not followed is noted, as by a read).
 std::optional<struct stat> entryOf(const QString& path)
 {
     Fd dir;
     QByteArray name;
     struct stat st {};
-    if (path.isEmpty() || pathHoldsNul(path) || findEntry(QFile::encodeName(path), dir, name, st) != Found::Entry)
+    if (path.isEmpty() || pathHoldsNul(path) || lookAt(QFile::encodeName(path), dir, name, st) == ReadStatus::NotOpened)
         return std::nullopt;
     return st;
 }

@@ -389,36 +389,52 @@ std::optional<MarkupSize> measureMarkup(QStringView html, const PageLimits& limi
 
 std::optional<QString> referencedPath(const QUrl& reference, const QString& from)
 {
+    const bool file = reference.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0;
     QString path;
-    if (reference.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0) {
+    if (file)
         path = reference.toLocalFile();
-    } else if (reference.scheme().isEmpty() && reference.host().isEmpty()) {
-        // Pages written for the old system separate folders with backslashes.
-        path = reference.path(QUrl::FullyDecoded).replace(u'\\', u'/');
-        if (path.isEmpty())
-            return std::nullopt;
-        if (QDir::isRelativePath(path))
-            path = QDir(from).filePath(path);
-    } else {
+    else if (reference.scheme().isEmpty() && reference.host().isEmpty())
+        path = reference.path(QUrl::FullyDecoded);
+    else
         return std::nullopt;
-    }
     if (path.isEmpty() || pathHoldsNul(path))
         return std::nullopt;
+    const QString folder = QDir::cleanPath(from);
+    // Pages written for the old system separate folders with backslashes.
+    if (file && path.startsWith(u'/')) {
+        // The engine resolves a page's names against its folder into file addresses: the part
+        // that is that folder, or a folder above it, is the folder's own name and keeps its
+        // backslashes.
+        QString kept = folder;
+        while (!kept.isEmpty() && !path.startsWith(kept + u'/'))
+            kept.truncate(std::max<qsizetype>(kept.lastIndexOf(u'/'), 0));
+        path = path.left(kept.size()) + path.mid(kept.size()).replace(u'\\', u'/');
+    } else {
+        path.replace(u'\\', u'/');
+        // Only a name that starts at the top leaves the page's folder: "file:a.png" and
+        // ":x/a.png" (which Qt would take for one of its resources) are names in it too.
+        if (!path.startsWith(u'/'))
+            path = folder + u'/' + path;
+    }
     return QDir::cleanPath(path);
+}
+
+std::optional<QString> fileAt(const QString& path, const QString& root)
+{
+    const QFileInfo target(resolvePath(path));
+    const QString top = QFileInfo(root).canonicalFilePath();
+    const QString real = target.canonicalFilePath();
+    // A link at the name is followed by the readers' own rule, not by the system's alone (and
+    // one not followed is named, wherever it leads).
+    if (!existsToRead(target.filePath()) || !target.isFile() || top.isEmpty() || !real.startsWith(top + u'/'))
+        return std::nullopt;
+    return real;
 }
 
 std::optional<QString> fileInside(const QUrl& reference, const QString& from, const QString& root)
 {
     const auto path = referencedPath(reference, from);
-    if (!path)
-        return std::nullopt;
-    const QFileInfo target(resolvePath(*path));
-    const QString top = QFileInfo(root).canonicalFilePath();
-    const QString real = target.canonicalFilePath();
-    // A link at the name is followed by the readers' own rule, not by the system's alone.
-    if (!target.isFile() || top.isEmpty() || !real.startsWith(top + u'/') || !existsToRead(target.filePath()))
-        return std::nullopt;
-    return real;
+    return path ? fileAt(*path, root) : std::nullopt;
 }
 
 } // namespace platform

@@ -75,14 +75,19 @@ qint64 styleRules(QStringView css);
 inline constexpr int webPageStyleSheets = 16;
 
 // The path that `reference` (relative to the folder `from`, or a file address) spells, as
-// written: nothing is looked up. Nothing when it can name no local file at all (another kind of
-// address, a host, no path).
+// written: nothing is looked up. A backslash in it separates folders (in a file address, only
+// past the part that is `from` or a folder above it), and a name that does not start at the top
+// is a name in `from`, whatever else it starts with. Nothing when it can name no local file at
+// all (another kind of address, a host, no path).
 std::optional<QString> referencedPath(const QUrl& reference, const QString& from);
 
-// The existing file that `reference` names, looked up from the folder `from` without regard to
+// The existing file at `path` (a path as referencedPath spells it), looked up without regard to
 // case, when it lies inside the folder `root` (after following links and "..": a link out of the
-// folder leads nowhere, and so does a link at a file's name that the readers do not follow).
-// Nothing otherwise.
+// folder leads nowhere, and so does a link at a file's name that the readers do not follow), as
+// its canonical path. Nothing otherwise.
+std::optional<QString> fileAt(const QString& path, const QString& root);
+
+// The existing file that `reference` names from the folder `from`: fileAt its referencedPath.
 std::optional<QString> fileInside(const QUrl& reference, const QString& from, const QString& root);
 
 } // namespace platform

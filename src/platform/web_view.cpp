@@ -121,15 +121,19 @@ protected:
         // therefore no picture at all.
         if (!picture)
             document()->addResource(QTextDocument::ImageResource, name, blank());
+        // The window knows the file by the path the address spells, as the process told it.
+        const std::optional<QString> spelled = platform::referencedPath(name, folder_);
+        if (!spelled)
+            return refused;
         std::optional<QString> path;
         if (checked_) {
-            if (const auto found = checked_->paths.constFind(name); found != checked_->paths.cend())
+            if (const auto found = checked_->paths.constFind(*spelled); found != checked_->paths.cend())
                 path = *found;
         } else {
-            path = platform::fileInside(name, folder_, root_);
+            path = platform::fileAt(*spelled, root_);
             // Every name asked for is told, also one that names no file now: a file put there
             // later is another page.
-            read_.append({name, path, {}});
+            read_.append({*spelled, path, {}});
         }
         // A style sheet is read once, however many times and by whatever spelling it is imported.
         if (!path || (!picture && (styleSheets_.contains(*path) || styleSheets_.size() >= platform::webPageStyleSheets)))
@@ -236,14 +240,25 @@ constexpr char laidOut[] = "laid out\n";
 // A line of the process telling a file its layout read is never longer: a name from a page
 // within the limits, escaped, a path and a digest.
 constexpr qsizetype layoutLineBytes = 4 * platform::webPageLimits.bytes;
+// Nor does the report tell more files (with the few links it names), nor more in all: a page
+// whose layout asks for more names (its pictures and style sheets, in the markup and in style
+// rules) is past the limits, as one whose layout takes longer is. What is past these is not
+// taken further: a process that floods the window with lines would hold it and fill its memory.
+constexpr qsizetype layoutFiles = 4 * platform::webPageLimits.elements;
+constexpr qsizetype layoutReportBytes = 16 * 1024 * 1024;
 
-// A file the layout read, as the process tells it: "file", the address asked for, the path of
-// the file it named and the digest (in hex) of the bytes it read of it, each of the last two "-"
-// for none.
+// A path as one word of a line: its bytes, escaped.
+QByteArray wordOf(const QString& path) { return QFile::encodeName(path).toPercentEncoding(); }
+QString pathOfWord(const QByteArray& word) { return QFile::decodeName(QByteArray::fromPercentEncoding(word)); }
+
+// A file the layout read, as the process tells it: "file", the path the address asked for
+// spells, the path of the file it named and the digest (in hex) of the bytes it read of it, each
+// of the last two "-" for none. A link at a file's name that its lookups did not follow is told
+// as "link" and its path, for the window's run log.
 QByteArray fileLine(const PageFile& f)
 {
-    return "file " + f.name.toEncoded() + ' ' + (f.path ? QFile::encodeName(*f.path).toPercentEncoding() : "-") + ' ' +
-           (f.digest.isEmpty() ? QByteArray("-") : f.digest.toHex()) + '\n';
+    return "file " + wordOf(f.name) + ' ' + (f.path ? wordOf(*f.path) : "-") + ' ' + (f.digest.isEmpty() ? QByteArray("-") : f.digest.toHex()) +
+           '\n';
 }
 
 std::optional<PageFile> fileOfLine(QByteArrayView line)
@@ -251,9 +266,9 @@ std::optional<PageFile> fileOfLine(QByteArrayView line)
     const QList<QByteArray> words = line.toByteArray().split(' ');
     if (words.size() != 4 || words[0] != "file")
         return std::nullopt;
-    PageFile f{QUrl::fromEncoded(words[1]), std::nullopt, {}};
+    PageFile f{pathOfWord(words[1]), std::nullopt, {}};
     if (words[2] != "-")
-        f.path = QFile::decodeName(QByteArray::fromPercentEncoding(words[2]));
+        f.path = pathOfWord(words[2]);
     if (words[3] == "-")
         return f;
     const bool hex = std::all_of(words[3].cbegin(), words[3].cend(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
@@ -300,6 +315,8 @@ std::optional<int> WebView::runLayoutProcess(int argc, char** argv)
     const QString folder = QString::fromLocal8Bit(argv[2]);
     const QString root = QString::fromLocal8Bit(argv[3]);
     const bool rich = qstrcmp(argv[7], "html") == 0;
+    QStringList refusedLinks;
+    platform::setRefusedLinkObserver([&refusedLinks](const QString& path) { refusedLinks << path; });
     detail::PageBrowser browser(nullptr);
     QFont font;
     font.fromString(QString::fromUtf8(argv[6]));
@@ -320,6 +337,10 @@ std::optional<int> WebView::runLayoutProcess(int argc, char** argv)
     browser.layOutWhole();
     for (const PageFile& f : browser.read()) {
         const QByteArray line = fileLine(f);
+        std::fwrite(line.constData(), 1, line.size(), stdout);
+    }
+    for (const QString& path : std::as_const(refusedLinks)) {
+        const QByteArray line = "link " + wordOf(path) + '\n';
         std::fwrite(line.constData(), 1, line.size(), stdout);
     }
     std::fputs(laidOut, stdout);
@@ -418,7 +439,7 @@ bool WebView::show(const QString& path)
         return true;
     }
     if (const auto pass = checkedInTime().constFind(page.key); pass != checkedInTime().cend()) {
-        Confirmed confirmed = confirm(*pass, page.folder, true);
+        Confirmed confirmed = confirm(*pass, true);
         if (confirmed.whole) {
             browser_->showPage(page.folder, root_, page.size, page.text, page.rich, std::move(confirmed.files));
             return true;
@@ -444,28 +465,30 @@ QByteArray WebView::verdictKey(const Page& page) const
     return key.result();
 }
 
-WebView::Confirmed WebView::confirm(const QList<PageFile>& read, const QString& folder, bool again) const
+WebView::Confirmed WebView::confirm(const QList<PageFile>& read, bool again) const
 {
     Confirmed confirmed;
-    QSet<QUrl> changed;
-    QSet<QString> missing;
+    QSet<QString> changed;
+    // What each name stood for when the check read it, and how many found no file.
+    QHash<QString, std::optional<QString>> stood;
+    qsizetype missing = 0;
     // Each file read once, however many names reach it, within the page's budget and inside the
-    // reach, as the check read it: what is laid out is what was read here.
+    // reach, as the check read it: what is laid out is what was read here. The path the check
+    // told is taken only as the one it found, whole and without a link in it.
     QHash<QString, std::optional<QByteArray>> files;
     const QString reach = QFileInfo(root_).canonicalFilePath() + u'/';
     qint64 bytesLeft = platform::webPageLimits.resourceBytes;
     for (const PageFile& f : read) {
-        if (!f.path) {
-            if (const auto named = platform::referencedPath(f.name, folder))
-                missing.insert(*named);
-            continue;
-        }
-        if (f.digest.isEmpty())
+        if (const auto was = stood.constFind(f.name); was == stood.cend())
+            missing += !stood.insert(f.name, f.path)->has_value();
+        else if (*was != f.path)
+            changed.insert(f.name); // it stood for another file while the check read it
+        if (!f.path || f.digest.isEmpty())
             continue;
         auto bytes = files.constFind(*f.path);
         if (bytes == files.cend()) {
             std::optional<QByteArray> got;
-            if (reach.size() > 1 && f.path->startsWith(reach)) {
+            if (reach.size() > 1 && f.path->startsWith(reach) && QFileInfo(*f.path).canonicalFilePath() == *f.path) {
                 platform::WholeFile file = platform::readWholeFile(*f.path, bytesLeft);
                 if (file.status == platform::ReadStatus::Read) {
                     bytesLeft -= file.bytes.size();
@@ -482,19 +505,21 @@ WebView::Confirmed WebView::confirm(const QList<PageFile>& read, const QString& 
         }
     }
     // A name read twice by the check, its file changed in between, is neither of the two.
-    for (const QUrl& name : std::as_const(changed))
+    for (const QString& name : std::as_const(changed))
         confirmed.files.paths.remove(name);
     confirmed.whole = changed.isEmpty();
     if (!again || !confirmed.whole)
         return confirmed;
-    if (missing.size() > lookupsAgain) {
+    if (missing > lookupsAgain) {
         confirmed.whole = false;
         return confirmed;
     }
+    // Shown again, each name stands for the file it stood for: a link at its name replaced by
+    // the file itself, or a file put where none was, is another page.
     QElapsedTimer lookups;
     lookups.start();
-    for (const QString& path : std::as_const(missing)) {
-        if (platform::fileInside(QUrl::fromLocalFile(path), folder, root_) || lookups.nsecsElapsed() > lookupsAgainNs) {
+    for (auto it = stood.cbegin(); it != stood.cend(); ++it) {
+        if (platform::fileAt(it.key(), root_) != *it || lookups.nsecsElapsed() > lookupsAgainNs) {
             confirmed.whole = false;
             break;
         }
@@ -527,6 +552,8 @@ void WebView::startCheck()
     ready_ = false;
     said_.clear();
     read_.clear();
+    heardLines_ = 0;
+    heardBytes_ = 0;
     child->setStandardErrorFile(QProcess::nullDevice());
     // Heard from the event loop, never inside the process's own signals, as hearing may end it.
     const auto hear = [this, child] {
@@ -591,6 +618,11 @@ void WebView::waitForCheck()
 void WebView::heard()
 {
     QProcess* child = checker_;
+    // Nothing said past its time is taken.
+    if (platform::Clock::nowMs() >= dueAt_) {
+        expire();
+        return;
+    }
     said_ += child->readAllStandardOutput();
     if (!ready_ && said_.startsWith(layoutReady)) {
         ready_ = true;
@@ -601,15 +633,26 @@ void WebView::heard()
         child->write(waiting_->text.toUtf8());
         child->closeWriteChannel();
     }
-    // Then each file its layout read, a line each, and that it has laid the page out.
-    for (qsizetype end = 0; ready_ && !said_.startsWith(laidOut) && (end = said_.indexOf('\n')) >= 0; said_.remove(0, end + 1)) {
-        const auto f = fileOfLine(QByteArrayView(said_).first(end));
-        if (!f) {
+    // Then each file its layout read, a line each, and that it has laid the page out. The lines
+    // are taken in one pass over what was heard.
+    qsizetype at = 0;
+    for (qsizetype end = 0; ready_ && !QByteArrayView(said_).sliced(at).startsWith(laidOut) && (end = said_.indexOf('\n', at)) >= 0; at = end + 1) {
+        const QByteArrayView line = QByteArrayView(said_).sliced(at, end - at);
+        heardBytes_ += line.size() + 1;
+        const auto f = fileOfLine(line);
+        const bool link = !f && line.startsWith("link ") && !line.sliced(5).contains(' ');
+        if ((!f && !link) || ++heardLines_ > layoutFiles || heardBytes_ > layoutReportBytes) {
             settle(LayoutRun::PastItsTime);
             return;
         }
-        read_.append(*f);
+        // A link is judged here again: only one that the window's readers do not follow either
+        // is named in its run log.
+        if (link)
+            platform::existsToRead(pathOfWord(line.sliced(5).toByteArray()));
+        else
+            read_.append(*f);
     }
+    said_.remove(0, at);
     // Other lines, longer ones, or more after its last, is no layout process of this program's.
     const qsizetype bound = !ready_ ? qsizetype(sizeof layoutReady - 1) : said_.startsWith(laidOut) ? qsizetype(sizeof laidOut - 1) : layoutLineBytes;
     if (said_.size() > bound) {
@@ -669,7 +712,7 @@ void WebView::settle(LayoutRun run)
     // A file changed since its check read it is drawn as nothing, and the page is checked again
     // when it is shown next.
     QList<PageFile> read = std::exchange(read_, {});
-    Confirmed confirmed = confirm(read, page.folder, false);
+    Confirmed confirmed = confirm(read, false);
     if (confirmed.whole)
         checkedInTime()[page.key] = std::move(read);
     else

@@ -21,12 +21,13 @@ namespace vb {
 namespace detail {
 class PageBrowser;
 
-// A file the layout of a page asked for: the address as the engine asked for it, the file in
-// the browser's reach that it named (none when it named none) and the digest of the bytes the
-// layout read of it (empty when it read none: a style sheet read before under another name, or
-// a file past the page's budget).
+// A file the layout of a page asked for: the path that the address the engine asked for spells
+// (platform::referencedPath: what decides the file, and reads back the same from the process's
+// report whatever the address held), the file in the browser's reach that it named (none when
+// it named none) and the digest of the bytes the layout read of it (empty when it read none: a
+// style sheet read before under another name, or a file past the page's budget).
 struct PageFile {
-    QUrl name;
+    QString name;
     std::optional<QString> path;
     QByteArray digest;
 };
@@ -34,7 +35,7 @@ struct PageFile {
 // What the window lays out of a page's files: for each name whose file holds the bytes its
 // check laid out, the path the check found, and those bytes. Any other name is nothing.
 struct CheckedFiles {
-    QHash<QUrl, QString> paths;
+    QHash<QString, QString> paths;    // by name
     QHash<QString, QByteArray> bytes; // by path
 };
 } // namespace detail
@@ -50,8 +51,9 @@ struct CheckedFiles {
 // lays out only the bytes that process laid out: each file its layout read (style sheets and
 // pictures, however named) is read once more by the window, at the path the process found it,
 // and used only when its bytes are the same. A page laid out in time is shown again at once
-// while its bytes, the bytes of every file its layout read and the pane are the same and the few
-// names that found no file still find none; otherwise it is laid out off the window again.
+// while its bytes, the bytes of every file its layout read and the pane are the same, each name
+// still finds the file it found and the few names that found no file still find none; otherwise
+// it is laid out off the window again.
 class WebView : public Control {
     Q_OBJECT
 public:
@@ -121,12 +123,13 @@ private:
     static QHash<QByteArray, QList<detail::PageFile>>& checkedInTime();
     // The files of a page whose check read them, read once more at the paths it found them, each
     // kept when its bytes are the ones laid out. Whole when every one of them is; for a page
-    // shown again, only when besides each name that found no file still finds none.
+    // shown again, only when besides each name still stands for the file it found, and each name
+    // that found no file still finds none.
     struct Confirmed {
         detail::CheckedFiles files;
         bool whole = true;
     };
-    Confirmed confirm(const QList<detail::PageFile>& read, const QString& folder, bool again) const;
+    Confirmed confirm(const QList<detail::PageFile>& read, bool again) const;
     void follow(const QUrl& link);
 
     detail::PageBrowser* browser_;
@@ -138,6 +141,7 @@ private:
     bool refused_ = false;
     QByteArray said_;
     QList<detail::PageFile> read_; // what the check on hand has said its layout read
+    qsizetype heardLines_ = 0, heardBytes_ = 0; // and how much of its report was taken
     std::int64_t dueAt_ = 0;
     platform::Timer bound_;
 };

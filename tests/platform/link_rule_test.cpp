@@ -105,6 +105,27 @@ TEST_F(LinkRuleTest, ALinkAtAFilesNameIsFollowedOnlyWhenTheUserOrTheFoldersOwner
     }
 }
 
+// A check of what stands at a name, with no read after it, tells the link it did not follow too.
+TEST_F(LinkRuleTest, AnExistenceCheckTellsALinkItDidNotFollowOnce)
+{
+    const QString record = install.path(QStringLiteral("ksdata/288893.mxy"));
+    ASSERT_TRUE(linkAs(secret, record, Other));
+    const struct {
+        const char* check;
+        std::function<bool()> there;
+    } cases[] = {
+        {"existsToRead", [&] { return platform::existsToRead(record); }},
+        {"fileVersion", [&] { return platform::fileVersion(record).has_value(); }},
+    };
+    for (const auto& c : cases) {
+        noted.clear();
+        platform::setRefusedLinkObserver([this](const QString& p) { noted << p; }); // a new count
+        EXPECT_FALSE(c.there()) << c.check;
+        EXPECT_FALSE(c.there()) << c.check;
+        EXPECT_EQ(noted, QStringList{record}) << c.check;
+    }
+}
+
 // A chain is judged link by link: the user's own link to another user's is refused there. A
 // link among the folders on the way is followed whoever made it (the administrator's link to a
 // shared record folder).
@@ -224,6 +245,7 @@ public:
 } // namespace
 
 // A help page's style sheet behind another user's link is no style sheet: the page shows without
+// it, and the window's run log names the link, though the process laying the page out looked at
 // it. The same link of the running user's is followed.
 TEST_F(LinkRuleTest, AHelpPagesSheetBehindAnotherUsersLinkIsNotRead)
 {
@@ -235,12 +257,15 @@ TEST_F(LinkRuleTest, AHelpPagesSheetBehindAnotherUsersLinkIsNotRead)
     for (const uid_t owner : {Other, uid_t(0)}) {
         QFile::remove(sheet);
         ASSERT_TRUE(linkAs(install.path(QStringLiteral("data/sheets/green.css")), sheet, owner));
+        noted.clear();
+        platform::setRefusedLinkObserver([this](const QString& p) { noted << p; }); // a new count
         auto& p = vb::Forms::get<HelpPage>();
         p.Show();
         ASSERT_TRUE(p.Web->Navigate(install.path(QStringLiteral("data/page.htm"))));
         const QTextDocument* doc = qobject_cast<QTextBrowser*>(p.Web->widget())->document();
         const QColor bold = doc->find(QStringLiteral("bold")).charFormat().foreground().color();
         EXPECT_EQ(bold == QColor(0, 255, 0), owner == 0) << "link of uid " << owner;
+        EXPECT_EQ(noted, owner == 0 ? QStringList() : QStringList{sheet}) << "link of uid " << owner;
         vb::Forms::unloadAll();
     }
 }

@@ -187,6 +187,8 @@ TEST(WebPage, ReferencesReachOnlyFilesInsideTheRoot)
     const QString sub = install.path(QStringLiteral("data/sub/p.htm"));
     const QString fileUrl = QUrl::fromLocalFile(page).toString();
     const QString outsideUrl = QUrl::fromLocalFile(install.path(QStringLiteral("outside.htm"))).toString();
+    const QString slashedPage = install.writeBytes(QStringLiteral("data/a\\b/p/q.htm"), "page");
+    const QString slashed = install.path(QStringLiteral("data/a\\b"));
     const struct {
         QString reference;
         QString from;
@@ -198,6 +200,13 @@ TEST(WebPage, ReferencesReachOnlyFilesInsideTheRoot)
         {QStringLiteral("sub/../l38181.mxy#part"), root, page},
         {QStringLiteral("../l38181.mxy"), root + QStringLiteral("/sub"), page},
         {fileUrl, root, page},
+        // Names in the page's folder, never in the working folder nor among Qt's resources.
+        {QStringLiteral("file:l38181.mxy"), root, page},
+        {QStringLiteral(":x/../l38181.mxy"), root, page},
+        // The engine's address of a name with backslashes: the page's folder keeps its own.
+        {QUrl::fromLocalFile(root + QStringLiteral("/sub\\p.htm")).toString(), root, sub},
+        {QUrl::fromLocalFile(root + QStringLiteral("/..\\outside.htm")).toString(), root, {}},
+        {QUrl::fromLocalFile(slashed + QStringLiteral("/p\\q.htm")).toString(), slashed, slashedPage},
         {QStringLiteral("../outside.htm"), root, {}},
         {QStringLiteral("..\\outside.htm"), root, {}},
         {QStringLiteral("..%2Foutside.htm"), root, {}},

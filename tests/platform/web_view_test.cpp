@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPixmap>
@@ -63,6 +64,16 @@ protected:
     }
     QString outside(const char* name) const { return QUrl::fromLocalFile(install.path(QString::fromLatin1(name))).toString(); }
     QTextDocument* document(Page& p) const { return qobject_cast<QTextBrowser*>(p.Web->widget())->document(); }
+    // How many pixels of the pane's first screen are of this colour.
+    static int pixelsOf(Page& p, const QColor& colour)
+    {
+        const QImage drawn = p.Web->widget()->grab().toImage();
+        int pixels = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                pixels += drawn.pixelColor(x, y) == colour;
+        return pixels;
+    }
 
     tsupport::TempInstall install;
     QString root;
@@ -536,6 +547,123 @@ TEST_F(WebViewTest, AFileReplacedAfterItsPageWasShownIsCheckedAgain)
     }
 }
 
+// Pictures and style sheets named as pages for the old system name them, with backslashes
+// between folders, and names whose address the engine does not write back as it read it: drawn
+// from the page's folder, and never from outside it.
+TEST_F(WebViewTest, PicturesNamedAsOldPagesNameThemAreDrawnFromThePagesFolderOnly)
+{
+    const QString odd = QStringLiteral("p\uFDD3.png");
+    install.writePicture(QStringLiteral("data/Sub/p.png"), QSize(8, 8), Qt::blue);
+    install.writePicture(QStringLiteral("data/p.png"), QSize(8, 8), Qt::blue);
+    install.writePicture(QStringLiteral("data/") + odd, QSize(8, 8), Qt::blue);
+    install.writePicture(QStringLiteral("outside/x.png"), QSize(8, 8), Qt::blue);
+    install.writeBytes(QStringLiteral("data/Sub/s.css"), "p.s { background-color: #0000ff }");
+    const QString anywhere = install.path(QStringLiteral("data/p.png"));
+    const struct {
+        QString head, body;
+        bool drawn;
+    } cases[] = {
+        {{}, QStringLiteral("<img src=\"Sub\\p.png\">"), true},
+        {{}, QStringLiteral("<table background=\"Sub\\p.png\"><tr><td>x</td></tr></table>"), true},
+        {QStringLiteral("<link rel=stylesheet type=text/css href=\"Sub\\s.css\">"), QStringLiteral("<p class=s>x</p>"), true},
+        {{}, QStringLiteral("<img src=\"p.png#b#c\">"), true},
+        {{}, QStringLiteral("<img src=\"%1\">").arg(odd), true},
+        // An address the engine writes back empty, its host being none.
+        {{}, QStringLiteral("<img src=\"file://[%1\">").arg(anywhere), true},
+        {{}, QStringLiteral("<img src=\"../outside/x.png\">"), false},
+        {{}, QStringLiteral("<img src=\"..\\outside\\x.png\">"), false},
+        {{}, QStringLiteral("<img src=\"Sub\\..\\..\\outside\\x.png\">"), false},
+    };
+    auto& p = Forms::get<Page>();
+    p.Show();
+    int n = 0;
+    for (const auto& c : cases) {
+        ++n;
+        const QString page = install.writeBytes(QStringLiteral("data/page%1.htm").arg(n),
+                                                QStringLiteral("<html><head>%1</head><body><p>page %2</p>%3</body></html>").arg(c.head).arg(n).arg(c.body).toUtf8());
+        ASSERT_TRUE(p.Web->Navigate(page)) << c.body.toStdString();
+        EXPECT_EQ(pixelsOf(p, Qt::blue) > 0, c.drawn) << c.body.toStdString();
+    }
+}
+
+// The window takes a file the check tells only at the path the check found it, whole: one told
+// at a path that leaves the page's folder after all, or through a link, is not drawn.
+TEST_F(WebViewTest, AFileToldOutsideThePagesFolderIsNotDrawn)
+{
+    const QString in = install.writePicture(QStringLiteral("data/x.png"), QSize(8, 8), Qt::blue);
+    const QString out = install.writePicture(QStringLiteral("outside/x.png"), QSize(8, 8), Qt::blue);
+    ASSERT_TRUE(QFile::link(QStringLiteral("../outside/x.png"), install.path(QStringLiteral("data/link.png"))));
+    const QString folder = QFileInfo(root).canonicalFilePath();
+    const struct {
+        QString told; // the path the stand-in for the check says it found
+        QString file; // whose bytes it says it read
+        bool drawn;
+    } cases[] = {
+        {folder + QStringLiteral("/x.png"), in, true},
+        {folder + QStringLiteral("/../outside/x.png"), out, false},
+        {folder + QStringLiteral("/link.png"), out, false},
+    };
+    auto& p = Forms::get<Page>();
+    p.Show();
+    int n = 0;
+    for (const auto& c : cases) {
+        ++n;
+        const QString page = install.writeBytes(QStringLiteral("data/told%1.htm").arg(n), "<p>told " + QByteArray::number(n) + "</p><img src=x.png>");
+        const QByteArray digest = QCryptographicHash::hash(platform::readBytes(c.file).value_or(QByteArray()), QCryptographicHash::Sha256).toHex();
+        const QByteArray line = "file " + QFile::encodeName(QFileInfo(page).absolutePath() + QStringLiteral("/x.png")).toPercentEncoding() + ' ' +
+                                QFile::encodeName(c.told).toPercentEncoding() + ' ' + digest;
+        WebView::setLayoutProcessHooks({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                                        QStringLiteral("echo ready; cat >/dev/null; echo '%1'; echo 'laid out'").arg(QString::fromLatin1(line))},
+                                       {});
+        ASSERT_TRUE(p.Web->Navigate(page)) << c.told.toStdString();
+        EXPECT_EQ(pixelsOf(p, Qt::blue) > 0, c.drawn) << c.told.toStdString();
+    }
+}
+
+// A picture that was a link, replaced by the file itself (as an update replaces links): the
+// page shown again draws the new file.
+TEST_F(WebViewTest, APictureLinkReplacedByAFileIsDrawnAsTheFileWhenShownAgain)
+{
+    install.writePicture(QStringLiteral("data/old.png"), QSize(8, 8), Qt::red);
+    const QString picture = install.path(QStringLiteral("data/pic.png"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("old.png"), picture));
+    const QString page = install.writeBytes(QStringLiteral("data/pictured.htm"), "<p>pictured</p><img src=pic.png>");
+    const QString other = install.writeBytes(QStringLiteral("data/other.htm"), "<p>other</p>");
+    auto& p = Forms::get<Page>();
+    p.Show();
+    ASSERT_TRUE(p.Web->Navigate(page));
+    EXPECT_GT(pixelsOf(p, Qt::red), 0);
+    ASSERT_TRUE(p.Web->Navigate(other));
+    ASSERT_TRUE(QFile::remove(picture));
+    install.writePicture(QStringLiteral("data/pic.png"), QSize(8, 8), Qt::blue);
+    ASSERT_TRUE(p.Web->Navigate(page));
+    EXPECT_EQ(pixelsOf(p, Qt::red), 0);
+    EXPECT_GT(pixelsOf(p, Qt::blue), 0);
+}
+
+// A stand-in for the layout process that tells more files than a page's layout asks for is
+// refused at once: the window neither waits for the rest nor keeps it.
+TEST_F(WebViewTest, AReportOfMoreFilesThanALayoutReadsIsRefused)
+{
+    auto& p = Forms::get<Page>();
+    p.Show();
+    const struct {
+        int lines;
+        bool shown;
+    } cases[] = {{1'000, true}, {200'000, false}};
+    for (const auto& c : cases) {
+        WebView::setLayoutProcessHooks({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                                        QStringLiteral("echo ready; cat >/dev/null; yes 'file %2Fx - -' | head -n %1; echo 'laid out'").arg(c.lines)},
+                                       {});
+        const QString page = install.writeBytes(QStringLiteral("data/report.htm"), "<p>report of " + QByteArray::number(c.lines) + "</p>");
+        QElapsedTimer held;
+        held.start();
+        EXPECT_EQ(p.Web->Navigate(page), c.shown) << c.lines;
+        EXPECT_LT(held.elapsed(), 1'000) << c.lines;
+        EXPECT_EQ(p.Web->documentText(), c.shown ? QStringLiteral("report of %1").arg(c.lines) : QStringLiteral("past the limits")) << c.lines;
+    }
+}
+
 // A name a page both imports as a style sheet and shows as a picture is a picture refused when
 // it lies outside the folder: the engine never loads it by its name itself.
 TEST_F(WebViewTest, APictureImportedAsAStyleSheetTooComesFromThePagesFolderOnly)
@@ -548,12 +676,7 @@ TEST_F(WebViewTest, APictureImportedAsAStyleSheetTooComesFromThePagesFolderOnly)
     auto& p = Forms::get<Page>();
     p.Show();
     ASSERT_TRUE(p.Web->Navigate(install.path(QStringLiteral("data/both.htm"))));
-    const QImage drawn = p.Web->widget()->grab().toImage();
-    int reds = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x)
-            reds += drawn.pixelColor(x, y) == QColor(Qt::red);
-    EXPECT_EQ(reds, 0);
+    EXPECT_EQ(pixelsOf(p, Qt::red), 0);
 }
 
 // The process laying a page out runs only for a page seen, and once while the page, every file
