@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -120,26 +119,9 @@ std::pair<QByteArray, QByteArray> splitPath(const QByteArray& path)
     return {std::move(folder), name.isEmpty() ? QByteArray(".") : std::move(name)};
 }
 
-HeldFolder::~HeldFolder()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-HeldFolder& HeldFolder::operator=(HeldFolder&& other) noexcept
-{
-    if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
-        path_ = std::move(other.path_);
-    }
-    return *this;
-}
-
 bool HeldFolder::sync() const
 {
-    const Fd folder(fd_ < 0 ? -1 : ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Fd folder(isOpen() ? ::openat(fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
     return folder.get() >= 0 && ::fsync(folder.get()) == 0;
 }
 

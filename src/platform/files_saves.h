@@ -20,8 +20,13 @@ class Fd {
 public:
     explicit Fd(int fd = -1) : fd_(fd) {}
     ~Fd() { reset(-1); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
+    Fd& operator=(Fd&& other) noexcept
+    {
+        if (this != &other)
+            reset(other.release());
+        return *this;
+    }
     Fd& operator=(int fd)
     {
         reset(fd);
@@ -46,21 +51,16 @@ class HeldFolder {
 public:
     HeldFolder() = default;
     HeldFolder(int fd, QByteArray path) : fd_(fd), path_(std::move(path)) {}
-    ~HeldFolder();
-    HeldFolder(HeldFolder&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
-    HeldFolder& operator=(HeldFolder&& other) noexcept;
-    HeldFolder(const HeldFolder&) = delete;
-    HeldFolder& operator=(const HeldFolder&) = delete;
 
-    bool isOpen() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
+    bool isOpen() const { return fd_.get() >= 0; }
+    int fd() const { return fd_.get(); }
     // The folder as it was asked for, for the names of the files in it that hooks and logs see.
     const QByteArray& path() const { return path_; }
     // Its names made, renamed or removed reach the disk.
     bool sync() const;
 
 private:
-    int fd_ = -1;
+    Fd fd_;
     QByteArray path_;
 };
 
