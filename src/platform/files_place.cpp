@@ -125,8 +125,10 @@ bool HeldFolder::sync() const
     return folder.get() >= 0 && ::fsync(folder.get()) == 0;
 }
 
-HeldFolder holdFolder(const QByteArray& folder, bool make, HoldFailure* why)
+HeldFolder holdFolder(const QByteArray& asked, bool make, HoldFailure* why)
 {
+    // Compared with the installation folder as that is kept: clean.
+    const QByteArray folder = QFile::encodeName(QDir::cleanPath(QFile::decodeName(asked)));
     HoldFailure failure = HoldFailure::None;
     const auto held = [&](Fd& fd) {
         if (why)
@@ -145,11 +147,11 @@ HeldFolder holdFolder(const QByteArray& folder, bool make, HoldFailure* why)
     }
     int links = 0;
     if (below) {
+        // A clean path: no "." or ".." on the way.
         for (const QByteArray& part : folder.mid(root.size()).split('/')) {
-            if (part.isEmpty() || part == ".")
+            if (part.isEmpty())
                 continue;
-            // The paths written are clean: a way back up is none of theirs.
-            failure = part == ".." ? HoldFailure::Failed : step(cur, part, make, links);
+            failure = step(cur, part, make, links);
             if (failure != HoldFailure::None)
                 break;
         }
