@@ -22,7 +22,7 @@ constexpr int AppendFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NO
 // anyone may write, would take what the program writes where that user reads it; and a second
 // name elsewhere (a hard link put in the file's place) could give it any file that the program
 // may write.
-bool isOwnSingleFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink <= 1 && st.st_uid == ::geteuid(); }
+bool isOwnSingleFile(const struct stat& st) { return detail::isOwnRegularFile(st) && st.st_nlink <= 1; }
 
 } // namespace
 

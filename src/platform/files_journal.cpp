@@ -60,9 +60,8 @@ QList<QByteArray> rollBack(const HeldFolder& folder, const QByteArray& id, const
         const QByteArray& target = it->name;
         // A temporary goes only while it is the running user's: another user may have put a file
         // of theirs at its name.
-        struct stat st {};
         const QByteArray temp = target + NewMark + it->newId;
-        if (!it->newId.isEmpty() && ::fstatat(dir, temp.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+        if (!it->newId.isEmpty() && isOwnRegularFile(dir, temp))
             ::unlinkat(dir, temp.constData(), 0);
         bool back = true;
         if (it->kept) {

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,7 +22,6 @@ namespace {
 constexpr int PathFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 // Swaps seen between a look at a name and its open before the hold gives up.
 constexpr int MaxLooks = 4;
-constexpr int MaxLinks = 40; // the system's own bound on a chain of links
 
 // The readers' rule for a link at a file's name, for every name on a write's way: made by the
 // running user, or by the owner of the folder it stands in.
@@ -45,25 +46,20 @@ HoldFailure step(Fd& cur, const QByteArray& part, bool make, int& links)
             continue;
         }
         if (S_ISLNK(st.st_mode)) {
-            // Judged and read through one descriptor of its own: a link swapped in between would
-            // otherwise be read in place of the one judged.
-            const Fd link(::openat(cur.get(), part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-            struct stat linkSt {};
-            if (link.get() < 0 || ::fstatat(link.get(), "", &linkSt, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) != 0)
+            QByteArray target;
+            switch (readLinkAt(cur.get(), part, target)) {
+            case LinkLook::NotALink: // replaced meanwhile: looked at again
+            case LinkLook::Gone:
                 continue;
-            if (!S_ISLNK(linkSt.st_mode))
-                continue;
-            if (!madeByTrusted(linkSt, cur.get()))
+            case LinkLook::Refused:
                 return HoldFailure::Refused;
+            case LinkLook::Followed:
+                break;
+            }
             if (++links > MaxLinks)
                 return HoldFailure::Failed;
-            char target[PATH_MAX];
-            const ssize_t n = ::readlinkat(link.get(), "", target, sizeof target - 1);
-            if (n <= 0)
-                return HoldFailure::Failed;
-            target[n] = '\0';
             // A link its owner may make is followed as the system follows it.
-            const int next = ::openat(target[0] == '/' ? AT_FDCWD : cur.get(), target, PathFlags);
+            const int next = ::openat(target.startsWith('/') ? AT_FDCWD : cur.get(), target.constData(), PathFlags);
             if (next < 0)
                 return failureOf(errno);
             cur.reset(next);
@@ -103,6 +99,49 @@ mode_t readUmask()
 }
 
 } // namespace
+
+LinkLook readLinkAt(int dir, const QByteArray& name, QByteArray& target)
+{
+    const Fd link(::openat(dir, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (link.get() < 0 || ::fstatat(link.get(), "", &st, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) != 0)
+        return LinkLook::Gone;
+    if (!S_ISLNK(st.st_mode))
+        return LinkLook::NotALink;
+    if (!madeByTrusted(st, dir))
+        return LinkLook::Refused;
+    char read[PATH_MAX];
+    const ssize_t n = ::readlinkat(link.get(), "", read, sizeof read);
+    if (n <= 0 || n >= ssize_t(sizeof read))
+        return LinkLook::Gone;
+    target = QByteArray(read, n);
+    return LinkLook::Followed;
+}
+
+bool isOwnRegularFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == ::geteuid(); }
+
+bool isOwnRegularFile(int dir, const QByteArray& name)
+{
+    struct stat st {};
+    return ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && isOwnRegularFile(st);
+}
+
+QList<QByteArray> namesIn(int dir)
+{
+    QList<QByteArray> out;
+    const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* const listing = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!listing) {
+        if (fd >= 0)
+            ::close(fd);
+        return out;
+    }
+    while (const dirent* e = ::readdir(listing))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            out << QByteArray(e->d_name);
+    ::closedir(listing);
+    return out;
+}
 
 void Fd::reset(int fd)
 {
@@ -185,7 +224,7 @@ mode_t writtenMode(const struct stat* old, mode_t cap)
 {
     // Another user's file at the name (planted where anyone may write) hands nothing on: its mode
     // would let that user write what the program wrote.
-    const bool own = old && S_ISREG(old->st_mode) && old->st_uid == ::geteuid();
+    const bool own = old && isOwnRegularFile(*old);
     return (own ? old->st_mode & 0777 : newFileMode()) & cap & 0777;
 }
 

@@ -8,7 +8,6 @@
 #include <QHash>
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -58,20 +57,12 @@ class SaveNames {
 public:
     explicit SaveNames(int dir) : dir_(dir)
     {
-        const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        DIR* const listing = fd < 0 ? nullptr : ::fdopendir(fd);
-        if (!listing) {
-            if (fd >= 0)
-                ::close(fd);
-            return;
-        }
-        while (const dirent* e = ::readdir(listing)) {
-            const QString name = QFile::decodeName(e->d_name);
+        for (const QByteArray& native : detail::namesIn(dir)) {
+            const QString name = QFile::decodeName(native);
             QString& first = firstByFolded_[name.toCaseFolded()];
             if (first.isEmpty() || name < first)
                 first = name;
         }
-        ::closedir(listing);
     }
     QByteArray of(const QString& wanted) const
     {

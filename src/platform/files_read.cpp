@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -163,7 +162,7 @@ ReadFailure askReadFailureHook(const QString& real)
 // the program may read, and a save would copy those bytes into a record others may read. Such a
 // link reads as no file at all. Links among the folders on the way are followed as the system
 // follows them.
-constexpr int MaxLinks = 40; // the system's own bound on a chain of links
+using detail::MaxLinks;
 
 std::mutex refusedLinksMutex;
 QSet<QString> refusedLinksNoted;
@@ -210,21 +209,18 @@ Found findEntry(const QByteArray& native, Fd& dir, QByteArray& name, struct stat
             return Found::Missing;
         if (!S_ISLNK(st.st_mode))
             return Found::Entry;
-        // The link is judged and read through one descriptor of its own: a link swapped in
-        // between would otherwise be read in place of the one judged.
-        const Fd link(::openat(dir.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        struct stat linkSt {}, folderSt {};
-        if (link.get() < 0 || ::fstatat(link.get(), "", &linkSt, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(dir.get(), &folderSt) != 0)
+        QByteArray target;
+        switch (detail::readLinkAt(dir.get(), name, target)) {
+        case detail::LinkLook::Gone:
             return Found::Missing;
-        if (!S_ISLNK(linkSt.st_mode))
+        case detail::LinkLook::NotALink:
             continue; // replaced meanwhile: looked at again
-        if (linkSt.st_uid != ::geteuid() && linkSt.st_uid != folderSt.st_uid)
+        case detail::LinkLook::Refused:
             return Found::Refused;
-        char target[PATH_MAX];
-        const ssize_t n = ::readlinkat(link.get(), "", target, sizeof target);
-        if (n <= 0 || n >= ssize_t(sizeof target))
-            return Found::Missing;
-        auto [to, toName] = detail::splitPath(QByteArray(target, n));
+        case detail::LinkLook::Followed:
+            break;
+        }
+        auto [to, toName] = detail::splitPath(target);
         dir = ::openat(to.startsWith('/') ? AT_FDCWD : dir.get(), to.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         name = std::move(toName);
     }

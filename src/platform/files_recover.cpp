@@ -8,8 +8,6 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,39 +19,10 @@ using namespace detail;
 
 namespace {
 
-// Whether `st` is of a regular file of the user the program runs as. Whoever else may write in a
-// shared folder can plant files under the names of the program's leftovers there: only the
-// running user's are acted on. Another user's are that user's to recover, at that user's start.
-bool isOwnRegularFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == ::geteuid(); }
-
-bool isOwnRegularFile(int dir, const QByteArray& name)
-{
-    struct stat st {};
-    return ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && isOwnRegularFile(st);
-}
-
 bool isRegularFile(int dir, const QByteArray& name)
 {
     struct stat st {};
     return ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
-}
-
-// The names in the folder `dir`.
-QList<QByteArray> namesIn(int dir)
-{
-    QList<QByteArray> out;
-    const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return out;
-    if (DIR* d = ::fdopendir(fd)) {
-        while (const dirent* e = ::readdir(d))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                out << QByteArray(e->d_name);
-        ::closedir(d);
-    } else {
-        ::close(fd);
-    }
-    return out;
 }
 
 // The groups left in the held folder: each put back from its old copies (or, one that had ended,

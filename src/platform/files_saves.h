@@ -64,6 +64,24 @@ private:
     QByteArray path_;
 };
 
+// The system's own bound on a chain of links.
+inline constexpr int MaxLinks = 40;
+
+// What stands at `name` in the folder `dir`, looked at as a symbolic link: judged by the readers'
+// rule (made by the running user or by the owner of `dir`) and read through one descriptor of its
+// own, so that a link swapped in between is never the one read. Followed gives its target.
+enum class LinkLook { Followed, NotALink, Refused, Gone };
+LinkLook readLinkAt(int dir, const QByteArray& name, QByteArray& target);
+
+// Whether `st` is of a regular file of the running user's own. Whoever else may write in a shared
+// folder can plant files under the names the program uses: only the running user's are acted on.
+bool isOwnRegularFile(const struct stat& st);
+// The same for the entry at `name` in `dir`, a link not followed.
+bool isOwnRegularFile(int dir, const QByteArray& name);
+
+// The names in the folder `dir`, "." and ".." left out; none when it cannot be listed.
+QList<QByteArray> namesIn(int dir);
+
 // The installation folder as setLookupRoot set it (clean and absolute), or empty.
 QString installationRoot();
 
