@@ -52,11 +52,11 @@ TEST_F(RecordFilesTest, PathsOfTheRecordFiles)
 TEST_F(RecordFilesTest, WritesAreGbkWithCrLfAndAMissingFileReadsEmpty)
 {
     EXPECT_EQ(readListLine(path(FavouriteList)), QString());
-    EXPECT_EQ(readRecordLinesChecked(path(ScoreHistory)), QStringList());
+    EXPECT_EQ(readRecordLinesChecked(path(ScoreHistory), 100), QStringList());
     ASSERT_TRUE(writeRecord(path(FavouriteList), QStringLiteral("  0101甲  ")));
     EXPECT_EQ(bytes(FavouriteList), platform::toGbk(QStringLiteral("  0101甲  \r\n")));
     EXPECT_EQ(readListLine(path(FavouriteList)), QStringLiteral("0101甲"));
-    EXPECT_EQ(readRecordLinesChecked(path(FavouriteList)), QStringList{QStringLiteral("  0101甲  ")});
+    EXPECT_EQ(readRecordLinesChecked(path(FavouriteList), 1), QStringList{QStringLiteral("  0101甲  ")});
 }
 
 TEST_F(RecordFilesTest, AFailureBeforeTheRenameLeavesTheOldFile)
@@ -116,7 +116,7 @@ TEST_F(RecordFilesTest, ScoreHistoryOfNinetyLinesIsRewrittenWithNinetyThree)
     lines << QString();
     write(ScoreHistory, lines);
     ASSERT_TRUE(writeScoreHistory(S().AppPath, readScoreHistory(S().AppPath).value(), 31));
-    const QStringList back = readRecordLinesChecked(path(ScoreHistory)).value();
+    const QStringList back = readRecordLinesChecked(path(ScoreHistory), 100).value();
     ASSERT_EQ(back.size(), 94);
     EXPECT_EQ(back[89], QStringLiteral("90"));
     EXPECT_EQ(back[90], QString());
