@@ -257,7 +257,7 @@ QStringList gbkLines(const QByteArray& bytes);
 // that the index of a file of bare line ends costs a quarter of its bytes, not eight times them.
 // A line is found from its mark by skipping fewer than Stride line ends.
 struct LineMarks {
-    static constexpr qint64 Stride = 32;
+    static constexpr qint64 Stride = 16;
     std::vector<qint64> marks;
     qint64 count = 0; // lines
     qint64 size = 0;  // bytes
@@ -279,9 +279,10 @@ private:
     QByteArray bytes_;
     LineMarks marks_;
     GbkDecoder dec_;
-    // The line last asked for and where it starts: lines read in order cost one skip each.
-    qsizetype lastLine_ = -1;
-    qint64 lastStart_ = 0;
+    // The line after the one last asked for and where it starts: lines read in order are each
+    // scanned once.
+    qsizetype nextLine_ = -1;
+    qint64 nextStart_ = 0;
 };
 
 // The lines of a GBK text file as one read gives them, or nothing when it cannot be read.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -47,15 +48,21 @@ namespace {
 // at the end of the file makes no further, empty line. Lines are found in the raw bytes: CR and
 // LF never occur inside a GBK character.
 
-// Where the line after the one starting at `start` starts (`n` past the last line).
+// Where the line after the one starting at `start` starts (`n` past the last line). The line end
+// is looked for in windows that double, so that a long line is searched at memchr's speed and a
+// file of one kind of line end never has the other looked for to its end at every line.
 qint64 nextLineStart(const char* d, qint64 start, qint64 n)
 {
-    qint64 i = start;
-    while (i < n && d[i] != '\r' && d[i] != '\n')
-        ++i;
-    if (i + 1 < n && d[i] == '\r' && d[i + 1] == '\n')
-        ++i;
-    return std::min(i + 1, n);
+    for (qint64 from = start, window = 64; from < n; from += window, window *= 2) {
+        const auto len = static_cast<std::size_t>(std::min(window, n - from));
+        const char* lf = static_cast<const char*>(std::memchr(d + from, '\n', len));
+        const char* cr = static_cast<const char*>(std::memchr(d + from, '\r', lf ? static_cast<std::size_t>(lf - (d + from)) : len));
+        if (cr)
+            return cr + 1 < d + n && cr[1] == '\n' ? cr + 2 - d : cr + 1 - d;
+        if (lf)
+            return lf + 1 - d;
+    }
+    return n;
 }
 
 // The bytes of a line without its line end; `end` is where the next line starts.
@@ -75,6 +82,9 @@ LineMarks markLines(const char* d, qint64 n)
 {
     LineMarks m;
     m.size = n;
+    // As many marks as there can be: the pages of those there are not cost nothing, and the
+    // marks are never copied as a growing vector would copy them.
+    m.marks.reserve(static_cast<std::size_t>(n / LineMarks::Stride + 1));
     for (qint64 start = 0; start < n; start = nextLineStart(d, start, n)) {
         if (m.count % LineMarks::Stride == 0)
             m.marks.push_back(start);
@@ -113,11 +123,12 @@ TextLines::TextLines(QByteArray bytes)
 QString TextLines::line(qsizetype i)
 {
     const char* d = bytes_.constData();
-    // Reading on from the line last asked for skips no line end twice.
-    const bool onward = lastLine_ >= markBefore(i) && lastLine_ <= i;
-    lastStart_ = onward ? startFrom(d, marks_, lastLine_, lastStart_, i) : startFrom(d, marks_, markBefore(i), marks_.marks[markOf(i)], i);
-    lastLine_ = i;
-    return decodedLine(dec_, d, lastStart_, marks_.size);
+    // Reading on from the line after the one last asked for skips no line end twice.
+    const bool onward = nextLine_ >= markBefore(i) && nextLine_ <= i;
+    const qint64 start = onward ? startFrom(d, marks_, nextLine_, nextStart_, i) : startFrom(d, marks_, markBefore(i), marks_.marks[markOf(i)], i);
+    nextLine_ = i + 1;
+    nextStart_ = nextLineStart(d, start, marks_.size);
+    return dec_.decode(QByteArrayView(d + start, contentEnd(d, start, nextStart_) - start));
 }
 
 QStringList TextLines::lines(qsizetype from, qsizetype n)
@@ -151,9 +162,11 @@ struct LineIndex {
     LineMarks lines;
 };
 
-QHash<QString, LineIndex>& lineIndexes()
+// Shared, so that a reader keeps using the index it was given when it is dropped from the kept
+// ones, and the kept one is never a second copy.
+QHash<QString, std::shared_ptr<const LineIndex>>& lineIndexes()
 {
-    static QHash<QString, LineIndex> indexes;
+    static QHash<QString, std::shared_ptr<const LineIndex>> indexes;
     return indexes;
 }
 
@@ -401,10 +414,15 @@ std::optional<QString> indexedLine(ReadPass& f, const LineIndex& index, qint64 i
     const qint64 lead = first - from;
     if (lead == 1 && d[0] != '\r' && d[0] != '\n')
         return std::nullopt;
-    const LineMarks block = markLines(d + lead, chunk->size() - lead);
-    if (block.count != std::min(LineMarks::Stride, m.count - markBefore(i)))
+    const char* block = d + lead;
+    const qint64 n = chunk->size() - lead;
+    qint64 lines = 0, start = -1;
+    for (qint64 at = 0; at < n; at = nextLineStart(block, at, n), ++lines)
+        if (lines == i - markBefore(i))
+            start = at;
+    if (start < 0 || lines != std::min(LineMarks::Stride, m.count - markBefore(i)))
         return std::nullopt;
-    return decodedLine(threadDecoder(), d + lead, startFrom(d + lead, block, 0, 0, i - markBefore(i)), block.size);
+    return decodedLine(threadDecoder(), block, start, n);
 }
 
 } // namespace
@@ -496,14 +514,14 @@ namespace {
 
 // Reads the open file whole into `bytes` and indexes its lines; the index is kept for the
 // file's version when the file did not change while it was read. Nothing when the read fails.
-std::optional<LineIndex> indexAfresh(ReadPass& f, const QString& real, const std::optional<FileVersion>& version, QByteArray& bytes)
+std::shared_ptr<const LineIndex> indexAfresh(ReadPass& f, const QString& real, const std::optional<FileVersion>& version, QByteArray& bytes)
 {
     // The bytes are read, never mapped: a file cut short while it is read is a short read.
     std::optional<QByteArray> read = f.read(0);
     if (!read)
-        return std::nullopt;
+        return nullptr;
     bytes = std::move(*read);
-    LineIndex index{version.value_or(FileVersion{}), markLines(bytes.constData(), bytes.size())};
+    auto index = std::make_shared<const LineIndex>(LineIndex{version.value_or(FileVersion{}), markLines(bytes.constData(), bytes.size())});
     if (version && f.currentVersion() == version) {
         auto& indexes = lineIndexes();
         if (indexes.size() >= 16)
@@ -513,13 +531,13 @@ std::optional<LineIndex> indexAfresh(ReadPass& f, const QString& real, const std
     return index;
 }
 
-const LineIndex* keptIndex(const QString& real, const std::optional<FileVersion>& version)
+std::shared_ptr<const LineIndex> keptIndex(const QString& real, const std::optional<FileVersion>& version)
 {
     if (!version)
         return nullptr;
     const auto& indexes = lineIndexes();
     const auto it = indexes.constFind(real);
-    return it != indexes.cend() && it->version == *version ? &*it : nullptr;
+    return it != indexes.cend() && (*it)->version == *version ? *it : nullptr;
 }
 
 } // namespace
@@ -532,14 +550,14 @@ std::optional<QString> readLineAt(const QString& path, int n)
         return std::nullopt;
     const auto wanted = [n](qint64 count) { return n < 1 || n > count ? count - 1 : qint64(n) - 1; };
     const std::optional<FileVersion> version = f.version();
-    if (const LineIndex* kept = keptIndex(real, version)) {
+    if (const std::shared_ptr<const LineIndex> kept = keptIndex(real, version)) {
         if (kept->lines.count == 0)
             return std::nullopt;
         if (auto line = indexedLine(f, *kept, wanted(kept->lines.count)))
             return line;
     }
     QByteArray bytes;
-    const std::optional<LineIndex> index = indexAfresh(f, real, version, bytes);
+    const std::shared_ptr<const LineIndex> index = indexAfresh(f, real, version, bytes);
     if (!index || index->lines.count == 0)
         return std::nullopt;
     const LineMarks& m = index->lines;
@@ -555,14 +573,14 @@ std::optional<int> lineCount(const QString& path)
     if (!f.isOpen())
         return std::nullopt;
     const std::optional<FileVersion> version = f.version();
-    if (const LineIndex* kept = keptIndex(real, version)) {
+    if (const std::shared_ptr<const LineIndex> kept = keptIndex(real, version)) {
         // Counting a kept index reads nothing; the hook still fails it as it would a read.
         if (!f.read(0, 0))
             return std::nullopt;
         return static_cast<int>(kept->lines.count);
     }
     QByteArray bytes;
-    const std::optional<LineIndex> index = indexAfresh(f, real, version, bytes);
+    const std::shared_ptr<const LineIndex> index = indexAfresh(f, real, version, bytes);
     if (!index)
         return std::nullopt;
     return static_cast<int>(index->lines.count);
