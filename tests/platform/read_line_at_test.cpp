@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 
 #include <atomic>
-#include <functional>
 #include <thread>
 
 namespace {
@@ -134,25 +133,14 @@ TEST(ReadLineAt, MemoryStaysInProportionToTheBytes)
     const QString path = dir.filePath(QStringLiteral("t.mxy"));
     constexpr int size = 16 * 1024 * 1024;
     writeFile(path, QByteArray(size, '\n') + "last");
-    const struct {
-        const char* reader;
-        std::function<bool()> read;
-    } readers[] = {
-        {"readTextLines", [&] {
-             std::optional<platform::TextLines> text = platform::readTextLines(path);
-             return text && text->size() == size + 1 && text->line(size) == QStringLiteral("last");
-         }},
-        {"readLineAt", [&] { return platform::readLineAt(path, size + 1) == QStringLiteral("last"); }},
-        {"lineCount", [&] { return platform::lineCount(path) == size + 1; }},
-    };
-    for (const auto& r : readers) {
-        const std::optional<long> growth = tsupport::peakGrowthKiB([&] {
-            if (!r.read())
-                ::_exit(2);
-        });
-        ASSERT_TRUE(growth) << r.reader << ": read wrong";
-        EXPECT_LT(*growth, 2 * size / 1024) << r.reader;
-    }
+    tsupport::expectReadersWithin({{"readTextLines",
+                                    [&] {
+                                        std::optional<platform::TextLines> text = platform::readTextLines(path);
+                                        return text && text->size() == size + 1 && text->line(size) == QStringLiteral("last");
+                                    }},
+                                   {"readLineAt", [&] { return platform::readLineAt(path, size + 1) == QStringLiteral("last"); }},
+                                   {"lineCount", [&] { return platform::lineCount(path) == size + 1; }}},
+                                  2 * size / 1024);
 }
 
 // A file rewritten between two reads is read afresh, whatever its size and times, and one cut

@@ -82,24 +82,13 @@ TEST_F(RecordFilesTest, ARecordLargerThanAnyTheProgramWritesIsNotRead)
 TEST_F(RecordFilesTest, ReadingTheFirstLinesDecodesNoOther)
 {
     tsupport::writeBytes(path(UnitProgress), "TTF\r\n" + QByteArray(RecordMaxBytes - 5, '\n'));
-    const struct {
-        const char* reader;
-        std::function<bool()> read;
-    } readers[] = {
-        {"readListLineChecked", [&] { return readListLineChecked(path(UnitProgress)) == QStringLiteral("TTF"); }},
-        {"readListLine", [&] { return readListLine(path(UnitProgress)) == QStringLiteral("TTF"); }},
-        {"readUnitProgress", [&] { return readUnitProgress(S().AppPath).value_or(QStringList()).value(0) == QStringLiteral("TTF"); }},
-        {"readScoreHistory", [&] { return readScoreHistory(S().AppPath).has_value(); }},
-    };
     tsupport::writeBytes(path(ScoreHistory), QByteArray(RecordMaxBytes, '\n'));
-    for (const auto& r : readers) {
-        const std::optional<long> growth = tsupport::peakGrowthKiB([&] {
-            if (!r.read())
-                ::_exit(2);
-        });
-        ASSERT_TRUE(growth) << r.reader << ": read wrong";
-        EXPECT_LT(*growth, 4 * RecordMaxBytes / 1024) << r.reader;
-    }
+    tsupport::expectReadersWithin(
+        {{"readListLineChecked", [&] { return readListLineChecked(path(UnitProgress)) == QStringLiteral("TTF"); }},
+         {"readListLine", [&] { return readListLine(path(UnitProgress)) == QStringLiteral("TTF"); }},
+         {"readUnitProgress", [&] { return readUnitProgress(S().AppPath).value_or(QStringList()).value(0) == QStringLiteral("TTF"); }},
+         {"readScoreHistory", [&] { return readScoreHistory(S().AppPath).has_value(); }}},
+        4 * RecordMaxBytes / 1024);
 }
 
 TEST_F(RecordFilesTest, AFailureBeforeTheRenameLeavesTheOldFile)

@@ -3,6 +3,8 @@
 // peak starts at what it holds when it starts, so that whatever the test binary held before
 // counts for nothing.
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <optional>
 #include <sys/resource.h>
@@ -42,6 +44,23 @@ inline std::optional<long> peakGrowthKiB(const std::function<void()>& work)
     if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
     return growth;
+}
+
+// A reader that reads right, in a child of its own, and raises the peak by less than `limitKiB`.
+struct MeasuredReader {
+    const char* name;
+    std::function<bool()> read;
+};
+inline void expectReadersWithin(std::initializer_list<MeasuredReader> readers, long limitKiB)
+{
+    for (const MeasuredReader& r : readers) {
+        const std::optional<long> growth = peakGrowthKiB([&] {
+            if (!r.read())
+                ::_exit(2);
+        });
+        ASSERT_TRUE(growth) << r.name << ": read wrong";
+        EXPECT_LT(*growth, limitKiB) << r.name;
+    }
 }
 
 } // namespace tsupport
