@@ -32,9 +32,9 @@ constexpr int MaxLooks = 4;
 // in root's installation is root's doing.
 bool madeByTrusted(const struct stat& st, int folder, bool onWritesWay)
 {
-    struct stat here {};
     if (st.st_uid == ::geteuid())
         return true;
+    struct stat here {};
     return ::fstat(folder, &here) == 0 && (st.st_uid == here.st_uid || (onWritesWay && (here.st_mode & (S_IWGRP | S_IWOTH)) == 0));
 }
 
@@ -181,13 +181,13 @@ LinkLook readLinkAt(int dir, const QByteArray& name, QByteArray& target, bool on
 
 bool isOwnRegularFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == ::geteuid(); }
 
-bool isOwnSingleFile(const struct stat& st) { return isOwnRegularFile(st) && st.st_nlink <= 1; }
-
 bool isOwnRegularFile(int dir, const QByteArray& name)
 {
     struct stat st {};
     return ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && isOwnRegularFile(st);
 }
+
+bool isOwnSingleFile(const struct stat& st) { return isOwnRegularFile(st) && st.st_nlink <= 1; }
 
 QList<QByteArray> namesIn(int dir)
 {

@@ -77,11 +77,11 @@ LinkLook readLinkAt(int dir, const QByteArray& name, QByteArray& target, bool on
 // Whether `st` is of a regular file of the running user's own. Whoever else may write in a shared
 // folder can plant files under the names the program uses: only the running user's are acted on.
 bool isOwnRegularFile(const struct stat& st);
-// The same, and the file has no second name: a hard link elsewhere, put in the file's place by
-// another user, could be any file of the running user's that the program may write.
-bool isOwnSingleFile(const struct stat& st);
 // The same for the entry at `name` in `dir`, a link not followed.
 bool isOwnRegularFile(int dir, const QByteArray& name);
+// Whether `st` is of a regular file of the running user's own with no second name: a hard link
+// elsewhere, put in the file's place by another user, could be any file of the running user's.
+bool isOwnSingleFile(const struct stat& st);
 
 // The names in the folder `dir`, "." and ".." left out; none when it cannot be listed.
 QList<QByteArray> namesIn(int dir);
