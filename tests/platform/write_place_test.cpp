@@ -156,6 +156,14 @@ TEST_F(WritePlaceTest, AFolderOrLinkAnotherUserMadeOnTheWayIsNotWrittenInto)
             EXPECT_EQ(tsupport::fileBytes(outside.filePath(QStringLiteral("x.mxy"))), "private") << place.what << ", " << how;
         }
     }
+    // The record folder itself a teacher's group folder in root's installation: written.
+    QDir(install.path(QStringLiteral("ksdata"))).removeRecursively();
+    ASSERT_EQ(::chmod(native(install.root()).constData(), 0755), 0);
+    giveTo(install.mkdir(QStringLiteral("ksdata")), Other);
+    ASSERT_EQ(::chmod(native(install.path(QStringLiteral("ksdata"))).constData(), 02775), 0);
+    for (const auto& [how, write] : writers())
+        EXPECT_TRUE(write(install.path(QStringLiteral("ksdata/x.mxy")))) << how;
+
     // The record folder itself as another user's link in an installation others may write in:
     // nothing is written through it.
     QDir(install.path(QStringLiteral("ksdata"))).removeRecursively();
