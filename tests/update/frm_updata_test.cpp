@@ -1055,7 +1055,8 @@ TEST_F(FrmUpdataTest, TheRunAndTheAnnouncementKeepTheInstallationsSpelling)
 
 // A folder on a listed file's way that another user swaps for a link of theirs while the run is
 // under way: the file is not written through it (what the link leads to keeps its bytes), and the
-// run says the file was refused as unsafe. A folder another user made is refused as well.
+// run says the file was refused as unsafe. A folder another user made is refused as well. The
+// record folder is one that every user may write in, as only there could they do either.
 TEST_F(FrmUpdataTest, AFolderSwappedForAnotherUsersLinkDuringTheRunIsNotWrittenThrough)
 {
     if (::geteuid() != 0)
@@ -1070,6 +1071,7 @@ TEST_F(FrmUpdataTest, AFolderSwappedForAnotherUsersLinkDuringTheRunIsNotWrittenT
     tsupport::writeBytes(privateFile, "private");
     QDir(app.path()).mkpath(QStringLiteral("ksdata/sub"));
     QDir(app.path()).mkpath(QStringLiteral("ksdata/theirs"));
+    ASSERT_EQ(::chmod(QFile::encodeName(file(QStringLiteral("ksdata"))).constData(), 01777), 0);
     ASSERT_EQ(::chown(QFile::encodeName(file(QStringLiteral("ksdata/theirs"))).constData(), Other, Other), 0);
     platform::setFakeNetwork([&](const QUrl& url) {
         if (url.path().endsWith(u"288895.txt"))
