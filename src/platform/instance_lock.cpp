@@ -26,7 +26,8 @@ InstanceLock::Result InstanceLock::acquire()
     if (folder_.isEmpty() || pathHoldsNul(folder_))
         return Result::Unavailable;
     // The folder itself is locked: no file is left in it, and a folder of the user's own can be
-    // opened, and so locked, by nobody else. A program started from this one (the external updater) does not inherit it.
+    // opened, and so locked, by nobody else. A program started from this one (the external
+    // updater) does not inherit it.
     const int fd = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return Result::Unavailable;

@@ -1,7 +1,7 @@
 #pragma once
-// One running program for each folder locked: a lock on the folder (the running user's own for the
-// installation), held for the whole run. The system drops it when the process ends in any way (a crash, a power
-// cut, a kill), so a lock is never left behind to refuse anyone.
+// One running program for each folder locked (the running user's own for the installation): a
+// lock on the folder, held for the whole run. The system drops it when the process ends in any
+// way (a crash, a power cut, a kill), so a lock is never left behind to refuse anyone.
 
 #include <QString>
 

@@ -49,7 +49,6 @@ void publish(const QString& folder)
     published = folder;
 }
 
-
 Decisions& decisions()
 {
     static Decisions d;

@@ -57,8 +57,9 @@ TEST_F(OwnPlaceTest, EachInstallationOfAnotherUserGetsAPrivateFolderOfItsOwn)
         const QString own = platform::ownPlace(record);
         const QString folder = platform::ownFolder();
         EXPECT_EQ(own, folder + QStringLiteral("/ksdata/288893.mxy"));
-        EXPECT_TRUE(folder.startsWith(dataHome.path() + QStringLiteral("/talvesk/") + QFileInfo(root->root()).canonicalFilePath().mid(1).replace(u'/', u'-').right(48) + u'-'))
-            << folder.toStdString();
+        // Named by the installation's path, readable, and a digest of it.
+        const QString readable = QFileInfo(root->root()).canonicalFilePath().mid(1).replace(u'/', u'-').right(48);
+        EXPECT_TRUE(folder.startsWith(dataHome.path() + QStringLiteral("/talvesk/") + readable + u'-')) << folder.toStdString();
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0700u);
