@@ -396,12 +396,12 @@ TEST_F(FrmStartTest, WhatTheStartTellsComesInOneBox)
     EXPECT_EQ(msgBoxes.size(), 1u);
 }
 
-// Candidates start on an installation that root owns and nobody else may write, while another
-// user holds a lock on its folder: each starts with no box and to the cover, and what their start
-// writes (the first-run flag, the run log) lands in their own folder for the installation, which
-// stays as it was. A home in which no folder can be made is told as a record folder that takes
-// no save.
-TEST_F(FrmStartTest, CandidatesStartOnARootsInstallationInFoldersOfTheirOwn)
+// Root and candidates start on an installation that root owns and nobody else may write, while
+// another user holds a lock on its folder: each starts with no box and to the cover. What a
+// candidate's start writes (the first-run flag, the run log) lands in their own folder for the
+// installation, which stays as it was; root's in the installation. A home in which no folder can
+// be made is told as a record folder that takes no save.
+TEST_F(FrmStartTest, EveryoneStartsOnARootsInstallationWhateverLockIsHeldOnItsFolder)
 {
     if (!tsupport::AsUser::possible())
         GTEST_SKIP() << "only root can start the program as other users";
@@ -409,7 +409,7 @@ TEST_F(FrmStartTest, CandidatesStartOnARootsInstallationInFoldersOfTheirOwn)
     const struct {
         uid_t uid;
         bool homeWritable;
-    } cases[] = {{65534, true}, {65533, true}, {65532, false}};
+    } cases[] = {{0, true}, {65534, true}, {65533, true}, {65532, false}};
     for (const auto& c : cases) {
         TearDown();
         SetUp();
@@ -436,7 +436,10 @@ TEST_F(FrmStartTest, CandidatesStartOnARootsInstallationInFoldersOfTheirOwn)
             }
             Clock::advance(100);
             EXPECT_TRUE(Forms::isLoaded<FrmFengmian>()) << c.uid;
-            if (c.homeWritable) {
+            if (c.uid == 0) {
+                EXPECT_EQ(startuptest::fileBytes(appFile(QStringLiteral("excel/288892.mxy"))), "1\r\n");
+                EXPECT_TRUE(S().RunLogPath.startsWith(appFile(QStringLiteral("ksdata/")))) << S().RunLogPath.toStdString();
+            } else if (c.homeWritable) {
                 const QString own = platform::ownFolder();
                 ASSERT_TRUE(own.startsWith(home + u'/')) << own.toStdString();
                 EXPECT_EQ(startuptest::fileBytes(own + QStringLiteral("/excel/288892.mxy")), "1\r\n") << c.uid;
@@ -445,7 +448,9 @@ TEST_F(FrmStartTest, CandidatesStartOnARootsInstallationInFoldersOfTheirOwn)
             Forms::unloadAll();
         }
         ::close(other);
-        EXPECT_EQ(filesOnDisk(), installed) << c.uid;
+        if (c.uid != 0) {
+            EXPECT_EQ(filesOnDisk(), installed) << c.uid;
+        }
         platform::setLookupRoot({});
         msgBoxes.clear();
     }
