@@ -86,7 +86,12 @@ bool killedBeforeRename(const std::vector<platform::GroupFile>& group, int n)
 class FileRewriteTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    void TearDown() override { platform::setSaveCommitHook(nullptr); }
+    void TearDown() override
+    {
+        platform::setSaveCommitHook(nullptr);
+        platform::setGroupRenameHook(nullptr);
+        platform::setSaveNameHook(nullptr);
+    }
     QString file(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name); }
 
@@ -436,6 +441,86 @@ TEST_F(FileRewriteTest, AGroupKilledAfterItEndedKeepsItsNewFiles)
     EXPECT_EQ(bytesOf(file("288891.mxy")), "new a\r\n");
     EXPECT_EQ(bytesOf(file("182420.mxy")), "new b\r\n");
     EXPECT_EQ(bytesOf(file("182421.mxy")), "new c\r\n");
+}
+
+// A group that ended neither saved nor put back leaves its journal; the candidate then saves the
+// same files again, and the next start keeps those newer files: the journal undoes only what its
+// own group wrote, and ends without a word, its old copies gone. The group is cut off by a kill
+// between its renames, or (as root can give a folder away) by another user's folder at a name
+// the group was creating, which the group cannot remove when it puts the rest back.
+TEST_F(FileRewriteTest, ALeftJournalNeverUndoesALaterSaveOfItsFiles)
+{
+    const QString a = file("288891.mxy"), b = file("182420.mxy"), c = file("182421.mxy"), d = file("182422.mxy");
+    const std::vector<platform::GroupFile> group{{a, "new a\r\n"}, {b, "new b\r\n"}, {c, "new c\r\n"}, {d, std::nullopt}};
+    const std::vector<platform::GroupFile> later{{a, "later a\r\n"}, {b, "later b\r\n"}, {c, "later c\r\n"}, {d, "later d\r\n"}};
+    for (const bool killed : {true, false}) {
+        if (!killed && ::geteuid() != 0)
+            continue;
+        writeFile(a, "old a\r\n");
+        writeFile(b, "old b\r\n");
+        QFile::remove(c);
+        writeFile(d, "old d\r\n");
+        if (killed) {
+            ASSERT_TRUE(killedBeforeRename(group, 3));
+        } else {
+            platform::setGroupRenameHook([&](const QString& path) {
+                if (path == c && QDir().mkdir(c)) {
+                    ASSERT_EQ(::lchown(QFile::encodeName(c).constData(), 65534, 65534), 0);
+                }
+            });
+            EXPECT_NE(platform::saveGroup(group), platform::GroupSave::Saved);
+            platform::setGroupRenameHook(nullptr);
+            ASSERT_TRUE(QDir().rmdir(c)) << "the other user takes their folder away";
+        }
+
+        ASSERT_EQ(platform::saveGroup(later), platform::GroupSave::Saved) << killed;
+        EXPECT_EQ(platform::recoverSaves({dir.path()}), QStringList()) << killed;
+        for (const platform::GroupFile& f : later)
+            EXPECT_EQ(bytesOf(f.path), *f.bytes) << killed << " " << f.path.toStdString();
+        EXPECT_EQ(entries(), (QStringList{QStringLiteral("182420.mxy"), QStringLiteral("182421.mxy"), QStringLiteral("182422.mxy"), QStringLiteral("288891.mxy")})) << killed;
+    }
+}
+
+// Another user who may write in the record folder (open to all, sticky) sees each name a group
+// makes beside its files as soon as it is made, and takes at once every name of that id beside
+// each file of the group. The group is saved all the same, their files stay as they are, and
+// nothing of the group's is left beside its files, also after the next start.
+TEST_F(FileRewriteTest, AGroupIsSavedWhateverNamesAnotherUserTakesBesideItsFiles)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving files to another user needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+    const QString a = file("288891.mxy"), b = file("182420.mxy"), c = file("182421.mxy"), d = file("182422.mxy");
+    writeFile(a, "old a\r\n");
+    writeFile(b, "old b\r\n");
+    writeFile(d, "old d\r\n");
+    QStringList taken;
+    platform::setSaveNameHook([&](const QString& name) {
+        const QString id = name.right(8);
+        for (const QString& target : {a, b, c, d})
+            for (const char* mark : {".talvesk-new-", ".talvesk-old-", ".talvesk-group-"}) {
+                const QString theirs = target + QLatin1String(mark) + id;
+                if (QFile::exists(theirs))
+                    continue;
+                writeFile(theirs, "theirs");
+                ASSERT_EQ(::lchown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+                taken << QFileInfo(theirs).fileName();
+            }
+    });
+    const platform::GroupSave saved = platform::saveGroup({{a, "new a\r\n"}, {b, "new b\r\n"}, {c, "new c\r\n"}, {d, std::nullopt}});
+    platform::setSaveNameHook(nullptr);
+
+    EXPECT_EQ(saved, platform::GroupSave::Saved);
+    EXPECT_EQ(bytesOf(a), "new a\r\n");
+    EXPECT_EQ(bytesOf(b), "new b\r\n");
+    EXPECT_EQ(bytesOf(c), "new c\r\n");
+    EXPECT_FALSE(QFile::exists(d));
+    EXPECT_EQ(platform::recoverSaves({dir.path()}), QStringList());
+    QStringList expected = taken + QStringList{QStringLiteral("182420.mxy"), QStringLiteral("182421.mxy"), QStringLiteral("288891.mxy")};
+    expected.sort();
+    EXPECT_EQ(entries(), expected);
+    for (const QString& name : taken)
+        EXPECT_EQ(bytesOf(dir.filePath(name)), "theirs") << name.toStdString();
 }
 
 // A download killed before its file took the place of the old one leaves its temporary in the
