@@ -240,8 +240,8 @@ bool saveFiles(const QList<std::pair<QString, QByteArray>>& files);
 // At a start, before any of the files is read and while no other run of the program can save:
 // in each folder (found whatever its case), every group whose journal is left is put back from
 // its old copies (a journal cut short names a group that had not begun its renames; one that had
-// ended has its old copies removed), each name only while it holds what the group put there or
-// its old file: a later save's file stays, and the old copy goes without a word. Then every
+// ended has its old copies removed), but a later save's file at a name stays (the old copy goes
+// without a word), and so does another user's at a name the group was making. Then every
 // leftover of a save that was cut off is removed: a temporary, and an old copy of a group whose
 // journal was there. Only regular files under the names above go, and only those of the user the
 // program runs as: another user's journal is neither obeyed nor told, and another user's

@@ -35,16 +35,19 @@ std::optional<PlacedFile> parsePlaced(const QByteArray& text)
     return placed;
 }
 
-// Whether the name of a journal's file holds one the group neither put there nor kept: a later
-// save's (after a group left unfinished) or another user's. That file is not the group's to undo.
-bool holdsAnotherFile(int dir, const JournalEntry& e, const QByteArray& kept)
+// What stands at the name of a journal's file: what its group left there (nothing, the file it
+// put there, its old file not yet replaced), a later file of the running user's (a later save's,
+// after a group left unfinished), or anything else (another user's). A journal of an earlier
+// version knows only the first.
+enum class AtName { Group, Later, Other };
+AtName atName(int dir, const JournalEntry& e, const QByteArray& kept)
 {
     struct stat st {};
     if (!e.identified || ::fstatat(dir, e.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
-    const bool placed = !e.newId.isEmpty() && placedFile(st) == e.placed;
-    const bool old = !kept.isEmpty() && sameFile(dir, kept, st.st_dev, st.st_ino);
-    return !placed && !old;
+        return AtName::Group;
+    if ((!e.newId.isEmpty() && placedFile(st) == e.placed) || (!kept.isEmpty() && sameFile(dir, kept, st.st_dev, st.st_ino)))
+        return AtName::Group;
+    return isOwnRegularFile(st) ? AtName::Later : AtName::Other;
 }
 
 } // namespace
@@ -111,7 +114,11 @@ QList<QByteArray> rollBack(const HeldFolder& folder, const std::vector<JournalEn
         if (!it->newId.isEmpty() && isOwnRegularFile(dir, temp))
             ::unlinkat(dir, temp.constData(), 0);
         const QByteArray kept = it->keptId.isEmpty() ? QByteArray() : target + OldMark + it->keptId;
-        if (holdsAnotherFile(dir, *it, kept)) {
+        // A later save's file is not the group's to undo, and its old copy is of no more use.
+        // Another file where the group kept none stays too: there is nothing to put back. Where
+        // it kept one, that one is all there is of the file, and is put back.
+        const AtName at = atName(dir, *it, kept);
+        if (at == AtName::Later || (at == AtName::Other && kept.isEmpty())) {
             if (!kept.isEmpty() && isOwnRegularFile(dir, kept))
                 ::unlinkat(dir, kept.constData(), 0);
             continue;

@@ -196,8 +196,9 @@ inline constexpr qint64 MaxJournalBytes = 1 << 20;
 
 // Puts the files of a group in the held folder back as they were before it, the last first: each
 // kept old file takes its name again, a file the group made is removed, and the temporaries go. A
-// name that holds neither what the group put there nor its old file holds a later save's: it
-// stays, and its old copy goes. The paths of the files that could not be put back.
+// name that holds neither what the group put there nor its old file keeps a later file of the
+// running user's (its old copy goes), and another user's where the group kept no old file. The
+// paths of the files that could not be put back.
 QList<QByteArray> rollBack(const HeldFolder& folder, const std::vector<JournalEntry>& entries);
 
 } // namespace platform::detail
