@@ -324,9 +324,10 @@ TEST_F(FileRewriteTest, AJournalThatCannotBeReadKeepsItsGroupForTheNextStart)
 }
 
 // At a start, the program's own leftovers go: temporaries of saves and downloads cut off, and
-// journals cut short while they were written with the old copies of their groups. Names that only
-// look alike stay: another form of id, an old copy whose group is unknown, a journal that is not
-// one of the program's, a link or a folder.
+// journals cut short while they were written with the old copies of their groups (each old copy
+// under an id of its own is a second name of its file). Names that only look alike stay: another
+// form of id, an old copy whose group is unknown, a journal that is not one of the program's, a
+// link or a folder.
 TEST_F(FileRewriteTest, TheStartRemovesOnlyTheProgramsOwnLeftovers)
 {
     const std::pair<const char*, QByteArray> leftovers[] = {
@@ -344,7 +345,7 @@ TEST_F(FileRewriteTest, TheStartRemovesOnlyTheProgramsOwnLeftovers)
         {"288862.mxy.talvesk-new-0A1B2C3D", "mine"}, {"288862.mxy.talvesk-new-0a1b2c3", "mine"},
         {"288862.mxy.talvesk-new-0a1b2c3de", "mine"}, {".talvesk-new-0a1b2c3d", "mine"},
         {"288862.mxy.talvesk-tmp-0a1b2c3d", "mine"}, {"notes.talvesk-old-0a1b2c3d.txt", "mine"},
-        {"mynotes.txt.talvesk-old-12345678", "mine"},
+        {"mynotes.txt.talvesk-old-12345678", "mine"}, {"288862.mxy.talvesk-old-0a1b2c3d", "mine"},
         {"notes.txt.talvesk-group-22222222", "mine"},
         {"notes.txt.talvesk-old-22222222", "mine"},
     };
@@ -352,6 +353,7 @@ TEST_F(FileRewriteTest, TheStartRemovesOnlyTheProgramsOwnLeftovers)
         writeFile(file(name), bytes);
     for (const auto& [name, bytes] : others)
         writeFile(file(name), bytes);
+    ASSERT_EQ(::link(QFile::encodeName(file("288862.mxy")).constData(), QFile::encodeName(file("288862.mxy.talvesk-old-9x8y7z6w")).constData()), 0);
     // A folder or a link under such a name is none of ours.
     ASSERT_TRUE(QDir().mkpath(file("288863.mxy.talvesk-new-0a1b2c3d")));
     ASSERT_EQ(::symlink("288862.mxy", QFile::encodeName(file("288864.mxy.talvesk-new-0a1b2c3d")).constData()), 0);
