@@ -86,7 +86,7 @@ std::optional<Journal> parseJournal(QByteArray text, const QByteArray& id)
             return std::nullopt;
         if (f.size() == 4) {
             e.identified = true;
-            const std::optional<PlacedFile> placed = e.newId.isEmpty() ? std::nullopt : parsePlaced(f[3]);
+            const std::optional<PlacedFile> placed = parsePlaced(f[3]);
             if (e.newId.isEmpty() ? f[3] != "-" : !placed)
                 return std::nullopt;
             e.placed = placed.value_or(PlacedFile{});
