@@ -445,11 +445,10 @@ TEST_F(FileRewriteTest, AGroupKilledAfterItEndedKeepsItsNewFiles)
     EXPECT_EQ(bytesOf(file("182421.mxy")), "new c\r\n");
 }
 
-// A group that ended neither saved nor put back leaves its journal; the candidate then saves the
-// same files again, and the next start keeps those newer files: the journal undoes only what its
-// own group wrote, and ends without a word, its old copies gone. The group is cut off by a kill
-// between its renames, or (as root can give a folder away) by another user's folder at a name
-// the group was creating, which the group cannot remove when it puts the rest back.
+// A group cut off between its renames, by a kill or (as root can give a folder away) by another
+// user's folder at a name it was creating, may leave its journal; the candidate then saves the
+// same files again, and the next start keeps those newer files: a journal undoes only what its
+// own group wrote, and ends without a word, its old copies gone.
 TEST_F(FileRewriteTest, ALeftJournalNeverUndoesALaterSaveOfItsFiles)
 {
     const QString a = file("288891.mxy"), b = file("182420.mxy"), c = file("182421.mxy"), d = file("182422.mxy");
