@@ -180,7 +180,7 @@ void FrmFengmian::Form_Load()
     }
 
     // The announcement: text with "◎" as line break, its colour, its link.
-    std::optional<platform::TextLines> lines = platform::readTextLines(cover::recordFile(QStringLiteral("170100")));
+    std::optional<platform::TextLines> lines = platform::readTextLines(cover::announcementFile());
     if (!lines)
         reportFailure(LoadTag, runerr::FileNotFound);
     // The text, its colour and its link: three lines.

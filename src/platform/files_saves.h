@@ -68,16 +68,20 @@ private:
 inline constexpr int MaxLinks = 40;
 
 // What stands at `name` in the folder `dir`, looked at as a symbolic link: judged by the readers'
-// rule (made by the running user or by the owner of `dir`) and read through one descriptor of its
-// own, so that a link swapped in between is never the one read. Followed gives its target.
+// rule (made by the running user or by the owner of `dir`; on a write's way also any link in a
+// folder that vouches for what stands in it, see holdFolder) and read through one descriptor of
+// its own, so that a link swapped in between is never the one read. Followed gives its target.
 enum class LinkLook { Followed, NotALink, Refused, Gone };
-LinkLook readLinkAt(int dir, const QByteArray& name, QByteArray& target);
+LinkLook readLinkAt(int dir, const QByteArray& name, QByteArray& target, bool onWritesWay = false);
 
 // Whether `st` is of a regular file of the running user's own. Whoever else may write in a shared
 // folder can plant files under the names the program uses: only the running user's are acted on.
 bool isOwnRegularFile(const struct stat& st);
 // The same for the entry at `name` in `dir`, a link not followed.
 bool isOwnRegularFile(int dir, const QByteArray& name);
+// Whether `st` is of a regular file of the running user's own with no second name: a hard link
+// elsewhere, put in the file's place by another user, could be any file of the running user's.
+bool isOwnSingleFile(const struct stat& st);
 
 // The names in the folder `dir`, "." and ".." left out; none when it cannot be listed.
 QList<QByteArray> namesIn(int dir);
@@ -92,10 +96,12 @@ enum class HoldFailure { None, Missing, Refused, Failed };
 // installation folder (setLookupRoot) every name on the way is judged as the readers judge a
 // link at a file's name: a folder or a link there must be the running user's or the owner's of
 // the folder it stands in, as whoever else may write in a shared folder could put there a folder
-// or a link of theirs that leads anywhere. A link so made is followed as the system follows it; a
-// folder or link of anyone else is Refused. With `make`, a missing folder below the installation
-// is made, as the running user's. Above the installation, and for a folder outside it, the
-// folders are taken as the system finds them.
+// or a link of theirs that leads anywhere; or the folder it stands in vouches for it, when no one
+// but its owner (and root) may write there: what stands in it was put there by them. A link so
+// made is followed with every name on the way to its target judged alike; a folder or link of
+// anyone else is Refused. With `make`, a missing folder below the installation is made, as the
+// running user's. Above the installation, and for a folder outside it, the folders are taken as
+// the system finds them.
 HeldFolder holdFolder(const QByteArray& folder, bool make, HoldFailure* why = nullptr);
 
 // What a save would do at the name `name` in the held folder `dir`, by one rule for the save
@@ -107,13 +113,15 @@ enum class SaveTarget {
 };
 SaveTarget judgeSaveTarget(int dir, const QByteArray& name);
 
-// The permission bits a new file gets (what the umask leaves of read and write for all).
-mode_t newFileMode();
-// The permission bits of a file written over `old` (the entry at its name, when there is one):
-// the old file's where it is a regular file of the running user's own, never its set-id or
-// sticky bits; otherwise those of a new file. And never more than `cap`: a file is no more open
-// than the file its bytes came from.
-mode_t writtenMode(const struct stat* old, mode_t cap);
+// The permission bits a file made plainly in the folder `dir` gets: what the folder's default ACL
+// leaves of read and write for all where it has one (the system then ignores the umask), otherwise
+// what the umask leaves.
+mode_t newFileMode(int dir);
+// The permission bits of a file written over `old` (the entry at its name in `dir`, when there is
+// one): the old file's where it is a regular file of the running user's own with no second name,
+// never its set-id or sticky bits; otherwise those of a new file in `dir`. And readable by no one
+// whom `cap` does not let read: a file is no more readable than the file its bytes came from.
+mode_t writtenMode(int dir, const struct stat* old, mode_t cap);
 
 // The marks of the names made beside a target; each is followed by an id of IdLength characters.
 inline constexpr char NewMark[] = ".talvesk-new-";
@@ -131,6 +139,10 @@ std::optional<std::pair<QByteArray, QByteArray>> splitMarked(const QByteArray& n
 // by the running user alone until it is given its final mode. -1 when none can be made.
 int createBeside(int dir, const QByteArray& target, const char* mark, QByteArray& name);
 
+// Gives the file `target` in `dir` a second name `target` + OldMark + id, the id fresh for each
+// name taken meanwhile. False when none can be made; `name` is then the last one tried.
+bool linkBeside(int dir, const QByteArray& target, QByteArray& name);
+
 // Writes all of `left` bytes, each write checked; false when any fails.
 bool writeAll(int fd, const char* d, qsizetype left);
 
@@ -145,13 +157,27 @@ bool exists(int dir, const QByteArray& name);
 // Whether the name `name` in `dir` (a link not followed) stands for the file of that identity.
 bool sameFile(int dir, const QByteArray& name, quint64 device, quint64 inode);
 
-// One file of a group as its journal names it: its name in the group's folder, whether its old
-// file is kept beside it, and the id of its temporary (none: the group removes the file). The
-// other names follow from these, so that a journal can name nothing outside its folder.
+// What a group put at a name: the identity of its new file and the time its bytes were last
+// written, which a rename keeps; an inode freed and given to a later file has another time.
+struct PlacedFile {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const PlacedFile&) const = default;
+};
+PlacedFile placedFile(const struct stat& st);
+
+// One file of a group as its journal names it: its name in the group's folder, the id of its old
+// file's copy beside it (none: no old file was kept), the id of its temporary (none: the group
+// removes the file) and what the group put at the name. The other names follow from these, so
+// that a journal can name nothing outside its folder. Journals of earlier versions say nothing of
+// what was put in place: their groups are put back whatever stands at the names.
 struct JournalEntry {
     QByteArray name;
-    bool kept = false;
+    QByteArray keptId;
     QByteArray newId;
+    bool identified = false;
+    PlacedFile placed; // when identified and the group does not remove the file
 };
 
 inline constexpr char JournalHead[] = "talvesk file group";
@@ -166,8 +192,8 @@ struct Journal {
     bool done = false;
 };
 
-// The entries of a whole journal; nothing when it is cut short or is not one.
-std::optional<Journal> parseJournal(QByteArray text);
+// The entries of a whole journal whose own id is `id`; nothing when it is cut short or is not one.
+std::optional<Journal> parseJournal(QByteArray text, const QByteArray& id);
 
 // Whether `text` is what the program's journal holds while it is being written: nothing yet, or
 // the start of its head line and anything after that.
@@ -177,8 +203,10 @@ bool journalCutShort(const QByteArray& text);
 inline constexpr qint64 MaxJournalBytes = 1 << 20;
 
 // Puts the files of a group in the held folder back as they were before it, the last first: each
-// kept old file takes its name again, a file the group made is removed, and the temporaries go.
-// The paths of the files that could not be put back.
-QList<QByteArray> rollBack(const HeldFolder& folder, const QByteArray& id, const std::vector<JournalEntry>& entries);
+// kept old file takes its name again, a file the group made is removed, and the temporaries go. A
+// name that holds neither what the group put there nor its old file keeps a later file of the
+// running user's (its old copy goes), and another user's where the group kept no old file. The
+// paths of the files that could not be put back.
+QList<QByteArray> rollBack(const HeldFolder& folder, const std::vector<JournalEntry>& entries);
 
 } // namespace platform::detail

@@ -20,7 +20,7 @@ inline const QString WrongList = QStringLiteral("288863");
 inline const QString WrongFlags = QStringLiteral("288873");
 inline const QString ScoreHistory = QStringLiteral("288892");
 
-// AppPath & "ksdata/".
+// AppPath & "ksdata/", where this user keeps it (platform::ownPlace).
 QString recordDir(const QString& appPath);
 // The record file with that number.
 QString recordPath(const QString& appPath, const QString& number);
