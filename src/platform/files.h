@@ -263,8 +263,8 @@ QStringList recoverSaves(const QStringList& folders, const QStringList& trees = 
 QStringList gbkLines(const QByteArray& bytes);
 
 // Where the lines of some bytes start, kept sparsely: the start of every Stride-th line, so
-// that the index of a file of bare line ends costs a quarter of its bytes, not eight times them.
-// A line is found from its mark by skipping fewer than Stride line ends.
+// that the index of a file of bare line ends costs half its bytes, not eight times them. A line
+// is found from its mark by skipping fewer than Stride line ends.
 struct LineMarks {
     static constexpr qint64 Stride = 16;
     std::vector<qint64> marks;

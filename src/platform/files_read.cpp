@@ -105,6 +105,9 @@ qint64 startFrom(const char* d, const LineMarks& m, qint64 fromLine, qint64 from
     return from;
 }
 
+// The start of line i, found from its mark.
+qint64 lineStart(const char* d, const LineMarks& m, qint64 i) { return startFrom(d, m, markBefore(i), m.marks[markOf(i)], i); }
+
 // The line starting at `start`, decoded without its line end. Making a decoder costs more than
 // decoding a line: a file's lines share one, each line decoded on its own (a character cut short
 // at a line's end does not run into the next line).
@@ -125,7 +128,7 @@ QString TextLines::line(qsizetype i)
     const char* d = bytes_.constData();
     // Reading on from the line after the one last asked for skips no line end twice.
     const bool onward = nextLine_ >= markBefore(i) && nextLine_ <= i;
-    const qint64 start = onward ? startFrom(d, marks_, nextLine_, nextStart_, i) : startFrom(d, marks_, markBefore(i), marks_.marks[markOf(i)], i);
+    const qint64 start = onward ? startFrom(d, marks_, nextLine_, nextStart_, i) : lineStart(d, marks_, i);
     nextLine_ = i + 1;
     nextStart_ = nextLineStart(d, start, marks_.size);
     return dec_.decode(QByteArrayView(d + start, contentEnd(d, start, nextStart_) - start));
@@ -561,9 +564,7 @@ std::optional<QString> readLineAt(const QString& path, int n)
     if (!index || index->lines.count == 0)
         return std::nullopt;
     const LineMarks& m = index->lines;
-    const qint64 i = wanted(m.count);
-    const char* d = bytes.constData();
-    return decodedLine(threadDecoder(), d, startFrom(d, m, markBefore(i), m.marks[markOf(i)], i), m.size);
+    return decodedLine(threadDecoder(), bytes.constData(), lineStart(bytes.constData(), m, wanted(m.count)), m.size);
 }
 
 std::optional<int> lineCount(const QString& path)

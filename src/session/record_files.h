@@ -32,10 +32,10 @@ QString paperWrongListPath(const QString& appPath, int slot);
 inline constexpr qint64 RecordMaxBytes = qint64(1) * 1024 * 1024;
 
 // The first `maxLines` lines of a record file (the rest are not decoded); a missing file has
-// none. Nothing when the file exists and cannot be read whole (larger than RecordMaxBytes among
-// it): a rewrite that started from such a read would lose what the file holds, so every writer
-// takes the old content from here and writes nothing without it. The failed read is reported
-// under `tag`, naming the file.
+// none. Nothing when the file exists and cannot be read whole, one larger than RecordMaxBytes
+// among them: a rewrite that started from such a read would lose what the file holds, so every
+// writer takes the old content from here and writes nothing without it. The failed read is
+// reported under `tag`, naming the file.
 std::optional<QStringList> readRecordLinesChecked(const QString& path, qsizetype maxLines, const QString& tag = QStringLiteral("records"));
 // Line 1 without its leading and trailing spaces ("" when the file is missing or empty), no
 // other line decoded; nothing when it exists and cannot be read, reported as above.
