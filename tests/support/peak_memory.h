@@ -13,6 +13,16 @@
 
 namespace tsupport {
 
+// The address sanitizer's allocator keeps memory of its own beside each allocation: under it a
+// peak says nothing of the reader, which is still run and checked.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool PeaksTellMemory = false;
+#elif defined(__has_feature)
+inline constexpr bool PeaksTellMemory = !__has_feature(address_sanitizer);
+#else
+inline constexpr bool PeaksTellMemory = true;
+#endif
+
 // The KiB by which `work` raised the peak; nothing when the child could not be run or ended
 // other than by returning from `work`.
 inline std::optional<long> peakGrowthKiB(const std::function<void()>& work)
@@ -46,7 +56,8 @@ inline std::optional<long> peakGrowthKiB(const std::function<void()>& work)
     return growth;
 }
 
-// A reader that reads right, in a child of its own, and raises the peak by less than `limitKiB`.
+// A reader that reads right, in a child of its own, and raises the peak by less than `limitKiB`
+// (where peaks tell).
 struct MeasuredReader {
     const char* name;
     std::function<bool()> read;
@@ -59,7 +70,9 @@ inline void expectReadersWithin(std::initializer_list<MeasuredReader> readers, l
                 ::_exit(2);
         });
         ASSERT_TRUE(growth) << r.name << ": read wrong";
-        EXPECT_LT(*growth, limitKiB) << r.name;
+        if (PeaksTellMemory) {
+            EXPECT_LT(*growth, limitKiB) << r.name;
+        }
     }
 }
 
