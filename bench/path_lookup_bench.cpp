@@ -6,6 +6,9 @@
 // PlanRun: the update run's plan of a list of 1 000, 10 000 and 40 000 entries whose files are
 // all missing, with 20 and 4 000 files in the data folder (goal: time linear in the entries and
 // flat in the size of the folder).
+// PlanMegabyteList: the plan of a list of 1 MiB, 34 000 short entries in a few folders, just after
+// the list's copy was written into the record folder (goal: well under a second). PlanDeepEntry: the plan of one entry of 2 000 and 10 000 nested folders (goal:
+// refused at once, flat in the depth).
 //
 // The folders stand as an installation's do, last changed long before the lookups.
 
@@ -40,6 +43,7 @@ QString installationWith(int files)
         }
         const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
         ::utimensat(AT_FDCWD, QFile::encodeName(data).constData(), times, 0);
+        ::utimensat(AT_FDCWD, QFile::encodeName(dir->path()).constData(), times, 0);
     }
     return dir->path();
 }
@@ -78,5 +82,48 @@ BENCHMARK(PlanRun)
     ->ArgNames({"entries", "files"})
     ->ArgsProduct({{1000, 10000, 40000}, {20, 4000}})
     ->Unit(benchmark::kMillisecond);
+
+// The run's place in an installation as the program finds it: names looked up below it alone.
+update::RunPlace placeOf(const QString& appPath)
+{
+    platform::setLookupRoot(appPath);
+    return {appPath, QStringLiteral("data"), QStringLiteral("http://127.0.0.1:81"), QStringLiteral("Excel"), QStringLiteral("talvesk.exe"), false};
+}
+
+void PlanMegabyteList(benchmark::State& state)
+{
+    QStringList lines{QStringLiteral("201601021530")};
+    qsizetype bytes = 0;
+    for (int i = 0; bytes < 1024 * 1024; ++i) {
+        lines << QStringLiteral("%1201601021530sub%2\\m%3.mxy").arg(QChar(u"DKE"[i % 3])).arg(i % 7).arg(i, 6, 10, QLatin1Char('0'));
+        bytes += lines.back().size() + 2;
+    }
+    const update::RunPlace place = placeOf(installationWith(20));
+    QDir(place.appPath).mkpath(QStringLiteral("ksdata"));
+    for (auto _ : state) {
+        // The run has just written the list's copy into the record folder, as it does before the
+        // question.
+        state.PauseTiming();
+        QFile copy(place.appPath + QStringLiteral("/ksdata/288895.mxy"));
+        copy.remove();
+        copy.open(QIODevice::WriteOnly);
+        copy.close();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(update::planRun(lines, place));
+    }
+    state.counters["entries"] = double(lines.size() - 1);
+}
+BENCHMARK(PlanMegabyteList)->Unit(benchmark::kMillisecond);
+
+void PlanDeepEntry(benchmark::State& state)
+{
+    QStringList parts(static_cast<qsizetype>(state.range(0)), QStringLiteral("a"));
+    parts << QStringLiteral("x.mxy");
+    const QStringList lines{QStringLiteral("201601021530"), QStringLiteral("E201601021530") + parts.join(u'\\')};
+    const update::RunPlace place = placeOf(installationWith(20));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(update::planRun(lines, place));
+}
+BENCHMARK(PlanDeepEntry)->ArgName("levels")->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "update/update_run.h"
 
 #include "platform/files.h"
+#include "session/record_files.h"
 #include "session_state/codes.h"
 #include "session_state/session_state.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLibraryInfo>
@@ -13,6 +15,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace update {
 namespace {
@@ -195,6 +200,22 @@ bool isSafeName(const QString& name)
     return true;
 }
 
+bool isBoundedName(const QString& name)
+{
+    qsizetype levels = 1;
+    qsizetype partStart = 0;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && !isSeparator(name[i]))
+            continue;
+        if (QFile::encodeName(QStringView(name).mid(partStart, i - partStart).toString()).size() > MaxPartBytes)
+            return false;
+        partStart = i + 1;
+        if (i < name.size() && ++levels > MaxNameLevels)
+            return false;
+    }
+    return true;
+}
+
 bool isExecutableContent(const QString& localName, const QString& exeName)
 {
     if (localName.compare(exeName, Qt::CaseInsensitive) == 0)
@@ -233,10 +254,11 @@ QString executableFileName(const QString& baseName)
 
 QString fileStamp(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    struct stat st {};
+    if (!platform::fileVersion(path) || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        (st.st_uid != ::geteuid() && st.st_uid != 0))
         return MissingFileStamp;
-    return info.lastModified().toString(QStringLiteral("yyyyMMddHHmm"));
+    return QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec).toString(QStringLiteral("yyyyMMddHHmm"));
 }
 
 bool isUpdatablePlace(const QString& relativePath, const RunPlace& place)
@@ -248,6 +270,8 @@ bool isUpdatablePlace(const QString& relativePath, const RunPlace& place)
     const bool inData = isPlainFolderName(place.dataFolder) && !isPluginFolder(place.dataFolder) && is(parts[0], place.dataFolder);
     const QString bookkeeping = QStringLiteral("288895.mxy");
     if (parts.size() == 2 && ((inData || is(parts[0], QStringLiteral("ksdata"))) && is(parts[1], bookkeeping)))
+        return false;
+    if (parts.size() == 2 && is(parts[0], QStringLiteral("ksdata")) && records::isCandidateFile(parts[1]))
         return false;
     if (parts.size() >= 2)
         return inData || is(parts[0], QStringLiteral("examdata")) || is(parts[0], QStringLiteral("ksdata"));
@@ -297,8 +321,10 @@ std::vector<EntryPlan> planRun(const QStringList& lines, const RunPlace& place)
         entryPlan.name = entry->name;
         folder = entryFolder(entry->type, place.dataFolder, folder);
         const QString local = localName(entry->name);
-        // A name that leaves its folder is never looked at here, and counts as due.
-        if (!isSafeName(entry->name)) {
+        // A name that leaves its folder, or that no file system holds, is never looked at here,
+        // and counts as due.
+        if (!isBoundedName(local) || !isSafeName(entry->name) ||
+            QFile::encodeName(joinPath(place.appPath, folder + local)).size() >= PATH_MAX) {
             entryPlan.due = true;
             plans.push_back(entryPlan);
             continue;
@@ -350,6 +376,7 @@ QString reasonText(Failure reason)
     case Failure::RefusedProgramName: return QStringLiteral("refused: a program named over http");
     case Failure::RefusedContent: return QStringLiteral("refused: a program fetched over http");
     case Failure::NotReceived: return QStringLiteral("not received");
+    case Failure::NotWritten: return QStringLiteral("not written");
     }
     return {};
 }
@@ -370,7 +397,8 @@ void FailureTally::add(Failure reason, const QString& name, const QString& more)
 
 void FailureTally::flush()
 {
-    for (const Failure reason : {Failure::RefusedPlace, Failure::RefusedProgramName, Failure::RefusedContent, Failure::NotReceived}) {
+    for (const Failure reason :
+         {Failure::RefusedPlace, Failure::RefusedProgramName, Failure::RefusedContent, Failure::NotReceived, Failure::NotWritten}) {
         Count& c = counts_[static_cast<std::size_t>(reason)];
         if (c.untold == 0)
             continue;
