@@ -1121,24 +1121,30 @@ TEST_F(FrmUpdataTest, TheWindowIsDrawnWhileALargeListIsPlanned)
         entries << QStringLiteral("M201601021530q\\%1.m").arg(i, 5, 10, QLatin1Char('0'));
     serveList(entries);
     FrmUpdata& w = frmUpdata();
+    // Painted again once the run has begun and before it has told of any entry: while it plans.
+    // (Showing the window paints it once by itself.)
     struct Watch : QObject {
         FrmUpdata* w = nullptr;
+        QString log;
         int paintsWhilePlanned = 0;
         bool eventFilter(QObject*, QEvent* e) override
         {
-            if (e->type() == QEvent::Paint && w->Label2->Caption() == QStringLiteral("正在升级，请稍候……"))
+            if (e->type() == QEvent::Paint && w->Label2->Caption() == QStringLiteral("正在升级，请稍候……") && !QFile::exists(log)) {
                 ++paintsWhilePlanned;
+                w->update();
+            }
             return false;
         }
     } watch;
     watch.w = &w;
+    watch.log = logPath();
     w.installEventFilter(&watch);
     // Names are looked up below the installation, as when the program runs.
     platform::setLookupRoot(app.path());
     w.Show();
     Clock::advance(100);
     platform::setLookupRoot({});
-    EXPECT_GE(watch.paintsWhilePlanned, 1);
+    EXPECT_GE(watch.paintsWhilePlanned, 2);
     ASSERT_FALSE(msgBoxes.empty());
     EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新0/10000文件，升级未完成（10000个因不安全被拒绝），下次升级时将再次提供。"));
 }
