@@ -312,6 +312,20 @@ std::vector<EntryPlan> planRun(const QStringList& lines, const RunPlace& place)
         for (qsizetype cut = path.size(); cut > below; cut = path.lastIndexOf(u'/', cut - 1))
             planned.insert(path.left(cut).toCaseFolded(), path.left(cut));
     };
+    // The spelling of each folder the entries name, looked up once for the whole list (nothing is
+    // made while it is planned), and whether it exists: one that exists in no spelling holds no
+    // file, and the name below it keeps its own.
+    QHash<QString, std::pair<QString, bool>> folders;
+    const auto resolved = [&](const QString& path) {
+        const qsizetype cut = path.lastIndexOf(u'/');
+        auto it = folders.constFind(path.left(cut));
+        if (it == folders.constEnd()) {
+            const QString found = platform::resolvePathForWrite(path.left(cut));
+            it = folders.insert(path.left(cut), {found, QFileInfo::exists(found)});
+        }
+        const QString inFolder = it->first + path.mid(cut);
+        return it->second ? platform::resolvePathForWrite(inFolder) : inFolder;
+    };
     QString folder;
     for (const QString& line : lines) {
         const auto entry = parseEntry(line);
@@ -329,7 +343,7 @@ std::vector<EntryPlan> planRun(const QStringList& lines, const RunPlace& place)
             plans.push_back(entryPlan);
             continue;
         }
-        const QString path = asPlanned(platform::resolvePathForWrite(joinPath(place.appPath, folder + local)));
+        const QString path = asPlanned(resolved(joinPath(place.appPath, folder + local)));
         const QString stamp = fileStamp(path);
         entryPlan.due = stamp < entry->stamp;
         // A place the program does not update, or code over a connection anyone may have

@@ -1118,7 +1118,7 @@ TEST_F(FrmUpdataTest, TheWindowIsDrawnWhileALargeListIsPlanned)
     answer = vb::vbYes;
     QStringList entries;
     for (int i = 0; i < 10000; ++i)
-        entries << QStringLiteral("M201601021530q\\%1.m").arg(i, 5, 10, QLatin1Char('0'));
+        entries << QStringLiteral("M201601021530q%1\\a.m").arg(i, 5, 10, QLatin1Char('0'));
     serveList(entries);
     FrmUpdata& w = frmUpdata();
     // Painted again once the run has begun and before it has told of any entry: while it plans.
