@@ -16,6 +16,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <grp.h>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using platform::Download;
 using platform::downloadToFile;
 using testsupport::HttpAnswer;
@@ -329,4 +335,61 @@ TEST_F(DownloadTest, FakeNetworkAnswersInPlaceOfTheRealOne)
     EXPECT_EQ(readAll(target), "fake");
     platform::setFakeNetwork({});
     EXPECT_TRUE(server.requestLines().isEmpty());
+}
+
+// What keeps every write of a file from succeeding, whoever tries it how often, is named: the run
+// log says it, and no retry is asked for in vain. Nothing in the way names nothing.
+TEST_F(DownloadTest, WhatKeepsEveryWriteOfAFileFromSucceedingIsNamed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "running as another user needs root";
+    constexpr uid_t Other = 65534;
+    const auto at = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    const auto make = [&](const char* name, mode_t mode, uid_t owner, bool folder) {
+        const QByteArray path = QFile::encodeName(at(name));
+        if (folder)
+            ASSERT_EQ(::mkdir(path.constData(), mode), 0);
+        else
+            ASSERT_TRUE(QFile(at(name)).open(QIODevice::WriteOnly));
+        ASSERT_EQ(::chmod(path.constData(), mode), 0);
+        ASSERT_EQ(::chown(path.constData(), owner, owner), 0);
+    };
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    make("open", 0777, 0, true);
+    make("shut", 0755, 0, true);
+    make("sticky", 01777, 0, true);
+    make("sticky/root.mxy", 0666, 0, false);
+    make("sticky/own.mxy", 0644, Other, false);
+    make("folder.mxy", 0755, 0, true);
+    make("kept.mxy", 0444, 0, false);
+    const struct {
+        const char* name;
+        bool asOther;
+        std::optional<QString> obstacle;
+    } cases[] = {
+        {"170100.mxy", false, std::nullopt},
+        {"new/deeper.mxy", false, std::nullopt},
+        {"folder.mxy", false, QStringLiteral("a folder stands at its name")},
+        {"kept.mxy", false, QStringLiteral("the file there allows no writing")},
+        {"open/new.mxy", true, std::nullopt},
+        {"sticky/own.mxy", true, std::nullopt},
+        {"sticky/root.mxy", true, QStringLiteral("the file there is another user's and may not be replaced")},
+        {"shut/new.mxy", true, QStringLiteral("this user may not write in ") + at("shut")},
+        {"shut/new/deeper.mxy", true, QStringLiteral("this user may not write in ") + at("shut")},
+    };
+    for (const auto& c : cases) {
+        if (!c.asOther) {
+            EXPECT_EQ(platform::lastingWriteObstacle(at(c.name)), c.obstacle) << c.name;
+            continue;
+        }
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const bool same = ::setgroups(0, nullptr) == 0 && ::setresgid(Other, Other, Other) == 0 && ::setresuid(Other, Other, Other) == 0 &&
+                              platform::lastingWriteObstacle(at(c.name)) == c.obstacle;
+            ::_exit(same ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_TRUE(pid > 0 && ::waitpid(pid, &status, 0) == pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
+    }
 }
