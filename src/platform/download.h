@@ -47,7 +47,7 @@ struct Download {
     Download(End e = NotAsked, int httpStatus = 0, QString more = {}) : end(e), status(httpStatus), detail(std::move(more)) {}
     End end;
     int status; // the answer's HTTP status, when one came
-    QString detail; // the bound passed, or the network's own words
+    QString detail; // the bound passed, the network's own words, or what kept the file from being written
     explicit operator bool() const { return end == Stored; }
     // The end in a few words for a log: "HTTP status 404", "stalled (nothing for 30000 ms)", ...
     QString describe() const;
