@@ -6,9 +6,10 @@
 // PlanRun: the update run's plan of a list of 1 000, 10 000 and 40 000 entries whose files are
 // all missing, with 20 and 4 000 files in the data folder (goal: time linear in the entries and
 // flat in the size of the folder).
-// PlanMegabyteList: the plan of a list of 1 MiB, 34 000 short entries in a few folders, just after
-// the list's copy was written into the record folder (goal: well under a second). PlanDeepEntry: the plan of one entry of 2 000 and 10 000 nested folders (goal:
-// refused at once, flat in the depth).
+// PlanMegabyteList: the plan of a list of 1 MiB, some 35 000 short entries of new files in new
+// folders or in the folders there, just after the list's copy was written into the record folder
+// (goal: well under a second). PlanDeepEntry: the plan of one entry of 2 000 and 10 000 nested
+// folders (goal: refused at once, flat in the depth).
 //
 // The folders stand as an installation's do, last changed long before the lookups.
 
@@ -94,12 +95,16 @@ void PlanMegabyteList(benchmark::State& state)
 {
     QStringList lines{QStringLiteral("201601021530")};
     qsizetype bytes = 0;
+    // New files in new folders, or in the folders there.
+    const bool inNewFolders = state.range(0) != 0;
     for (int i = 0; bytes < 1024 * 1024; ++i) {
-        lines << QStringLiteral("%1201601021530sub%2\\m%3.mxy").arg(QChar(u"DKE"[i % 3])).arg(i % 7).arg(i, 6, 10, QLatin1Char('0'));
+        const QString folder = inNewFolders ? QStringLiteral("sub%1\\").arg(i % 7) : QString();
+        lines << QStringLiteral("%1201601021530").arg(QChar(u"DKE"[i % 3])) + folder + QStringLiteral("m%1.mxy").arg(i, 6, 10, QLatin1Char('0'));
         bytes += lines.back().size() + 2;
     }
     const update::RunPlace place = placeOf(installationWith(20));
     QDir(place.appPath).mkpath(QStringLiteral("ksdata"));
+    QDir(place.appPath).mkpath(QStringLiteral("examdata"));
     for (auto _ : state) {
         // The run has just written the list's copy into the record folder, as it does before the
         // question.
@@ -113,7 +118,7 @@ void PlanMegabyteList(benchmark::State& state)
     }
     state.counters["entries"] = double(lines.size() - 1);
 }
-BENCHMARK(PlanMegabyteList)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlanMegabyteList)->ArgName("inNewFolders")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void PlanDeepEntry(benchmark::State& state)
 {
