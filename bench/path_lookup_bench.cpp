@@ -29,7 +29,8 @@
 
 namespace {
 
-// An installation whose data folder holds `files` files "L2NNNNN.MXY", made once for each size.
+// An installation whose data folder holds `files` files "L2NNNNN.MXY", with its record and picture
+// folders, made once for each size.
 QString installationWith(int files)
 {
     static std::map<int, std::unique_ptr<QTemporaryDir>> made;
@@ -42,9 +43,11 @@ QString installationWith(int files)
             QFile f(data + QStringLiteral("/L2%1.MXY").arg(i, 5, 10, QLatin1Char('0')));
             f.open(QIODevice::WriteOnly);
         }
+        QDir().mkpath(dir->filePath(QStringLiteral("ksdata")));
+        QDir().mkpath(dir->filePath(QStringLiteral("examdata")));
         const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
-        ::utimensat(AT_FDCWD, QFile::encodeName(data).constData(), times, 0);
-        ::utimensat(AT_FDCWD, QFile::encodeName(dir->path()).constData(), times, 0);
+        for (const char* folder : {"data", "ksdata", "examdata", "."})
+            ::utimensat(AT_FDCWD, QFile::encodeName(dir->filePath(QString::fromLatin1(folder))).constData(), times, 0);
     }
     return dir->path();
 }
@@ -103,8 +106,6 @@ void PlanMegabyteList(benchmark::State& state)
         bytes += lines.back().size() + 2;
     }
     const update::RunPlace place = placeOf(installationWith(20));
-    QDir(place.appPath).mkpath(QStringLiteral("ksdata"));
-    QDir(place.appPath).mkpath(QStringLiteral("examdata"));
     for (auto _ : state) {
         // The run has just written the list's copy into the record folder, as it does before the
         // question.
