@@ -254,9 +254,11 @@ QString executableFileName(const QString& baseName)
 
 QString fileStamp(const QString& path)
 {
-    struct stat st {};
-    if (!platform::fileVersion(path) || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        (st.st_uid != ::geteuid() && st.st_uid != 0))
+    struct stat st {}, folder {};
+    if (!platform::fileVersion(path) || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return MissingFileStamp;
+    if (st.st_uid != ::geteuid() && st.st_uid != 0 &&
+        (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) != 0 || folder.st_uid != st.st_uid))
         return MissingFileStamp;
     return QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec).toString(QStringLiteral("yyyyMMddHHmm"));
 }

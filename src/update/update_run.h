@@ -94,9 +94,9 @@ bool isProgramContent(const QByteArray& head);
 QString executableFileName(const QString& baseName);
 
 // The last-modified minute ("YYYYMMDDHHMM") of the installation's file at `path`: a regular file
-// of the running user's or root's own, reached only through a link the readers follow. Anything
-// else there (nothing, another user's link or file, a folder) is not the file the list names and
-// gives MissingFileStamp, so that it is due.
+// of the running user's, root's or its folder's owner's own, reached only through a link the
+// readers follow. Anything else there (nothing, another user's link or file, a folder) is not the
+// file the list names and gives MissingFileStamp, so that it is due.
 QString fileStamp(const QString& path);
 
 // Where an accepted run stands and what it may fetch.

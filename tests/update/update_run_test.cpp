@@ -323,8 +323,9 @@ TEST_F(UpdateTest, StampOfALocalFileIsItsModifiedMinute)
 }
 
 // A file at a listed name counts as the one the list names only when it is the installation's: a
-// regular file of the running user's (or root's) own, reached only through a link the readers
-// follow. Another user's link or file, however new, or a folder there, leave the entry due.
+// regular file of the running user's, root's or its folder's owner's own, reached only through a
+// link the readers follow. Another user's link or file, however new, or a folder there, leave the
+// entry due.
 TEST_F(UpdateTest, OnlyTheInstallationsOwnFileIsUpToDate)
 {
     if (::geteuid() != 0)
@@ -352,6 +353,13 @@ TEST_F(UpdateTest, OnlyTheInstallationsOwnFileIsUpToDate)
          },
          true},
         {"folder.mxy", [&] { QDir().mkpath(file(QStringLiteral("data/folder.mxy"))); }, true},
+        {"theirs\\inTheirFolder.mxy",
+         [&] {
+             write(QStringLiteral("data/theirs/inTheirFolder.mxy"), "x", late);
+             for (const char* name : {"data/theirs", "data/theirs/inTheirFolder.mxy"})
+                 ASSERT_EQ(::chown(QFile::encodeName(file(QString::fromLatin1(name))).constData(), Other, Other), 0);
+         },
+         false},
     };
     for (const auto& c : cases) {
         c.setUp();
