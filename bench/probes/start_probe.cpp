@@ -9,6 +9,7 @@
 // first ("exec") the time from the process's start to main(), to the kernel's clock tick.
 #include "cover/frm_fengmian.h"
 #include "first_frame.h"
+#include "platform/files.h"
 #include "platform/vb_form.h"
 #include "platform/vb_msgbox.h"
 #include "resident.h"
@@ -139,6 +140,7 @@ int main(int argc, char** argv)
         practice.emplace([](QWidget* w) { return qobject_cast<FrmMain*>(w) != nullptr; },
                          [](QWidget*) { QMetaObject::invokeMethod(qApp, &reportMemoryLater); });
     S().AppPath = QString::fromLocal8Bit(argc > 1 ? argv[1] : ".") + u'/';
+    platform::setLookupRoot(S().AppPath);
     FrmStart& start = frmStart();
     if (!start.isLoaded())
         return 1;

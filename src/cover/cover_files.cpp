@@ -1,5 +1,6 @@
 #include "cover/cover_files.h"
 
+#include "platform/own_place.h"
 #include "session_state/session_state.h"
 
 namespace cover {
@@ -14,9 +15,19 @@ QString joinPath(const QString& dir, const QString& name)
 
 QString dataFile(const QString& name) { return joinPath(S().DataDir, name + QStringLiteral(".mxy")); }
 
-QString recordFile(const QString& name)
+namespace {
+QString installedRecord(const QString& name) { return joinPath(joinPath(S().AppPath, QStringLiteral("ksdata")), name + QStringLiteral(".mxy")); }
+} // namespace
+
+QString recordFile(const QString& name) { return platform::ownPlace(installedRecord(name)); }
+
+QString announcementFile() { return platform::ownPlaceToRead(installedRecord(QStringLiteral("170100"))); }
+
+QString sessionFile(int number)
 {
-    return joinPath(joinPath(S().AppPath, QStringLiteral("ksdata")), name + QStringLiteral(".mxy"));
+    const QString nn = twoDigits(number);
+    const QString path = dataFile(QStringLiteral("2888") + nn);
+    return nn.toInt() % 50 < 20 ? platform::ownPlace(path) : path;
 }
 
 QString twoDigits(int n)

@@ -11,8 +11,15 @@ namespace cover {
 QString joinPath(const QString& dir, const QString& name);
 // DataDir & name & ".mxy".
 QString dataFile(const QString& name);
-// AppPath & "/ksdata/" & name & ".mxy".
+// AppPath & "/ksdata/" & name & ".mxy", where this user keeps it (platform::ownPlace).
 QString recordFile(const QString& name);
+// The cover's announcement, "170100" of the record folder: this user's copy of the last one the
+// updater fetched, else the installation's.
+QString announcementFile();
+// The session file 2888NN of `number` (its last two digits). The files a session is built into
+// (NN below 20, their question files 50 more) are this user's own; a unit's practice plays the
+// unit's banks (NN 20 and more), which only the installation holds.
+QString sessionFile(int number);
 // NN as the file names write it: the last two decimal digits, with a leading zero.
 QString twoDigits(int n);
 

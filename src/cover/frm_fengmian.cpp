@@ -180,7 +180,7 @@ void FrmFengmian::Form_Load()
     }
 
     // The announcement: text with "◎" as line break, its colour, its link.
-    const auto lines = platform::readLines(cover::recordFile(QStringLiteral("170100")));
+    const auto lines = platform::readLines(cover::announcementFile());
     if (!lines)
         reportFailure(LoadTag, runerr::FileNotFound);
     const cover::Announcement ad = cover::parseAnnouncement(lines.value_or(QStringList()));

@@ -22,7 +22,7 @@ QString historyPath() { return recordPath(records::ScoreHistory); }
 class Planner {
 public:
     explicit Planner(Change& c) : c_(c) {}
-    // The file is to hold `after` (nothing: removed), no more open than `maxMode`.
+    // The file is to hold `after` (nothing: removed), no more readable than `maxMode`.
     bool change(const QString& path, std::optional<QByteArray> after, unsigned maxMode = 0777)
     {
         const auto before = records::readRecordBytesChecked(path);
@@ -35,7 +35,7 @@ public:
         return true;
     }
     bool text(const QString& path, const QString& text) { return change(path, platform::toGbk(text + QStringLiteral("\r\n"))); }
-    // The wrong list of slot `from` moves to slot `to` byte for byte, no more open than it was;
+    // The wrong list of slot `from` moves to slot `to` byte for byte, no more readable than it was;
     // without a source the target is removed, so it never keeps another paper's list.
     bool moveWrongList(int from, int to)
     {

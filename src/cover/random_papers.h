@@ -17,7 +17,7 @@ struct FileChange {
     QString path;
     std::optional<QByteArray> before;
     std::optional<QByteArray> after;
-    unsigned maxMode = 0777; // the most its mode may allow: that of the file its bytes came from
+    unsigned maxMode = 0777; // the mode of the file its bytes came from: it is no more readable than that
 };
 
 // A change of the stored random papers, planned from the record files before any is written.

@@ -107,8 +107,8 @@ bool writeSession(const BuiltSession& built, int nn)
     SessionState& s = S();
     for (const auto& m : built.missing)
         reportFailure(Tag, m.error, runerr::text(m.error) + QStringLiteral(" (") + QStringLiteral("%1").arg(m.id, 4, 10, QChar(u'0')) + u')');
-    const QString stepPath = dataFile(QStringLiteral("2888") + twoDigits(nn));
-    const QString questionPath = dataFile(QStringLiteral("2888") + twoDigits(nn + 50));
+    const QString stepPath = sessionFile(nn);
+    const QString questionPath = sessionFile(nn + 50);
     // Both files or neither: a step file of one session beside the question file of another
     // would play the wrong steps.
     const std::vector<platform::GroupFile> files{{stepPath, fileBytes(built.stepLines), built.maxMode},
@@ -156,14 +156,13 @@ Handover handoverFor(int sessionKind) { return sessionKind == 0 || sessionKind =
 
 bool prepareLaunch(SessionState& s)
 {
-    const QString nn = sessionFileNo(s);
-    const QString questionPath = dataFile(QStringLiteral("2888") + twoDigits(s.SessionKind + s.SetIndex + 50));
+    const QString questionPath = sessionFile(s.SessionKind + s.SetIndex + 50);
     const auto questions = platform::readLines(questionPath);
     if (!questions)
         return false;
 
     s.TextTablePath = dataFile(QStringLiteral("288890"));
-    s.StepFilePath = dataFile(QStringLiteral("2888") + nn);
+    s.StepFilePath = sessionFile(s.SessionKind + s.SetIndex);
     simwindow::keepStepFile(s, s.StepFilePath);
     s.QuestionFilePath = questionPath;
     s.CurrentQuestion = 1;

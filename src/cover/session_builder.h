@@ -30,7 +30,7 @@ struct BuiltSession {
     };
     std::vector<Missing> missing; // questions that got the placeholder
     // The permission bits the banks it copied from have in common: the session's files are no
-    // more open than those.
+    // more readable than those.
     unsigned maxMode = 0777;
 };
 

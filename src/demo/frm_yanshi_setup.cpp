@@ -2,6 +2,7 @@
 // tabs and lists (laid out as the simulated window lays them out), the zones, the menu target,
 // the pop-up reset and the hot spots of the bars and panes.
 
+#include "cover/cover_files.h"
 #include "demo/demo_rules.h"
 #include "demo/frm_yanshi.h"
 
@@ -56,8 +57,8 @@ void FrmYanShi::layoutStep()
     Shape5->setBorderColor(QColor(255, 0, 0));
     CSH();
     st.TypePos = 0;
-    s.StepFilePath = s.DataDir + demo::sessionFileCode(s.SessionKind, s.SetIndex, 0) + QStringLiteral(".mxy");
-    s.QuestionFilePath = s.DataDir + demo::sessionFileCode(s.SessionKind, s.SetIndex, 50) + QStringLiteral(".mxy");
+    s.StepFilePath = cover::sessionFile(s.SessionKind + s.SetIndex);
+    s.QuestionFilePath = cover::sessionFile(s.SessionKind + s.SetIndex + 50);
     Img1J->setVisible(false);
     Text1->setFontSize(9 * s.ScaleX);
     Text2->setFontSize(9 * s.ScaleX);

@@ -145,8 +145,10 @@ class HeldFolder;
 // the running user's alone until it is complete, and is renamed into place only while it is the
 // file written: another file renamed over it meanwhile fails the rewrite, and is neither put in
 // the target's place nor read. The new file keeps the mode of the file it replaces only where that
-// is a regular file of the running user's own (never its set-id or sticky bits); otherwise it has
-// the mode of a new file; and never more than `maxMode`, the mode of the file its bytes came from.
+// is a regular file of the running user's own with no second name (never its set-id or sticky
+// bits); otherwise it has the mode and ACL of a file made plainly in its folder (the folder's
+// default ACL, where it has one, in place of the umask); and it is readable by no one whom
+// `maxMode`, the mode of the file its bytes came from, does not let read.
 class FileRewrite {
 public:
     explicit FileRewrite(const QString& target, unsigned maxMode = 0777);
@@ -208,8 +210,8 @@ bool saveText(const QString& path, const QString& text);
 // Rewrites a file whole with the given bytes (a FileRewrite). False on failure.
 bool saveBytes(const QString& path, const QByteArray& bytes);
 
-// One file of a group: its new bytes, or nothing when the group removes it; and the most its
-// mode may allow (that of the file its bytes came from).
+// One file of a group: its new bytes, or nothing when the group removes it; and the mode of the
+// file its bytes came from, which bounds who may read it.
 struct GroupFile {
     QString path;
     std::optional<QByteArray> bytes;

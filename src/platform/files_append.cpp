@@ -18,12 +18,6 @@ namespace {
 
 constexpr int AppendFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-// A regular file of one name, the running user's own. Another user's file there, planted where
-// anyone may write, would take what the program writes where that user reads it; and a second
-// name elsewhere (a hard link put in the file's place) could give it any file that the program
-// may write.
-bool isOwnSingleFile(const struct stat& st) { return detail::isOwnRegularFile(st) && st.st_nlink <= 1; }
-
 } // namespace
 
 namespace detail {
@@ -32,6 +26,8 @@ int openToAppend(int dir, const QByteArray& name)
 {
     // A pipe or a device is refused before it is opened; one put in the file's place between the
     // look and the open is opened without waiting for a reader and refused before any byte.
+    // Another user's file there, planted where anyone may write, would take what the program
+    // writes where that user reads it.
     struct stat st {};
     if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return -1;

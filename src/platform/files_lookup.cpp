@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/files_saves.h"
+#include "platform/own_place.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -187,6 +188,8 @@ std::pair<QString, bool> matchParts(const QString& path)
     const QString& root = lookupRoot();
     if (absolute && !root.isEmpty() && clean.startsWith(root + u'/'))
         highest = int(root.count(u'/')) + 1;
+    else if (const QString own = detail::ownFolderAsMade(); absolute && !own.isEmpty() && clean.startsWith(own + u'/'))
+        highest = int(own.count(u'/')) + 1;
     if (!whole && first > highest) {
         const int from = std::max(highest, first - LevelsUp);
         QString top = absolute ? QStringLiteral("/") : QStringLiteral(".");

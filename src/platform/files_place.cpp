@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 
 #include <cerrno>
 #include <climits>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform::detail {
@@ -23,15 +25,22 @@ constexpr int PathFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 // Swaps seen between a look at a name and its open before the hold gives up.
 constexpr int MaxLooks = 4;
 
-// The readers' rule for a link at a file's name, for every name on a write's way: made by the
-// running user, or by the owner of the folder it stands in.
-bool madeByTrusted(const struct stat& st, int folder)
+// Who may have put `st` in the folder `folder`: by the readers' rule for a link at a file's name,
+// the running user or the folder's owner. On a write's way also anyone, where the folder vouches
+// for what stands in it: no one but its owner (and root) may write there, as the kernel's
+// protected-symlinks rule takes a folder that is not open to others; a teacher's record folder
+// in root's installation is root's doing.
+bool madeByTrusted(const struct stat& st, int folder, bool onWritesWay)
 {
+    if (st.st_uid == ::geteuid())
+        return true;
     struct stat here {};
-    return st.st_uid == ::geteuid() || (::fstat(folder, &here) == 0 && st.st_uid == here.st_uid);
+    return ::fstat(folder, &here) == 0 && (st.st_uid == here.st_uid || (onWritesWay && (here.st_mode & (S_IWGRP | S_IWOTH)) == 0));
 }
 
 HoldFailure failureOf(int error) { return error == ENOENT || error == ENOTDIR ? HoldFailure::Missing : HoldFailure::Failed; }
+
+HoldFailure walk(Fd& cur, const QByteArray& path, bool make, int& links);
 
 // Steps from the folder `cur` to its name `part`, judged; `links` counts the links followed.
 HoldFailure step(Fd& cur, const QByteArray& part, bool make, int& links)
@@ -47,7 +56,7 @@ HoldFailure step(Fd& cur, const QByteArray& part, bool make, int& links)
         }
         if (S_ISLNK(st.st_mode)) {
             QByteArray target;
-            switch (readLinkAt(cur.get(), part, target)) {
+            switch (readLinkAt(cur.get(), part, target, true)) {
             case LinkLook::NotALink: // replaced meanwhile: looked at again
             case LinkLook::Gone:
                 continue;
@@ -58,16 +67,13 @@ HoldFailure step(Fd& cur, const QByteArray& part, bool make, int& links)
             }
             if (++links > MaxLinks)
                 return HoldFailure::Failed;
-            // A link its owner may make is followed as the system follows it.
-            const int next = ::openat(target.startsWith('/') ? AT_FDCWD : cur.get(), target.constData(), PathFlags);
-            if (next < 0)
-                return failureOf(errno);
-            cur.reset(next);
-            return HoldFailure::None;
+            // A trusted link may lead through names that are not: another user's link on the way
+            // to its target leads wherever they like. Each is judged as this one was.
+            return walk(cur, target, false, links);
         }
         if (!S_ISDIR(st.st_mode))
             return HoldFailure::Failed;
-        if (!madeByTrusted(st, cur.get()))
+        if (!madeByTrusted(st, cur.get(), true))
             return HoldFailure::Refused;
         Fd next(::openat(cur.get(), part.constData(), PathFlags | O_NOFOLLOW));
         struct stat opened {};
@@ -78,6 +84,27 @@ HoldFailure step(Fd& cur, const QByteArray& part, bool make, int& links)
         return HoldFailure::None;
     }
     return HoldFailure::Failed;
+}
+
+// Walks `path` from the folder `cur` (from the system's root where it is absolute), each name
+// judged by step. A ".." leads back to a folder already judged, or above where the walk began.
+HoldFailure walk(Fd& cur, const QByteArray& path, bool make, int& links)
+{
+    if (path.startsWith('/'))
+        cur.reset(::open("/", PathFlags));
+    for (const QByteArray& part : path.split('/')) {
+        if (cur.get() < 0)
+            return failureOf(errno);
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..") {
+            cur.reset(::openat(cur.get(), "..", PathFlags));
+            continue;
+        }
+        if (const HoldFailure failure = step(cur, part, make, links); failure != HoldFailure::None)
+            return failure;
+    }
+    return cur.get() < 0 ? failureOf(errno) : HoldFailure::None;
 }
 
 mode_t readUmask()
@@ -98,9 +125,43 @@ mode_t readUmask()
     return mask;
 }
 
+// The mode bits that the default ACL of the folder `dir` gives a file made in it: its owner's, its
+// mask's (its group's where it has none) and its others' entries, read from the folder's extended
+// attribute in the system's own layout (a version, then entries of a tag, the permissions and an
+// id). Nothing where the folder has none or the file system keeps none.
+std::optional<mode_t> defaultAclMode(int dir)
+{
+    // The held folder is a path descriptor, which the attribute calls do not take; its link in
+    // /proc leads to the folder itself, whatever its path has become.
+    const QByteArray path = "/proc/self/fd/" + QByteArray::number(dir);
+    constexpr char Name[] = "system.posix_acl_default";
+    const ssize_t size = ::getxattr(path.constData(), Name, nullptr, 0);
+    if (size < 4 || size > (1 << 16))
+        return std::nullopt;
+    QByteArray acl(size, '\0');
+    const ssize_t n = ::getxattr(path.constData(), Name, acl.data(), static_cast<size_t>(acl.size()));
+    constexpr quint32 Version = 2;
+    if (n < 4 || (n - 4) % 8 != 0 || qFromLittleEndian<quint32>(acl.constData()) != Version)
+        return std::nullopt;
+    std::optional<mode_t> user, group, mask, other;
+    for (ssize_t at = 4; at < n; at += 8) {
+        const mode_t perm = qFromLittleEndian<quint16>(acl.constData() + at + 2) & 07;
+        switch (qFromLittleEndian<quint16>(acl.constData() + at)) {
+        case 0x01: user = perm; break;
+        case 0x04: group = perm; break;
+        case 0x10: mask = perm; break;
+        case 0x20: other = perm; break;
+        default: break; // a named user's or group's entry, which the mask bounds
+        }
+    }
+    if (!user || !group || !other)
+        return std::nullopt;
+    return *user << 6 | (mask ? *mask : *group) << 3 | *other;
+}
+
 } // namespace
 
-LinkLook readLinkAt(int dir, const QByteArray& name, QByteArray& target)
+LinkLook readLinkAt(int dir, const QByteArray& name, QByteArray& target, bool onWritesWay)
 {
     const Fd link(::openat(dir, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
@@ -108,7 +169,7 @@ LinkLook readLinkAt(int dir, const QByteArray& name, QByteArray& target)
         return LinkLook::Gone;
     if (!S_ISLNK(st.st_mode))
         return LinkLook::NotALink;
-    if (!madeByTrusted(st, dir))
+    if (!madeByTrusted(st, dir, onWritesWay))
         return LinkLook::Refused;
     char read[PATH_MAX];
     const ssize_t n = ::readlinkat(link.get(), "", read, sizeof read);
@@ -125,6 +186,8 @@ bool isOwnRegularFile(int dir, const QByteArray& name)
     struct stat st {};
     return ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && isOwnRegularFile(st);
 }
+
+bool isOwnSingleFile(const struct stat& st) { return isOwnRegularFile(st) && st.st_nlink <= 1; }
 
 QList<QByteArray> namesIn(int dir)
 {
@@ -185,16 +248,9 @@ HeldFolder holdFolder(const QByteArray& asked, bool make, HoldFailure* why)
         return held(cur);
     }
     int links = 0;
-    if (below) {
-        // A clean path: no "." or ".." on the way.
-        for (const QByteArray& part : folder.mid(root.size()).split('/')) {
-            if (part.isEmpty())
-                continue;
-            failure = step(cur, part, make, links);
-            if (failure != HoldFailure::None)
-                break;
-        }
-    }
+    // A clean path, relative to the installation: no "." or ".." on the way.
+    if (below)
+        failure = walk(cur, folder.mid(root.size() + 1), make, links);
     return held(cur);
 }
 
@@ -218,14 +274,22 @@ SaveTarget judgeSaveTarget(int dir, const QByteArray& name)
     return ::faccessat(dir, name.constData(), W_OK, AT_EACCESS) == 0 ? SaveTarget::Replaceable : SaveTarget::Blocked;
 }
 
-mode_t newFileMode() { return 0666 & ~readUmask(); }
+mode_t newFileMode(int dir)
+{
+    if (const auto acl = defaultAclMode(dir))
+        return 0666 & *acl;
+    return 0666 & ~readUmask();
+}
 
-mode_t writtenMode(const struct stat* old, mode_t cap)
+mode_t writtenMode(int dir, const struct stat* old, mode_t cap)
 {
     // Another user's file at the name (planted where anyone may write) hands nothing on: its mode
-    // would let that user write what the program wrote.
-    const bool own = old && isOwnRegularFile(*old);
-    return (own ? old->st_mode & 0777 : newFileMode()) & cap & 0777;
+    // would let that user write what the program wrote; nor does a file with a second name, whose
+    // mode is that of whatever file the other name is.
+    const mode_t mode = old && isOwnSingleFile(*old) ? old->st_mode & 0777 : newFileMode(dir);
+    // Only who may read is taken from the source: a session built from banks installed read-only
+    // is written again at the next exam of the paper.
+    return mode & ~(0444 & ~cap);
 }
 
 bool exists(int dir, const QByteArray& name)

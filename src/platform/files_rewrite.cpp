@@ -165,7 +165,7 @@ bool FileRewrite::complete()
     // Private while it was written; its own mode just before it takes the target's place.
     struct stat old {};
     const bool replaces = ::fstatat(folder_->fd(), name_.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-    if (::fchmod(fd_, writtenMode(replaces ? &old : nullptr, maxMode_)) != 0 || ::fsync(fd_) != 0) {
+    if (::fchmod(fd_, writtenMode(folder_->fd(), replaces ? &old : nullptr, maxMode_)) != 0 || ::fsync(fd_) != 0) {
         failed_ = true;
         return false;
     }

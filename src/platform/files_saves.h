@@ -68,16 +68,20 @@ private:
 inline constexpr int MaxLinks = 40;
 
 // What stands at `name` in the folder `dir`, looked at as a symbolic link: judged by the readers'
-// rule (made by the running user or by the owner of `dir`) and read through one descriptor of its
-// own, so that a link swapped in between is never the one read. Followed gives its target.
+// rule (made by the running user or by the owner of `dir`; on a write's way also any link in a
+// folder that vouches for what stands in it, see holdFolder) and read through one descriptor of
+// its own, so that a link swapped in between is never the one read. Followed gives its target.
 enum class LinkLook { Followed, NotALink, Refused, Gone };
-LinkLook readLinkAt(int dir, const QByteArray& name, QByteArray& target);
+LinkLook readLinkAt(int dir, const QByteArray& name, QByteArray& target, bool onWritesWay = false);
 
 // Whether `st` is of a regular file of the running user's own. Whoever else may write in a shared
 // folder can plant files under the names the program uses: only the running user's are acted on.
 bool isOwnRegularFile(const struct stat& st);
 // The same for the entry at `name` in `dir`, a link not followed.
 bool isOwnRegularFile(int dir, const QByteArray& name);
+// Whether `st` is of a regular file of the running user's own with no second name: a hard link
+// elsewhere, put in the file's place by another user, could be any file of the running user's.
+bool isOwnSingleFile(const struct stat& st);
 
 // The names in the folder `dir`, "." and ".." left out; none when it cannot be listed.
 QList<QByteArray> namesIn(int dir);
@@ -92,10 +96,12 @@ enum class HoldFailure { None, Missing, Refused, Failed };
 // installation folder (setLookupRoot) every name on the way is judged as the readers judge a
 // link at a file's name: a folder or a link there must be the running user's or the owner's of
 // the folder it stands in, as whoever else may write in a shared folder could put there a folder
-// or a link of theirs that leads anywhere. A link so made is followed as the system follows it; a
-// folder or link of anyone else is Refused. With `make`, a missing folder below the installation
-// is made, as the running user's. Above the installation, and for a folder outside it, the
-// folders are taken as the system finds them.
+// or a link of theirs that leads anywhere; or the folder it stands in vouches for it, when no one
+// but its owner (and root) may write there: what stands in it was put there by them. A link so
+// made is followed with every name on the way to its target judged alike; a folder or link of
+// anyone else is Refused. With `make`, a missing folder below the installation is made, as the
+// running user's. Above the installation, and for a folder outside it, the folders are taken as
+// the system finds them.
 HeldFolder holdFolder(const QByteArray& folder, bool make, HoldFailure* why = nullptr);
 
 // What a save would do at the name `name` in the held folder `dir`, by one rule for the save
@@ -107,13 +113,15 @@ enum class SaveTarget {
 };
 SaveTarget judgeSaveTarget(int dir, const QByteArray& name);
 
-// The permission bits a new file gets (what the umask leaves of read and write for all).
-mode_t newFileMode();
-// The permission bits of a file written over `old` (the entry at its name, when there is one):
-// the old file's where it is a regular file of the running user's own, never its set-id or
-// sticky bits; otherwise those of a new file. And never more than `cap`: a file is no more open
-// than the file its bytes came from.
-mode_t writtenMode(const struct stat* old, mode_t cap);
+// The permission bits a file made plainly in the folder `dir` gets: what the folder's default ACL
+// leaves of read and write for all where it has one (the system then ignores the umask), otherwise
+// what the umask leaves.
+mode_t newFileMode(int dir);
+// The permission bits of a file written over `old` (the entry at its name in `dir`, when there is
+// one): the old file's where it is a regular file of the running user's own with no second name,
+// never its set-id or sticky bits; otherwise those of a new file in `dir`. And readable by no one
+// whom `cap` does not let read: a file is no more readable than the file its bytes came from.
+mode_t writtenMode(int dir, const struct stat* old, mode_t cap);
 
 // The marks of the names made beside a target; each is followed by an id of IdLength characters.
 inline constexpr char NewMark[] = ".talvesk-new-";

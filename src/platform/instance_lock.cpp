@@ -25,8 +25,9 @@ InstanceLock::Result InstanceLock::acquire()
         return Result::Acquired;
     if (folder_.isEmpty() || pathHoldsNul(folder_))
         return Result::Unavailable;
-    // The folder itself is locked: every user who can start the program can open it, and no file
-    // is left in it. A program started from this one (the external updater) does not inherit it.
+    // The folder itself is locked: no file is left in it, and a folder of the user's own can be
+    // opened, and so locked, by nobody else. A program started from this one (the external
+    // updater) does not inherit it.
     const int fd = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return Result::Unavailable;

@@ -1,7 +1,7 @@
 #pragma once
-// One running program for each installation, whoever runs it: a lock on the installation's folder,
-// held for the whole run. The system drops it when the process ends in any way (a crash, a power
-// cut, a kill), so a lock is never left behind to refuse anyone.
+// One running program for each folder locked (the running user's own for the installation): a
+// lock on the folder, held for the whole run. The system drops it when the process ends in any
+// way (a crash, a power cut, a kill), so a lock is never left behind to refuse anyone.
 
 #include <QString>
 
@@ -15,8 +15,7 @@ public:
         Unavailable,   // the folder cannot be locked (no program can be told apart)
     };
 
-    // The lock of `folder` (the installation folder). It needs no write access: a read-only
-    // installation is locked alike.
+    // The lock of `folder`. It needs no write access: a read-only folder is locked alike.
     explicit InstanceLock(const QString& folder);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;

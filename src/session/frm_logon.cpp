@@ -123,8 +123,8 @@ void FrmLogon::Form_Load()
     Picture2->setPicture(vb::LoadPicture(facePath(QStringLiteral("9l0057"))));
 
     s.TextTablePath = cover::dataFile(QStringLiteral("288890"));
-    s.StepFilePath = cover::dataFile(QStringLiteral("2888") + cover::sessionFileNo(s));
-    s.QuestionFilePath = cover::dataFile(QStringLiteral("2888") + cover::twoDigits(s.SessionKind + s.SetIndex + 50));
+    s.StepFilePath = cover::sessionFile(s.SessionKind + s.SetIndex);
+    s.QuestionFilePath = cover::sessionFile(s.SessionKind + s.SetIndex + 50);
     // Maximised; a window system that does not maximise still gets the whole screen.
     Move(0, 0, vb::screenWidthTw(), vb::screenHeightTw());
     setWindowState(vb::vbMaximized);

@@ -1,6 +1,7 @@
 #include "session/record_files.h"
 
 #include "platform/files.h"
+#include "platform/own_place.h"
 #include "session_state/codes.h"
 #include "session_state/session_state.h"
 #include "startup/error_report.h"
@@ -48,7 +49,7 @@ QString recordDir(const QString& appPath)
     QString dir = appPath;
     if (!dir.isEmpty() && !dir.endsWith(u'/') && !dir.endsWith(u'\\'))
         dir += u'/';
-    return dir + QStringLiteral("ksdata/");
+    return platform::ownPlace(dir + QStringLiteral("ksdata/"));
 }
 
 QString recordPath(const QString& appPath, const QString& number)

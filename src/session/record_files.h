@@ -29,7 +29,7 @@ inline const QStringList SavedRecords = {UnitProgress, FavouriteList, FavouriteF
 // ("YYYYMMDDHHMMSS.txt"), or a journal or temporary of a save.
 bool isCandidateFile(const QString& fileName);
 
-// AppPath & "ksdata/".
+// AppPath & "ksdata/", where this user keeps it (platform::ownPlace).
 QString recordDir(const QString& appPath);
 // The record file with that number.
 QString recordPath(const QString& appPath, const QString& number);

@@ -1,6 +1,7 @@
 #include "startup/config_table.h"
 
 #include "platform/files.h"
+#include "platform/own_place.h"
 #include "platform/value_store.h"
 #include "session_state/codes.h"
 #include "session_state/session_state.h"
@@ -88,7 +89,9 @@ void readConfigFile(const QString& path, int firstEntry)
 void writeFirstRunValues()
 {
     auto& s = S();
-    const QString flagPath = platform::resolvePath(s.DataDir + QStringLiteral("288892.mxy"));
+    // The installation's flag until this user has run the module once; theirs from then on.
+    const QString installed = s.DataDir + QStringLiteral("288892.mxy");
+    const QString flagPath = platform::resolvePath(platform::ownPlaceToRead(installed));
     if (!platform::existsToRead(flagPath)) {
         report(runerr::FileNotFound);
         return;
@@ -115,7 +118,7 @@ void writeFirstRunValues()
     for (const std::int32_t status : {pathStatus, nameStatus})
         if (status != 0)
             reportFailure(Tag, runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + u' ' + platform::ValueStore::filePath());
-    if (!platform::saveText(flagPath, QStringLiteral("1\r\n")))
+    if (!platform::saveText(platform::ownPlace(installed), QStringLiteral("1\r\n")))
         report(runerr::PathFileAccess);
 }
 

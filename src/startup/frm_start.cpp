@@ -4,6 +4,7 @@
 #include "cover/frm_fengmian.h"
 #include "platform/files.h"
 #include "platform/instance_lock.h"
+#include "platform/own_place.h"
 #include "platform/os_info.h"
 #include "platform/vb_msgbox.h"
 #include "platform/vb_picture.h"
@@ -41,13 +42,15 @@ QString startNotice(bool notPutBack, bool notKept)
     return {};
 }
 
-// Takes the installation's single-instance lock for the rest of the run. False only when another
-// running program holds it: a folder that cannot be locked tells nothing, and the start goes on.
+// Takes this user's single-instance lock of the installation for the rest of the run, on their
+// own folder for it, which no other user can open. False only when another running program of
+// theirs holds it: a folder that cannot be locked tells nothing, and the start goes on.
 bool claimSingleInstance()
 {
     static std::unique_ptr<platform::InstanceLock> lock;
-    if (!lock || lock->folder() != S().AppPath)
-        lock = std::make_unique<platform::InstanceLock>(S().AppPath);
+    const QString folder = platform::ownFolder();
+    if (!lock || lock->folder() != folder)
+        lock = std::make_unique<platform::InstanceLock>(folder);
     return lock->acquire() != platform::InstanceLock::Result::HeldByAnother;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cover/paper_rules.h"
 #include "platform/files.h"
+#include "platform/own_place.h"
 #include "platform/value_store.h"
 #include "platform/vb_units.h"
 #include "session/record_files.h"
@@ -24,7 +25,7 @@ void setScaleFromScreen()
 
 QString runLogPathFor(const QString& appPath, const QDateTime& startTime)
 {
-    return appPath + QStringLiteral("/ksdata/") + startTime.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".txt");
+    return platform::ownPlace(appPath + QStringLiteral("/ksdata/") + startTime.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".txt"));
 }
 
 void setStartSessionValues()
@@ -41,7 +42,15 @@ bool recoverInterruptedSaves(const QString& appPath, const QString& dataDir)
     // picture folders as well.
     const QStringList folders{appPath, QFileInfo(platform::ValueStore::filePath()).absolutePath()};
     const QStringList trees{dataDir, appPath + QStringLiteral("/ksdata"), appPath + QStringLiteral("/examdata")};
-    const QStringList notRestored = platform::recoverSaves(folders, trees);
+    QStringList notRestored = platform::recoverSaves(folders, trees);
+    // Then this user's own copies of the folders their saves write into, once the installation's
+    // are whole: a folder of their own made now takes over what theirs holds.
+    QStringList own;
+    for (const QString& folder : {dataDir, appPath + QStringLiteral("/ksdata")})
+        if (const QString place = platform::ownPlace(folder); place != folder)
+            own << place;
+    if (!own.isEmpty())
+        notRestored += platform::recoverSaves({}, own);
     for (const QString& path : notRestored)
         reportFailure(QStringLiteral("startload"), runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + QStringLiteral(", not put back: ") + path);
     return !notRestored.isEmpty();
@@ -52,7 +61,7 @@ bool recordsCanBeKept(const QString& appPath)
     const QString folder = platform::resolvePath(QDir::cleanPath(records::recordDir(appPath)));
     const QFileInfo found(folder);
     if (!found.exists() && !found.isSymLink())
-        return platform::savesCanBeMadeIn(appPath, {});
+        return platform::savesCanBeMadeIn(found.path(), {});
     // The files the candidate's saves replace: progress, favourites, wrong questions, scores, the
     // random papers, the wrong list of each paper slot, and the input-method option.
     QStringList names;

@@ -11,7 +11,8 @@ double scaleFactor(double twipsPerPixel);
 // ScaleX and ScaleY from the twips per pixel of the screen the program runs on.
 void setScaleFromScreen();
 
-// This run's log: appPath & "/ksdata/" & the time as yyyyMMddHHmmss & ".txt".
+// This run's log: appPath & "/ksdata/" & the time as yyyyMMddHHmmss & ".txt", where this user
+// keeps it (platform::ownPlace).
 QString runLogPathFor(const QString& appPath, const QDateTime& startTime);
 
 // The session values the splash sets after the configuration load: SetIndex 0, DemoRunning
@@ -22,12 +23,13 @@ void setStartSessionValues();
 // changing is put back as it was before, and the temporaries of its saves and downloads are
 // removed, in the installation folder, the value store's folder and the folders it saves into
 // (the data folder `dataDir`, the record and picture folders, and the folders below them), each
-// found whatever its case. A file that cannot be put back is reported; true when there was one.
+// found whatever its case; then this user's own copies of the data and record folders, where
+// they keep them. A file that cannot be put back is reported; true when there was one.
 bool recoverInterruptedSaves(const QString& appPath, const QString& dataDir);
 
 // Whether the candidate's records can be kept: a file that takes a byte can be made in the record
-// folder, and this user can replace the records there; while there is none, a file can be made in
-// the installation folder, where the first save makes it.
+// folder (this user's own where they keep it), and this user can replace the records there; while
+// there is none, a file can be made in the folder above it, where the first save makes it.
 bool recordsCanBeKept(const QString& appPath);
 
 // Notes in the run log a link at a file's name that a read did not follow (another user made

@@ -3,6 +3,7 @@
 #include "controls/mivo_button.h"
 #include "platform/download.h"
 #include "platform/files.h"
+#include "platform/own_place.h"
 #include "platform/vb_msgbox.h"
 #include "platform/vb_units.h"
 #include "session_state/session_state.h"
@@ -24,6 +25,7 @@ const QString LoadTag = QStringLiteral("upload");
 const QString RunTag = QStringLiteral("tkup");
 const QString LatestText = QStringLiteral("最新题库版本是：");
 const QString UpToDateText = QStringLiteral("已是最新版本，无需升级。");
+const QString NotOwnerText = QStringLiteral("只有安装本软件的管理员才能升级题库。");
 
 QString installationFile(const QString& relative)
 {
@@ -111,10 +113,11 @@ void FrmUpdata::Form_Load()
     Timer1->setEnabled(true);
 
     // The cover page reads the announcement the next time it loads; a failed download leaves
-    // the one it has.
+    // the one it has. It is kept as a record is, where this user keeps theirs.
     const QString endpoint = update::updateEndpoint();
     if (!endpoint.isEmpty())
-        platform::downloadToFile(update::announcementUrl(endpoint, s.sysInfo[12]), installationFile(QStringLiteral("ksdata/170100.mxy")),
+        platform::downloadToFile(update::announcementUrl(endpoint, s.sysInfo[12]),
+                                 platform::resolvePathForWrite(platform::ownPlace(update::joinPath(s.AppPath, QStringLiteral("ksdata/170100.mxy")))),
                                  update::listMaxBytes());
 }
 
@@ -152,6 +155,14 @@ void FrmUpdata::showNoList()
 void FrmUpdata::TKUP()
 {
     const auto& s = S();
+    // The installation is its owner's to update: anyone else could only fail on every file, and
+    // is told so before anything is asked of the server.
+    if (!platform::ownsInstallation()) {
+        Label1->setCaption(LatestText);
+        Label2->setCaption(NotOwnerText);
+        vb::MsgBox(NotOwnerText + QStringLiteral("请与管理员联系。"), vb::vbOKOnly + vb::vbInformation, QStringLiteral("升级软件"));
+        return;
+    }
     const QString endpoint = update::updateEndpoint();
     if (endpoint.isEmpty()) {
         showNoList();

@@ -221,8 +221,9 @@ TEST_F(RandomPapersTest, PaperLines)
     EXPECT_EQ(paddedPaper(QString("0101").repeated(41)).size(), 160);
 }
 
-// A wrong list moved one slot on is no more open than it was: a private list stays private, and
-// one whose name another user linked to a private file is copied no more readable than that file.
+// A wrong list moved one slot on is no more readable than it was: a private list stays private,
+// and one whose name another user linked to a private file is copied no more readable than that
+// file.
 TEST_F(RandomPapersTest, AMovedWrongListIsNoMoreOpenThanItsSource)
 {
     writeHistory(90);
@@ -242,4 +243,15 @@ TEST_F(RandomPapersTest, AMovedWrongListIsNoMoreOpenThanItsSource)
     EXPECT_EQ(bytes(wrong(22)), "private\r\n");
     EXPECT_EQ(modeOf(wrong(22)), 0600u);
     EXPECT_EQ(bytes(secret), "private\r\n");
+
+    // A read-only list moved on takes no one's write away: the paper's wrong questions are kept
+    // there again.
+    const mode_t mask = ::umask(022);
+    ::chmod(QFile::encodeName(wrong(22)).constData(), 0444);
+    QFile::remove(wrong(21));
+    ASSERT_TRUE(deleteRandomPaper(21, 3).done);
+    EXPECT_EQ(bytes(wrong(21)), "private\r\n");
+    EXPECT_EQ(modeOf(wrong(21)), 0644u);
+    EXPECT_TRUE(platform::saveBytes(wrong(21), "0102\r\n"));
+    ::umask(mask);
 }

@@ -206,21 +206,36 @@ TEST(SessionLaunchRules, FileNumbersAndHandover)
 
 } // namespace
 
-// A session's files are no more open than the banks their lines came from.
-TEST_F(SessionBuilderTest, SessionFilesAreNoMoreOpenThanTheirBanks)
+// A session's files are no more readable than the banks their lines came from, and are written
+// again at the next session whatever the banks' write bits: banks copied from read-only media.
+TEST_F(SessionBuilderTest, SessionFilesAreNoMoreReadableThanTheirBanks)
 {
     const mode_t mask = ::umask(022);
-    writeBank(0, {1});
-    writeBank(1, {1});
-    ::chmod(QFile::encodeName(data(QStringLiteral("288821"))).constData(), 0600);
     const auto modeOf = [](const QString& path) {
         struct stat st {};
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0u;
     };
-    ASSERT_TRUE(cover::InitShiTi(QStringLiteral("0001"), 19));
-    EXPECT_EQ(modeOf(data(QStringLiteral("288819"))), 0644u);
-    ASSERT_TRUE(cover::InitShiTi(QStringLiteral("00010101"), 19));
-    EXPECT_EQ(modeOf(data(QStringLiteral("288819"))), 0600u);
-    EXPECT_EQ(modeOf(data(QStringLiteral("288869"))), 0600u);
+    const struct {
+        const char* what;
+        mode_t bank1;
+        mode_t session; // of a session from both banks
+    } cases[] = {
+        {"open banks", 0644, 0644},
+        {"a private bank", 0600, 0600},
+        {"a read-only bank", 0444, 0644},
+        {"a private read-only bank", 0400, 0600},
+    };
+    writeBank(0, {1});
+    writeBank(1, {1});
+    for (const auto& c : cases) {
+        ::chmod(QFile::encodeName(data(QStringLiteral("288821"))).constData(), c.bank1);
+        QFile::remove(data(QStringLiteral("288819")));
+        QFile::remove(data(QStringLiteral("288869")));
+        for (const char* exam : {"first", "second"}) {
+            ASSERT_TRUE(cover::InitShiTi(QStringLiteral("00010101"), 19)) << c.what << ", " << exam;
+            EXPECT_EQ(modeOf(data(QStringLiteral("288819"))), c.session) << c.what << ", " << exam;
+            EXPECT_EQ(modeOf(data(QStringLiteral("288869"))), c.session) << c.what << ", " << exam;
+        }
+    }
     ::umask(mask);
 }

@@ -149,10 +149,11 @@ TEST_F(LinkRuleTest, EachLinkOfAChainIsJudgedAndFoldersOnTheWayAreFollowed)
     EXPECT_EQ(platform::readBytes(relative), QByteArray("private\r\nkey\r\n"));
 }
 
-// The saves replace another user's link by the candidate's own file, and a hard link keeps the
-// mode of the file it names.
-TEST_F(LinkRuleTest, ASaveReplacesAPlantedLinkAndAHardLinkKeepsItsMode)
+// The saves replace another user's link by the candidate's own file, and a hard link hands on
+// nothing of the file it names: the file saved has a new file's mode.
+TEST_F(LinkRuleTest, ASaveReplacesAPlantedLinkAndAHardLinkHandsOnNoMode)
 {
+    const mode_t mask = ::umask(077);
     const QString record = install.path(QStringLiteral("ksdata/288893.mxy"));
     ASSERT_TRUE(linkAs(secret, record, Other));
     ASSERT_TRUE(platform::saveText(record, QStringLiteral("FFF\r\n")));
@@ -163,7 +164,9 @@ TEST_F(LinkRuleTest, ASaveReplacesAPlantedLinkAndAHardLinkKeepsItsMode)
 
     const QString hard = install.path(QStringLiteral("ksdata/288862.mxy"));
     ASSERT_EQ(::link(native(secret).constData(), native(hard).constData()), 0);
+    ASSERT_EQ(::chmod(native(secret).constData(), 0666), 0);
     ASSERT_TRUE(platform::saveText(hard, QStringLiteral("1\r\n")));
+    ::umask(mask);
     ASSERT_EQ(::stat(native(hard).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(platform::readBytes(secret), QByteArray("private\r\nkey\r\n"));

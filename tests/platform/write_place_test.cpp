@@ -14,9 +14,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -88,38 +91,83 @@ protected:
 
 } // namespace
 
-// A folder or a link on the way that another user made is not written into; one the running user
-// or the folder's owner made is, links followed.
+// A folder or a link on the way that another user made in a folder others may write in is not
+// written into, nor is a link on the way to a link's target that another user made there; one the
+// running user or the folder's owner made is, links followed, and so is anything in a folder that
+// only its owner may write in (a teacher's group folder in root's installation).
 TEST_F(WritePlaceTest, AFolderOrLinkAnotherUserMadeOnTheWayIsNotWrittenInto)
 {
+    const QString sub = install.path(QStringLiteral("ksdata/sub"));
+    const QString term2 = install.path(QStringLiteral("ksdata/term2"));
+    const auto linkAs = [](const QString& target, const QString& link, uid_t owner) {
+        ASSERT_TRUE(QFile::link(target, link));
+        giveTo(link, owner);
+    };
     const struct {
         const char* what;
+        mode_t ksdata;              // the mode of the folder ksdata/sub stands in
         std::function<void()> make; // makes ksdata/sub
         bool written;
     } places[] = {
-        {"the user's folder", [&] { install.mkdir(QStringLiteral("ksdata/sub")); }, true},
-        {"another user's folder", [&] { giveTo(install.mkdir(QStringLiteral("ksdata/sub")), Other); }, false},
-        {"the user's link", [&] { ASSERT_TRUE(QFile::link(outside.path(), install.path(QStringLiteral("ksdata/sub")))); }, true},
-        {"another user's link", [&] {
-             ASSERT_TRUE(QFile::link(outside.path(), install.path(QStringLiteral("ksdata/sub"))));
-             giveTo(install.path(QStringLiteral("ksdata/sub")), Other);
+        {"the user's folder", 01777, [&] { install.mkdir(QStringLiteral("ksdata/sub")); }, true},
+        {"another user's folder", 01777, [&] { giveTo(install.mkdir(QStringLiteral("ksdata/sub")), Other); }, false},
+        {"another user's folder in a group's folder", 02775, [&] { giveTo(install.mkdir(QStringLiteral("ksdata/sub")), Other); }, false},
+        {"another user's group folder in a folder only its owner writes", 0755, [&] {
+             giveTo(install.mkdir(QStringLiteral("ksdata/sub")), Other);
+             ASSERT_EQ(::chmod(native(sub).constData(), 02775), 0);
+         },
+         true},
+        {"the user's link", 01777, [&] { linkAs(outside.path(), sub, 0); }, true},
+        {"another user's link", 01777, [&] { linkAs(outside.path(), sub, Other); }, false},
+        {"another user's link in a folder only its owner writes", 0755, [&] { linkAs(outside.path(), sub, Other); }, true},
+        {"the user's link to another user's link", 01777, [&] {
+             linkAs(outside.path(), term2, Other);
+             linkAs(QStringLiteral("term2"), sub, 0);
+         },
+         false},
+        {"the user's link to another user's link in a folder only its owner writes", 0755, [&] {
+             linkAs(outside.path(), term2, Other);
+             linkAs(QStringLiteral("term2"), sub, 0);
+         },
+         true},
+        {"the user's link to the user's link", 01777, [&] {
+             linkAs(outside.path(), term2, 0);
+             linkAs(term2, sub, 0);
+         },
+         true},
+        {"the user's link through another user's link among the folders", 01777, [&] {
+             linkAs(QFileInfo(outside.path()).path(), term2, Other);
+             linkAs(QStringLiteral("term2/") + QFileInfo(outside.path()).fileName(), sub, 0);
          },
          false},
     };
     for (const auto& place : places) {
         for (const auto& [how, write] : writers()) {
-            QFile::remove(install.path(QStringLiteral("ksdata/sub")));
-            QDir(install.path(QStringLiteral("ksdata/sub"))).removeRecursively();
+            for (const QString& name : {sub, term2}) {
+                QFile::remove(name);
+                QDir(name).removeRecursively();
+            }
             QFile::remove(outside.filePath(QStringLiteral("new.mxy")));
             QFile::remove(outside.filePath(QStringLiteral("new.mxy.flags")));
+            ASSERT_EQ(::chmod(native(install.path(QStringLiteral("ksdata"))).constData(), place.ksdata), 0);
             place.make();
             EXPECT_EQ(write(install.path(QStringLiteral("ksdata/sub/new.mxy"))), place.written) << place.what << ", " << how;
             EXPECT_EQ(QFile::exists(install.path(QStringLiteral("ksdata/sub/new.mxy"))), place.written) << place.what << ", " << how;
             EXPECT_EQ(tsupport::fileBytes(outside.filePath(QStringLiteral("x.mxy"))), "private") << place.what << ", " << how;
         }
     }
-    // The record folder itself as another user's link: nothing is written through it.
+    // The record folder itself a teacher's group folder in root's installation: written.
     QDir(install.path(QStringLiteral("ksdata"))).removeRecursively();
+    ASSERT_EQ(::chmod(native(install.root()).constData(), 0755), 0);
+    giveTo(install.mkdir(QStringLiteral("ksdata")), Other);
+    ASSERT_EQ(::chmod(native(install.path(QStringLiteral("ksdata"))).constData(), 02775), 0);
+    for (const auto& [how, write] : writers())
+        EXPECT_TRUE(write(install.path(QStringLiteral("ksdata/x.mxy")))) << how;
+
+    // The record folder itself as another user's link in an installation others may write in:
+    // nothing is written through it.
+    QDir(install.path(QStringLiteral("ksdata"))).removeRecursively();
+    ASSERT_EQ(::chmod(native(install.root()).constData(), 01777), 0);
     ASSERT_TRUE(QFile::link(outside.path(), install.path(QStringLiteral("ksdata"))));
     giveTo(install.path(QStringLiteral("ksdata")), Other);
     for (const auto& [how, write] : writers())
@@ -189,18 +237,21 @@ TEST_F(WritePlaceTest, ATemporaryReplacedBeforeItsRenameIsNotTakenForTheFileWrit
     }
 }
 
-// The mode of a file written: its own old mode where the old file is the running user's (no
-// set-id or sticky bits), a new file's where it is another user's or there is none, and never
-// more open than the file its bytes came from. The temporary is private while it is written.
+// The mode of a file written: its own old mode where the old file is the running user's with no
+// second name (no set-id or sticky bits), a new file's where it is another user's, has another
+// name or there is none, and never more readable than the file its bytes came from, whose write
+// bits take nothing away. The temporary is private while it is written.
 TEST_F(WritePlaceTest, AWrittenFileIsNoMoreOpenThanItShouldBe)
 {
     const QString target = install.path(QStringLiteral("ksdata/288892.mxy"));
+    const QString secondName = install.path(QStringLiteral("ksdata/theirs"));
     const struct {
         const char* what;
         std::optional<mode_t> old;
         uid_t owner;
         unsigned maxMode;
         mode_t written;
+        bool linked = false; // the old file has a second name
     } cases[] = {
         {"none", std::nullopt, 0, 0777, 0644},
         {"the user's private file", 0600, 0, 0777, 0600},
@@ -210,13 +261,21 @@ TEST_F(WritePlaceTest, AWrittenFileIsNoMoreOpenThanItShouldBe)
         {"another user's 6777 file", 06777, Other, 0777, 0644},
         {"none, from a private file", std::nullopt, 0, 0600, 0600},
         {"the user's file, from a private file", 0644, 0, 0600, 0600},
+        {"none, from a read-only file", std::nullopt, 0, 0444, 0644},
+        {"none, from a private read-only file", std::nullopt, 0, 0400, 0600},
+        {"none, from a file its group may read", std::nullopt, 0, 0640, 0640},
+        {"the user's 666 file with a second name", 0666, 0, 0777, 0644, true},
     };
     for (const auto& c : cases) {
         QFile::remove(target);
+        QFile::remove(secondName);
         if (c.old) {
             tsupport::writeBytes(target, "old");
             ASSERT_EQ(::chmod(native(target).constData(), *c.old), 0);
             giveTo(target, c.owner);
+            if (c.linked) {
+                ASSERT_EQ(::link(native(target).constData(), native(secondName).constData()), 0);
+            }
         }
         EXPECT_EQ(platform::saveGroup({{target, "new", c.maxMode}}), platform::GroupSave::Saved) << c.what;
         EXPECT_EQ(modeOf(target), c.written) << c.what;
@@ -233,6 +292,79 @@ TEST_F(WritePlaceTest, AWrittenFileIsNoMoreOpenThanItShouldBe)
     EXPECT_EQ(modeOf(install.path(QStringLiteral("ksdata/") + temps.first())), 0600u);
     EXPECT_TRUE(rewrite.commit());
     EXPECT_EQ(modeOf(install.path(QStringLiteral("ksdata/new.mxy"))), 0644u);
+}
+
+namespace {
+
+// An ACL in the system's own layout of its extended attributes.
+struct AclEntry {
+    quint16 tag; // 0x01 owner, 0x02 a named user, 0x04 group, 0x10 mask, 0x20 others
+    quint16 perm;
+    quint32 id = 0xffffffff;
+};
+QByteArray aclBytes(std::initializer_list<AclEntry> entries)
+{
+    QByteArray out;
+    const auto put = [&out](auto value) {
+        char b[sizeof value];
+        qToLittleEndian(value, b);
+        out.append(b, sizeof value);
+    };
+    put(quint32(2));
+    for (const AclEntry& e : entries) {
+        put(e.tag);
+        put(e.perm);
+        put(e.id);
+    }
+    return out;
+}
+
+QByteArray accessAclOf(const QString& path)
+{
+    char b[1024];
+    const ssize_t n = ::getxattr(native(path).constData(), "system.posix_acl_access", b, sizeof b);
+    return n > 0 ? QByteArray(b, n) : QByteArray();
+}
+
+} // namespace
+
+// A file written into a folder ends up as a file made there plainly would: a default ACL on the
+// folder takes the umask's place, and a teacher it lets read reads the records.
+TEST_F(WritePlaceTest, AWrittenFileGetsWhatAFileMadePlainlyInItsFolderGets)
+{
+    const QString folder = install.path(QStringLiteral("ksdata"));
+    const QString plain = install.path(QStringLiteral("ksdata/plain"));
+    const QString written = install.path(QStringLiteral("ksdata/new.mxy"));
+    const struct {
+        const char* what;
+        QByteArray defaultAcl;
+        mode_t umask;
+        mode_t mode;
+    } cases[] = {
+        {"no default ACL", {}, 027, 0640},
+        {"a private default ACL", aclBytes({{0x01, 6}, {0x04, 0}, {0x20, 0}}), 022, 0600},
+        {"a teacher's read", aclBytes({{0x01, 7}, {0x02, 4, Other}, {0x04, 5}, {0x10, 5}, {0x20, 0}}), 077, 0640},
+    };
+    for (const auto& c : cases) {
+        ::removexattr(native(folder).constData(), "system.posix_acl_default");
+        if (!c.defaultAcl.isEmpty() &&
+            ::setxattr(native(folder).constData(), "system.posix_acl_default", c.defaultAcl.constData(), size_t(c.defaultAcl.size()), 0) != 0) {
+            GTEST_SKIP() << "the file system keeps no ACLs";
+        }
+        ::umask(c.umask);
+        QFile::remove(plain);
+        const int fd = ::open(native(plain).constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        EXPECT_EQ(modeOf(plain), c.mode) << c.what;
+        for (const auto& [how, write] : writers()) {
+            QFile::remove(written);
+            QFile::remove(written + QStringLiteral(".flags"));
+            EXPECT_TRUE(write(written)) << c.what << ", " << how;
+            EXPECT_EQ(modeOf(written), c.mode) << c.what << ", " << how;
+            EXPECT_EQ(accessAclOf(written), accessAclOf(plain)) << c.what << ", " << how;
+        }
+    }
 }
 
 // The run log is appended only to a file of the running user's own.

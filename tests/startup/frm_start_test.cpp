@@ -3,10 +3,12 @@
 // hand-over to the cover page on the first timer tick.
 
 #include "startup_fixture.h"
+#include "support/as_user.h"
 #include "support/events.h"
 
 #include "cover/frm_fengmian.h"
 #include "platform/instance_lock.h"
+#include "platform/own_place.h"
 #include "startup/error_report.h"
 #include "startup/frm_start.h"
 
@@ -15,6 +17,7 @@
 
 #include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -223,8 +226,9 @@ TEST_F(FrmStartTest, AMissingIconIsReportedBeforeTheVersionIsKnown)
 TEST_F(FrmStartTest, SecondInstanceIsToldAndEndsHavingReadAndWrittenNothing)
 {
     writeLines(appFile(QStringLiteral("excel/288892.mxy")), {QStringLiteral("0")}); // a first run
-    // Another program on this installation, whoever runs it.
-    platform::InstanceLock running(S().AppPath);
+    // Another program of this user's on this installation.
+    platform::setLookupRoot(S().AppPath);
+    platform::InstanceLock running(platform::ownFolder());
     ASSERT_EQ(running.acquire(), platform::InstanceLock::Result::Acquired);
     const auto before = filesOnDisk();
 
@@ -243,6 +247,7 @@ TEST_F(FrmStartTest, SecondInstanceIsToldAndEndsHavingReadAndWrittenNothing)
     EXPECT_FALSE(Forms::isLoaded<FrmFengmian>());
     EXPECT_EQ(filesOnDisk(), before) << "no file written";
     EXPECT_TRUE(running.isLocked()) << "the running instance is untouched";
+    platform::setLookupRoot({});
 }
 
 } // namespace
@@ -389,4 +394,64 @@ TEST_F(FrmStartTest, WhatTheStartTellsComesInOneBox)
     Clock::advance(100);
     EXPECT_TRUE(Forms::isLoaded<FrmFengmian>());
     EXPECT_EQ(msgBoxes.size(), 1u);
+}
+
+// Root and candidates start on an installation that root owns and nobody else may write, while
+// another user holds a lock on its folder: each starts with no box and to the cover. What a
+// candidate's start writes (the first-run flag, the run log) lands in their own folder for the
+// installation, which stays as it was; root's in the installation. A home in which no folder can
+// be made is told as a record folder that takes no save.
+TEST_F(FrmStartTest, EveryoneStartsOnARootsInstallationWhateverLockIsHeldOnItsFolder)
+{
+    if (!tsupport::AsUser::possible())
+        GTEST_SKIP() << "only root can start the program as other users";
+    QTemporaryDir homes;
+    const struct {
+        uid_t uid;
+        bool homeWritable;
+    } cases[] = {{0, true}, {65534, true}, {65533, true}, {65532, false}};
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        writeLines(appFile(QStringLiteral("excel/288892.mxy")), {QStringLiteral("0")}); // a first run
+        tsupport::installAsRoot(app.path());
+        const auto installed = filesOnDisk();
+        const QString home = tsupport::makeHome(homes.path(), c.uid, c.uid);
+        if (!c.homeWritable)
+            ::chmod(QFile::encodeName(home).constData(), 0500);
+        platform::setLookupRoot(app.path());
+        const int other = ::open(QFile::encodeName(app.path()).constData(), O_RDONLY | O_DIRECTORY);
+        ASSERT_EQ(::flock(other, LOCK_SH | LOCK_NB), 0);
+        {
+            const tsupport::AsUser user(c.uid, c.uid, home);
+            ASSERT_TRUE(user.ok());
+            platform::ValueStore::setFilePathOverride(home + QStringLiteral("/registry.ini"));
+            frmStart().Show();
+            if (c.homeWritable) {
+                EXPECT_TRUE(msgBoxes.empty()) << c.uid << ' ' << msgBoxes[0].prompt.toStdString();
+            } else {
+                ASSERT_EQ(msgBoxes.size(), 1u) << c.uid;
+                EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。"
+                                                             "请检查磁盘空间和文件夹权限。"));
+            }
+            Clock::advance(100);
+            EXPECT_TRUE(Forms::isLoaded<FrmFengmian>()) << c.uid;
+            if (c.uid == 0) {
+                EXPECT_EQ(startuptest::fileBytes(appFile(QStringLiteral("excel/288892.mxy"))), "1\r\n");
+                EXPECT_TRUE(S().RunLogPath.startsWith(appFile(QStringLiteral("ksdata/")))) << S().RunLogPath.toStdString();
+            } else if (c.homeWritable) {
+                const QString own = platform::ownFolder();
+                ASSERT_TRUE(own.startsWith(home + u'/')) << own.toStdString();
+                EXPECT_EQ(startuptest::fileBytes(own + QStringLiteral("/excel/288892.mxy")), "1\r\n") << c.uid;
+                EXPECT_TRUE(S().RunLogPath.startsWith(own + QStringLiteral("/ksdata/"))) << S().RunLogPath.toStdString();
+            }
+            Forms::unloadAll();
+        }
+        ::close(other);
+        if (c.uid != 0) {
+            EXPECT_EQ(filesOnDisk(), installed) << c.uid;
+        }
+        platform::setLookupRoot({});
+        msgBoxes.clear();
+    }
 }

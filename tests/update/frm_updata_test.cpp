@@ -7,11 +7,13 @@
 #include "controls/mivo_button.h"
 #include "cover/frm_fengmian.h"
 #include "platform/desktop.h"
+#include "support/as_user.h"
 #include "support/events.h"
 #include "startup/config_table.h"
 #include "startup/error_report.h"
 #include "update/frm_updata.h"
 #include "update/update_run.h"
+#include "platform/own_place.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -1203,7 +1205,8 @@ TEST_F(FrmUpdataTest, TheRunAndTheAnnouncementKeepTheInstallationsSpelling)
 
 // A folder on a listed file's way that another user swaps for a link of theirs while the run is
 // under way: the file is not written through it (what the link leads to keeps its bytes), and the
-// run says the file was refused as unsafe. A folder another user made is refused as well.
+// run says the file was refused as unsafe. A folder another user made is refused as well. The
+// record folder is one that every user may write in, as only there could they do either.
 TEST_F(FrmUpdataTest, AFolderSwappedForAnotherUsersLinkDuringTheRunIsNotWrittenThrough)
 {
     if (::geteuid() != 0)
@@ -1218,6 +1221,7 @@ TEST_F(FrmUpdataTest, AFolderSwappedForAnotherUsersLinkDuringTheRunIsNotWrittenT
     tsupport::writeBytes(privateFile, "private");
     QDir(app.path()).mkpath(QStringLiteral("ksdata/sub"));
     QDir(app.path()).mkpath(QStringLiteral("ksdata/theirs"));
+    ASSERT_EQ(::chmod(QFile::encodeName(file(QStringLiteral("ksdata"))).constData(), 01777), 0);
     ASSERT_EQ(::chown(QFile::encodeName(file(QStringLiteral("ksdata/theirs"))).constData(), Other, Other), 0);
     platform::setFakeNetwork([&](const QUrl& url) {
         if (url.path().endsWith(u"288895.txt"))
@@ -1241,4 +1245,38 @@ TEST_F(FrmUpdataTest, AFolderSwappedForAnotherUsersLinkDuringTheRunIsNotWrittenT
     ASSERT_FALSE(msgBoxes.empty());
     EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/3文件，升级未完成（2个因不安全被拒绝），下次升级时将再次提供。"));
     EXPECT_EQ(bytes(QStringLiteral("data/288895.mxy")), QByteArray()) << "the version stays";
+}
+
+// The installation is its owner's to update: a candidate who opens the update on one that root
+// owns is told so in one box before the server is asked for anything but the announcement, which
+// lands in their own folder; nothing is counted as not downloaded, and the installation stays.
+TEST_F(FrmUpdataTest, OnlyTheInstallationsOwnerUpdatesIt)
+{
+    if (!tsupport::AsUser::possible())
+        GTEST_SKIP() << "only root can run the program as other users";
+    useServer();
+    answer = vb::vbYes;
+    serveList({QStringLiteral("D201601021530older.mxy")});
+    server->route(QStringLiteral("/up/pelor/Excel/data/older.rar"), 200, "new older");
+    const QString announcementPath = QStringLiteral("/up/ad/ex7/170100.rar");
+    server->route(announcementPath, 200, "news\r\n");
+    write(QStringLiteral("ksdata/170100.mxy"), "installed news\r\n");
+    tsupport::installAsRoot(app.path());
+    platform::setLookupRoot(app.path());
+    const auto before = filesOnDisk();
+    QTemporaryDir homes;
+    {
+        const tsupport::AsUser user(65534, 65534, tsupport::makeHome(homes.path(), 65534, 65534));
+        ASSERT_TRUE(user.ok());
+        const FrmUpdata& w = openAndRun();
+        ASSERT_EQ(msgBoxes.size(), 1u);
+        EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("只有安装本软件的管理员才能升级题库。请与管理员联系。"));
+        EXPECT_EQ(msgBoxes[0].buttons, vb::vbOKOnly + vb::vbInformation);
+        EXPECT_EQ(w.Label2->Caption(), QStringLiteral("只有安装本软件的管理员才能升级题库。"));
+        EXPECT_EQ(server->targets(), QStringList{announcementPath});
+        EXPECT_EQ(startuptest::fileBytes(platform::ownPlaceToRead(file(QStringLiteral("ksdata/170100.mxy")))), "news\r\n");
+        EXPECT_EQ(ends, 0);
+    }
+    EXPECT_EQ(filesOnDisk(), before);
+    platform::setLookupRoot({});
 }
