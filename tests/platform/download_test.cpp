@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/download.h"
 #include "platform/http.h"
+#include "support/as_user.h"
 #include "support/http_server.h"
 
 #include <QDialog>
@@ -16,11 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <grp.h>
 #include <optional>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using platform::Download;
 using platform::downloadToFile;
@@ -341,7 +339,7 @@ TEST_F(DownloadTest, FakeNetworkAnswersInPlaceOfTheRealOne)
 // log says it, and no retry is asked for in vain. Nothing in the way names nothing.
 TEST_F(DownloadTest, WhatKeepsEveryWriteOfAFileFromSucceedingIsNamed)
 {
-    if (::geteuid() != 0)
+    if (!tsupport::AsUser::possible())
         GTEST_SKIP() << "running as another user needs root";
     constexpr uid_t Other = 65534;
     const auto at = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
@@ -378,18 +376,11 @@ TEST_F(DownloadTest, WhatKeepsEveryWriteOfAFileFromSucceedingIsNamed)
         {"shut/new/deeper.mxy", true, QStringLiteral("this user may not write in ") + at("shut")},
     };
     for (const auto& c : cases) {
-        if (!c.asOther) {
-            EXPECT_EQ(platform::lastingWriteObstacle(at(c.name)), c.obstacle) << c.name;
-            continue;
+        std::optional<tsupport::AsUser> other;
+        if (c.asOther) {
+            other.emplace(Other, Other, dir.path());
+            ASSERT_TRUE(other->ok());
         }
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const bool same = ::setgroups(0, nullptr) == 0 && ::setresgid(Other, Other, Other) == 0 && ::setresuid(Other, Other, Other) == 0 &&
-                              platform::lastingWriteObstacle(at(c.name)) == c.obstacle;
-            ::_exit(same ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_TRUE(pid > 0 && ::waitpid(pid, &status, 0) == pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
+        EXPECT_EQ(platform::lastingWriteObstacle(at(c.name)), c.obstacle) << c.name;
     }
 }
