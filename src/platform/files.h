@@ -191,8 +191,9 @@ private:
 
 // The files the program makes beside a target while it saves: "<target>.talvesk-new-<id>" (a
 // temporary with the new bytes), "<target>.talvesk-old-<id>" (the old file kept while a group is
-// saved) and "<target>.talvesk-group-<id>" (a group's journal), the id eight of [0-9a-z]. The
-// program makes no other file so named; one left at a start is a leftover of a save cut off.
+// saved) and "<target>.talvesk-group-<id>" (a group's journal), the id eight of [0-9a-z] and
+// fresh for each name: one that another user took first is passed over for another. The program
+// makes no other file so named; one left at a start is a leftover of a save cut off.
 
 // Whether a file name holds one of the marks above, in any case and whatever follows it: such a
 // name is the program's own, and a file that comes from elsewhere never takes one.
@@ -201,6 +202,9 @@ bool holdsSaveMark(const QString& name);
 // Tests: when set, every whole-file rewrite asks it after the temporary file is complete and
 // before the rename; false stops the rewrite there, as a crash at that moment would.
 void setSaveCommitHook(std::function<bool(const QString& path)> hook);
+// Tests: when set, told the name of each file a save makes beside a target (a temporary, an old
+// copy, a journal) as soon as it stands in the folder, as anyone watching the folder sees it.
+void setSaveNameHook(std::function<void(const QString& name)> hook);
 // Tests: when set, a group of several files calls it before each of its renames (and removals),
 // with the target, once the group's journal is on disk; a test ends the process there.
 void setGroupRenameHook(std::function<void(const QString& path)> hook);
@@ -224,12 +228,13 @@ enum class GroupSave { Saved, NotSaved, Unfinished };
 
 // Changes several files as one group, all or none, also across a crash: every file's new bytes
 // are complete on disk first (the commit hook is asked once per file); then each old file gets a
-// second name beside it and a journal naming the files and their old copies is written and
-// synced; only then are the files replaced (or removed) in the order given. Then the journal is
-// marked done, the old copies go, and the journal's removal ends the group. A failed rename puts
-// the files already replaced back; a crash leaves the journal, from which recoverSaves puts every
-// file back (or, once it is marked done, removes the old copies). Each path is found whatever the
-// case of its folders and name, as the readers find it: the installation's spelling is kept.
+// second name beside it and a journal naming the files, their old copies and the new files put in
+// their place is written and synced; only then are the files replaced (or removed) in the order
+// given. Then the journal is marked done, the old copies go, and the journal's removal ends the
+// group. A failed rename puts the files already replaced back; a crash leaves the journal, from
+// which recoverSaves puts every file back (or, once it is marked done, removes the old copies).
+// Each path is found whatever the case of its folders and name, as the readers find it: the
+// installation's spelling is kept.
 GroupSave saveGroup(const std::vector<GroupFile>& files);
 // saveGroup of files that are all rewritten; true when the group was saved.
 bool saveFiles(const QList<std::pair<QString, QByteArray>>& files);
@@ -237,13 +242,15 @@ bool saveFiles(const QList<std::pair<QString, QByteArray>>& files);
 // At a start, before any of the files is read and while no other run of the program can save:
 // in each folder (found whatever its case), every group whose journal is left is put back from
 // its old copies (a journal cut short names a group that had not begun its renames; one that had
-// ended has its old copies removed), and then every leftover of a save that was cut off is
-// removed: a temporary, and an old copy of a group whose journal was there. Only regular files
-// under the names above go, and only those of the user the program runs as: another user's
-// journal is neither obeyed nor told, and another user's leftovers stay (that user's own start
-// deals with them); the files an obeyed journal names are put back whoever owns them. In `trees`
-// the temporaries of downloads cut off go as well in every folder below (no links followed, a
-// bounded depth). The targets that could not be put back; their journal stays for the next start.
+// ended has its old copies removed), but a later save's file at a name stays (the old copy goes
+// without a word), and so does another user's at a name the group was making. Then every
+// leftover of a save that was cut off is removed: a temporary, and an old copy of a group whose
+// journal was there. Only regular files under the names above go, and only those of the user the
+// program runs as: another user's journal is neither obeyed nor told, and another user's
+// leftovers stay (that user's own start deals with them); the files an obeyed journal names are
+// put back whoever owns them. In `trees` the temporaries of downloads cut off go as well in every
+// folder below (no links followed, a bounded depth). The targets that could not be put back;
+// their journal stays for the next start.
 QStringList recoverSaves(const QStringList& folders, const QStringList& trees = {});
 
 // The lines of GBK text (CR LF, LF or CR ends; a final line end makes no extra line).

@@ -87,7 +87,7 @@ public:
         for (Member& m : members_) {
             if (const auto& hook = groupRenameHook())
                 hook(QFile::decodeName(m.target));
-            if ((m.movedAside && ::renameat(dir, m.name.constData(), dir, keptName(m).constData()) != 0) || !replace(m))
+            if ((m.movedAside && ::renameat(dir, m.name.constData(), dir, m.kept.constData()) != 0) || !replace(m))
                 return undo();
         }
         // The group is whole: its journal says so before the old files go, so that a crash
@@ -100,8 +100,8 @@ public:
             folder_->sync();
         }
         for (const Member& m : members_)
-            if (m.kept)
-                ::unlinkat(dir, keptName(m).constData(), 0);
+            if (!m.kept.isEmpty())
+                ::unlinkat(dir, m.kept.constData(), 0);
         if (marked) {
             folder_->sync();
             ::unlinkat(dir, journal_.constData(), 0);
@@ -116,11 +116,9 @@ private:
         std::optional<QByteArray> bytes;
         unsigned maxMode = 0777;
         std::unique_ptr<FileRewrite> rewrite;
-        bool kept = false;
+        QByteArray kept;         // the name of its old file's copy, when one is kept
         bool movedAside = false; // kept by a rename just before the file's own (no second names)
     };
-
-    QByteArray keptName(const Member& m) const { return m.name + OldMark + id_; }
 
     bool replace(Member& m)
     {
@@ -137,18 +135,27 @@ private:
         journalFd_ = createBeside(dir, members_.front().name, GroupMark, journal_);
         if (journalFd_ < 0)
             return false;
-        id_ = journal_.right(IdLength);
         std::vector<JournalEntry> entries;
         for (Member& m : members_) {
-            if (exists(dir, m.name)) {
-                if (::linkat(dir, m.name.constData(), dir, keptName(m).constData(), 0) != 0) {
-                    if (errno == EEXIST)
-                        return abandon();
-                    m.movedAside = true;
+            if (exists(dir, m.name) && !linkBeside(dir, m.name, m.kept)) {
+                // Every name tried was taken: none of them is the group's to remove.
+                if (errno == EEXIST) {
+                    m.kept.clear();
+                    return abandon();
                 }
-                m.kept = true;
+                m.movedAside = true;
             }
-            entries.push_back({m.name, m.kept, m.rewrite ? m.rewrite->temp_.right(IdLength) : QByteArray()});
+            JournalEntry e{m.name, m.kept.right(IdLength), QByteArray(), true, {}};
+            if (m.rewrite) {
+                // What the group puts at the name, so that undoing it never touches a later file.
+                struct stat st {};
+                const auto& written = m.rewrite->written_;
+                if (::fstatat(dir, m.rewrite->temp_.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || quint64(st.st_dev) != written.device || quint64(st.st_ino) != written.inode)
+                    return abandon();
+                e.newId = m.rewrite->temp_.right(IdLength);
+                e.placed = placedFile(st);
+            }
+            entries.push_back(std::move(e));
         }
         const QByteArray text = journalText(entries);
         const bool written = writeAll(journalFd_, text.constData(), text.size()) && ::fsync(journalFd_) == 0;
@@ -175,15 +182,15 @@ private:
     bool abandon()
     {
         for (const Member& m : members_)
-            if (m.kept && !m.movedAside)
-                ::unlinkat(folder_->fd(), keptName(m).constData(), 0);
+            if (!m.kept.isEmpty() && !m.movedAside)
+                ::unlinkat(folder_->fd(), m.kept.constData(), 0);
         ::unlinkat(folder_->fd(), journal_.constData(), 0);
         return false;
     }
 
     GroupSave undo()
     {
-        if (!rollBack(*folder_, id_, entries_).isEmpty())
+        if (!rollBack(*folder_, entries_).isEmpty())
             return GroupSave::Unfinished;
         folder_->sync();
         ::unlinkat(folder_->fd(), journal_.constData(), 0);
@@ -193,7 +200,6 @@ private:
     std::vector<Member> members_;
     std::shared_ptr<HeldFolder> folder_;
     QByteArray journal_; // its name in the folder
-    QByteArray id_;
     int journalFd_ = -1;
     std::vector<JournalEntry> entries_;
 };

@@ -25,6 +25,15 @@ bool isRegularFile(int dir, const QByteArray& name)
     return ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
 }
 
+// Whether `name` in `dir` is a second name of the file at `target`: an old copy that keeps
+// nothing the file at its target's name does not. A group whose journal was cut short had made
+// such copies, each under a fresh name its journal had not yet named.
+bool secondNameOf(int dir, const QByteArray& name, const QByteArray& target)
+{
+    struct stat st {};
+    return ::fstatat(dir, target.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && sameFile(dir, name, st.st_dev, st.st_ino);
+}
+
 // The groups left in the held folder: each put back from its old copies (or, one that had ended,
 // rid of them), then the folder's leftovers removed. Only what a save of the program could have
 // left goes: a temporary, a journal in the program's form, and an old copy of a group whose
@@ -34,6 +43,7 @@ void recoverFolder(const HeldFolder& folder, QStringList& notRestored)
 {
     const int dir = folder.fd();
     QSet<QByteArray> ended; // the ids of the groups whose journal was here and is dealt with
+    bool cutShort = false;  // whether one of them had not begun its renames
     for (const QByteArray& name : namesIn(dir)) {
         const auto group = splitMarked(name, GroupMark);
         const QByteArray journal = folder.path() + '/' + name;
@@ -50,23 +60,24 @@ void recoverFolder(const HeldFolder& folder, QStringList& notRestored)
             notRestored << QFile::decodeName(journal);
             continue;
         }
-        const std::optional<Journal> parsed = text.status == ReadStatus::Read ? parseJournal(text.bytes) : std::nullopt;
+        const std::optional<Journal> parsed = text.status == ReadStatus::Read ? parseJournal(text.bytes, group->second) : std::nullopt;
         if (!parsed) {
             // A journal cut short was being written: no file of its group had been replaced.
             // Anything else under such a name is none of ours.
             if (text.status != ReadStatus::Read || !journalCutShort(text.bytes))
                 continue;
+            cutShort = true;
         } else if (parsed->done) {
             bool gone = true;
             for (const JournalEntry& e : parsed->entries) {
-                const QByteArray kept = e.name + OldMark + group->second;
-                if (e.kept && isRegularFile(dir, kept) && ::unlinkat(dir, kept.constData(), 0) != 0)
+                const QByteArray kept = e.name + OldMark + e.keptId;
+                if (!e.keptId.isEmpty() && isRegularFile(dir, kept) && ::unlinkat(dir, kept.constData(), 0) != 0)
                     gone = false;
             }
             // The old copies that stay are removed by a later start.
             if (!gone)
                 continue;
-        } else if (const QList<QByteArray> failed = rollBack(folder, group->second, parsed->entries); !failed.isEmpty()) {
+        } else if (const QList<QByteArray> failed = rollBack(folder, parsed->entries); !failed.isEmpty()) {
             for (const QByteArray& target : failed)
                 notRestored << QFile::decodeName(target);
             continue;
@@ -77,7 +88,7 @@ void recoverFolder(const HeldFolder& folder, QStringList& notRestored)
     }
     for (const QByteArray& name : namesIn(dir)) {
         const auto old = splitMarked(name, OldMark);
-        if ((splitMarked(name, NewMark) || (old && ended.contains(old->second))) && isOwnRegularFile(dir, name))
+        if ((splitMarked(name, NewMark) || (old && (ended.contains(old->second) || (cutShort && secondNameOf(dir, name, old->first))))) && isOwnRegularFile(dir, name))
             ::unlinkat(dir, name.constData(), 0);
     }
 }

@@ -27,6 +27,12 @@ std::function<bool(const QString&)>& commitHook()
     return hook;
 }
 
+std::function<void(const QString&)>& nameHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 QByteArray newId()
 {
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -56,15 +62,38 @@ std::optional<std::pair<QByteArray, QByteArray>> splitMarked(const QByteArray& n
     return std::pair{name.left(at), id};
 }
 
-int createBeside(int dir, const QByteArray& target, const char* mark, QByteArray& name)
+// Makes a name `target` + `mark` + id by `make`, which fails with EEXIST while the name is taken:
+// whoever else may write in the folder can take any name they can see or guess, so each id is
+// fresh and another is tried while one is taken.
+template<typename Make>
+bool makeBeside(const QByteArray& target, const char* mark, QByteArray& name, Make make)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = target + mark + newId();
-        const int fd = ::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        if (make(name)) {
+            if (const auto& hook = nameHook())
+                hook(QFile::decodeName(name));
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
     }
-    return -1;
+    return false;
+}
+
+int createBeside(int dir, const QByteArray& target, const char* mark, QByteArray& name)
+{
+    int fd = -1;
+    makeBeside(target, mark, name, [&](const QByteArray& n) {
+        fd = ::openat(dir, n.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        return fd >= 0;
+    });
+    return fd;
+}
+
+bool linkBeside(int dir, const QByteArray& target, QByteArray& name)
+{
+    return makeBeside(target, OldMark, name, [&](const QByteArray& n) { return ::linkat(dir, target.constData(), dir, n.constData(), 0) == 0; });
 }
 
 bool writeAll(int fd, const char* d, qsizetype left)
@@ -92,6 +121,8 @@ bool holdsSaveMark(const QString& name)
 }
 
 void setSaveCommitHook(std::function<bool(const QString& path)> hook) { commitHook() = std::move(hook); }
+
+void setSaveNameHook(std::function<void(const QString& name)> hook) { nameHook() = std::move(hook); }
 
 // The target's own name is kept: a symbolic link there is replaced by the rename, not followed.
 FileRewrite::FileRewrite(const QString& target, unsigned maxMode) : maxMode_(maxMode)

@@ -139,6 +139,10 @@ std::optional<std::pair<QByteArray, QByteArray>> splitMarked(const QByteArray& n
 // by the running user alone until it is given its final mode. -1 when none can be made.
 int createBeside(int dir, const QByteArray& target, const char* mark, QByteArray& name);
 
+// Gives the file `target` in `dir` a second name `target` + OldMark + id, the id fresh for each
+// name taken meanwhile. False when none can be made; `name` is then the last one tried.
+bool linkBeside(int dir, const QByteArray& target, QByteArray& name);
+
 // Writes all of `left` bytes, each write checked; false when any fails.
 bool writeAll(int fd, const char* d, qsizetype left);
 
@@ -153,13 +157,27 @@ bool exists(int dir, const QByteArray& name);
 // Whether the name `name` in `dir` (a link not followed) stands for the file of that identity.
 bool sameFile(int dir, const QByteArray& name, quint64 device, quint64 inode);
 
-// One file of a group as its journal names it: its name in the group's folder, whether its old
-// file is kept beside it, and the id of its temporary (none: the group removes the file). The
-// other names follow from these, so that a journal can name nothing outside its folder.
+// What a group put at a name: the identity of its new file and the time its bytes were last
+// written, which a rename keeps; an inode freed and given to a later file has another time.
+struct PlacedFile {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const PlacedFile&) const = default;
+};
+PlacedFile placedFile(const struct stat& st);
+
+// One file of a group as its journal names it: its name in the group's folder, the id of its old
+// file's copy beside it (none: no old file was kept), the id of its temporary (none: the group
+// removes the file) and what the group put at the name. The other names follow from these, so
+// that a journal can name nothing outside its folder. Journals of earlier versions say nothing of
+// what was put in place: their groups are put back whatever stands at the names.
 struct JournalEntry {
     QByteArray name;
-    bool kept = false;
+    QByteArray keptId;
     QByteArray newId;
+    bool identified = false;
+    PlacedFile placed; // when identified and the group does not remove the file
 };
 
 inline constexpr char JournalHead[] = "talvesk file group";
@@ -174,8 +192,8 @@ struct Journal {
     bool done = false;
 };
 
-// The entries of a whole journal; nothing when it is cut short or is not one.
-std::optional<Journal> parseJournal(QByteArray text);
+// The entries of a whole journal whose own id is `id`; nothing when it is cut short or is not one.
+std::optional<Journal> parseJournal(QByteArray text, const QByteArray& id);
 
 // Whether `text` is what the program's journal holds while it is being written: nothing yet, or
 // the start of its head line and anything after that.
@@ -185,8 +203,10 @@ bool journalCutShort(const QByteArray& text);
 inline constexpr qint64 MaxJournalBytes = 1 << 20;
 
 // Puts the files of a group in the held folder back as they were before it, the last first: each
-// kept old file takes its name again, a file the group made is removed, and the temporaries go.
-// The paths of the files that could not be put back.
-QList<QByteArray> rollBack(const HeldFolder& folder, const QByteArray& id, const std::vector<JournalEntry>& entries);
+// kept old file takes its name again, a file the group made is removed, and the temporaries go. A
+// name that holds neither what the group put there nor its old file keeps a later file of the
+// running user's (its old copy goes), and another user's where the group kept no old file. The
+// paths of the files that could not be put back.
+QList<QByteArray> rollBack(const HeldFolder& folder, const std::vector<JournalEntry>& entries);
 
 } // namespace platform::detail

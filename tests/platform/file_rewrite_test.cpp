@@ -86,7 +86,12 @@ bool killedBeforeRename(const std::vector<platform::GroupFile>& group, int n)
 class FileRewriteTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    void TearDown() override { platform::setSaveCommitHook(nullptr); }
+    void TearDown() override
+    {
+        platform::setSaveCommitHook(nullptr);
+        platform::setGroupRenameHook(nullptr);
+        platform::setSaveNameHook(nullptr);
+    }
     QString file(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name); }
 
@@ -319,9 +324,10 @@ TEST_F(FileRewriteTest, AJournalThatCannotBeReadKeepsItsGroupForTheNextStart)
 }
 
 // At a start, the program's own leftovers go: temporaries of saves and downloads cut off, and
-// journals cut short while they were written with the old copies of their groups. Names that only
-// look alike stay: another form of id, an old copy whose group is unknown, a journal that is not
-// one of the program's, a link or a folder.
+// journals cut short while they were written with the old copies of their groups (each old copy
+// under an id of its own is a second name of its file). Names that only look alike stay: another
+// form of id, an old copy whose group is unknown, a journal that is not one of the program's, a
+// link or a folder.
 TEST_F(FileRewriteTest, TheStartRemovesOnlyTheProgramsOwnLeftovers)
 {
     const std::pair<const char*, QByteArray> leftovers[] = {
@@ -339,7 +345,7 @@ TEST_F(FileRewriteTest, TheStartRemovesOnlyTheProgramsOwnLeftovers)
         {"288862.mxy.talvesk-new-0A1B2C3D", "mine"}, {"288862.mxy.talvesk-new-0a1b2c3", "mine"},
         {"288862.mxy.talvesk-new-0a1b2c3de", "mine"}, {".talvesk-new-0a1b2c3d", "mine"},
         {"288862.mxy.talvesk-tmp-0a1b2c3d", "mine"}, {"notes.talvesk-old-0a1b2c3d.txt", "mine"},
-        {"mynotes.txt.talvesk-old-12345678", "mine"},
+        {"mynotes.txt.talvesk-old-12345678", "mine"}, {"288862.mxy.talvesk-old-0a1b2c3d", "mine"},
         {"notes.txt.talvesk-group-22222222", "mine"},
         {"notes.txt.talvesk-old-22222222", "mine"},
     };
@@ -347,6 +353,7 @@ TEST_F(FileRewriteTest, TheStartRemovesOnlyTheProgramsOwnLeftovers)
         writeFile(file(name), bytes);
     for (const auto& [name, bytes] : others)
         writeFile(file(name), bytes);
+    ASSERT_EQ(::link(QFile::encodeName(file("288862.mxy")).constData(), QFile::encodeName(file("288862.mxy.talvesk-old-9x8y7z6w")).constData()), 0);
     // A folder or a link under such a name is none of ours.
     ASSERT_TRUE(QDir().mkpath(file("288863.mxy.talvesk-new-0a1b2c3d")));
     ASSERT_EQ(::symlink("288862.mxy", QFile::encodeName(file("288864.mxy.talvesk-new-0a1b2c3d")).constData()), 0);
@@ -436,6 +443,85 @@ TEST_F(FileRewriteTest, AGroupKilledAfterItEndedKeepsItsNewFiles)
     EXPECT_EQ(bytesOf(file("288891.mxy")), "new a\r\n");
     EXPECT_EQ(bytesOf(file("182420.mxy")), "new b\r\n");
     EXPECT_EQ(bytesOf(file("182421.mxy")), "new c\r\n");
+}
+
+// A group cut off between its renames, by a kill or (as root can give a folder away) by another
+// user's folder at a name it was creating, may leave its journal; the candidate then saves the
+// same files again, and the next start keeps those newer files: a journal undoes only what its
+// own group wrote, and ends without a word, its old copies gone.
+TEST_F(FileRewriteTest, ALeftJournalNeverUndoesALaterSaveOfItsFiles)
+{
+    const QString a = file("288891.mxy"), b = file("182420.mxy"), c = file("182421.mxy"), d = file("182422.mxy");
+    const std::vector<platform::GroupFile> group{{a, "new a\r\n"}, {b, "new b\r\n"}, {c, "new c\r\n"}, {d, std::nullopt}};
+    const std::vector<platform::GroupFile> later{{a, "later a\r\n"}, {b, "later b\r\n"}, {c, "later c\r\n"}, {d, "later d\r\n"}};
+    for (const bool killed : {true, false}) {
+        if (!killed && ::geteuid() != 0)
+            continue;
+        writeFile(a, "old a\r\n");
+        writeFile(b, "old b\r\n");
+        QFile::remove(c);
+        writeFile(d, "old d\r\n");
+        if (killed) {
+            ASSERT_TRUE(killedBeforeRename(group, 3));
+        } else {
+            platform::setGroupRenameHook([&](const QString& path) {
+                if (path == c && QDir().mkdir(c)) {
+                    ASSERT_EQ(::lchown(QFile::encodeName(c).constData(), 65534, 65534), 0);
+                }
+            });
+            EXPECT_NE(platform::saveGroup(group), platform::GroupSave::Saved);
+            platform::setGroupRenameHook(nullptr);
+            ASSERT_TRUE(QDir().rmdir(c)) << "the other user takes their folder away";
+        }
+
+        ASSERT_EQ(platform::saveGroup(later), platform::GroupSave::Saved) << killed;
+        EXPECT_EQ(platform::recoverSaves({dir.path()}), QStringList()) << killed;
+        for (const platform::GroupFile& f : later)
+            EXPECT_EQ(bytesOf(f.path), *f.bytes) << killed << " " << f.path.toStdString();
+        EXPECT_EQ(entries(), (QStringList{QStringLiteral("182420.mxy"), QStringLiteral("182421.mxy"), QStringLiteral("182422.mxy"), QStringLiteral("288891.mxy")})) << killed;
+    }
+}
+
+// Another user who may write in the record folder (open to all, sticky) sees each name a group
+// makes beside its files as soon as it is made, and takes at once every name of that id beside
+// each file of the group. The group is saved all the same, their files stay as they are, and
+// nothing of the group's is left beside its files, also after the next start.
+TEST_F(FileRewriteTest, AGroupIsSavedWhateverNamesAnotherUserTakesBesideItsFiles)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving files to another user needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+    const QString a = file("288891.mxy"), b = file("182420.mxy"), c = file("182421.mxy"), d = file("182422.mxy");
+    writeFile(a, "old a\r\n");
+    writeFile(b, "old b\r\n");
+    writeFile(d, "old d\r\n");
+    QStringList taken;
+    platform::setSaveNameHook([&](const QString& name) {
+        const QString id = name.right(8);
+        for (const QString& target : {a, b, c, d})
+            for (const char* mark : {".talvesk-new-", ".talvesk-old-", ".talvesk-group-"}) {
+                const QString theirs = target + QLatin1String(mark) + id;
+                if (QFile::exists(theirs))
+                    continue;
+                writeFile(theirs, "theirs");
+                ASSERT_EQ(::lchown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+                taken << QFileInfo(theirs).fileName();
+            }
+    });
+    const platform::GroupSave saved = platform::saveGroup({{a, "new a\r\n"}, {b, "new b\r\n"}, {c, "new c\r\n"}, {d, std::nullopt}});
+    platform::setSaveNameHook(nullptr);
+
+    EXPECT_EQ(saved, platform::GroupSave::Saved);
+    EXPECT_EQ(bytesOf(a), "new a\r\n");
+    EXPECT_EQ(bytesOf(b), "new b\r\n");
+    EXPECT_EQ(bytesOf(c), "new c\r\n");
+    EXPECT_FALSE(QFile::exists(d));
+    EXPECT_EQ(platform::recoverSaves({dir.path()}), QStringList());
+    QStringList expected = taken + QStringList{QStringLiteral("182420.mxy"), QStringLiteral("182421.mxy"), QStringLiteral("288891.mxy")};
+    expected.sort();
+    EXPECT_EQ(entries(), expected);
+    for (const QString& name : taken)
+        EXPECT_EQ(bytesOf(dir.filePath(name)), "theirs") << name.toStdString();
 }
 
 // A download killed before its file took the place of the old one leaves its temporary in the
