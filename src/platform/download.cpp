@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/files_saves.h"
 #include "platform/http.h"
 
 #include <QApplication>
@@ -20,6 +21,12 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -106,13 +113,23 @@ bool isIdentityCoded(const QNetworkReply& reply)
 // memory.
 class Sink {
 public:
-    explicit Sink(const QString& target) : file_(std::in_place, target) {}
+    explicit Sink(const QString& target) : file_(std::in_place, target), target_(target) {}
     explicit Sink(QByteArray& memory) : memory_(&memory) { memory_->clear(); }
-    std::optional<Download::End> open()
+    std::optional<Download> open()
     {
+        errno = 0;
         if (!file_ || file_->open(true))
             return std::nullopt;
-        return file_->placeRefused() ? Download::RefusedPlace : Download::NotWritten;
+        if (file_->placeRefused())
+            return Download{Download::RefusedPlace};
+        return notWritten(errno);
+    }
+    // A write that failed, with why for the log: what stands in its way for good, or else the
+    // system's words for the failure (none given: it could not be put in place).
+    Download notWritten(int error) const
+    {
+        const QString fallback = error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("not put in place");
+        return {Download::NotWritten, 0, lastingWriteObstacle(target_).value_or(fallback)};
     }
     bool write(const QByteArray& chunk)
     {
@@ -132,14 +149,15 @@ public:
 
 private:
     std::optional<FileRewrite> file_;
+    QString target_;
     QByteArray* memory_ = nullptr;
 };
 
 // The transfer, on the thread that calls it (a thread of its own, with its own manager).
 Download transfer(const QUrl& url, Sink& file, const Limits& limits)
 {
-    if (const auto refused = file.open())
-        return {*refused};
+    if (auto refused = file.open())
+        return *refused;
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -205,7 +223,8 @@ Download transfer(const QUrl& url, Sink& file, const Limits& limits)
                 }
             }
             if (!file.write(chunk)) {
-                refuse(Download::NotWritten);
+                const Download why = file.notWritten(errno);
+                refuse(why.end, why.detail);
                 return;
             }
         }
@@ -253,7 +272,7 @@ Download transfer(const QUrl& url, Sink& file, const Limits& limits)
             return Download{Download::Cut};
         return std::nullopt;
     }();
-    Download result = failed ? *failed : Download{file.commit() ? Download::Stored : Download::NotWritten};
+    Download result = failed ? *failed : file.commit() ? Download{Download::Stored} : file.notWritten(0);
     if (failed)
         file.cancel();
     result.status = status();
@@ -308,26 +327,59 @@ private:
     const QPointer<QWidget> modal_;
 };
 
-// Waits for the transfer thread to end while the windows go on: they are drawn, moved and
-// answered to the window manager (its ping above all, so that it never offers to kill the
-// program). The candidate's input and the program's timers wait (InputHold, TimerHold), and the
-// caller goes on only once the transfer has ended.
-void awaitTransfer(QThread& thread)
+} // namespace
+
+// The windows go on while the work runs: they are drawn, moved and answered to the window manager
+// (its ping above all, so that it never offers to kill the program). The candidate's input and
+// the program's timers wait (InputHold, TimerHold), and the caller goes on only once the work has
+// ended.
+void runWhileDrawn(const std::function<void()>& work)
 {
+    const std::unique_ptr<QThread> thread(QThread::create(work));
     QEventLoop loop;
-    QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
-    thread.start();
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
         const InputHold input;
         const TimerHold timers;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    // Also when the loop was ended from outside (the program quitting): the transfer works on
-    // its caller's data until it has ended.
-    thread.wait();
+    // Also when the loop was ended from outside (the program quitting): the work uses its
+    // caller's data until it has ended.
+    thread->wait();
 }
 
-} // namespace
+std::optional<QString> lastingWriteObstacle(const QString& target)
+{
+    const QFileInfo info(target);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const detail::Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) {
+        const QByteArray name = QFile::encodeName(info.fileName());
+        struct stat st {};
+        switch (detail::judgeSaveTarget(dir.get(), name)) {
+        case detail::SaveTarget::Replaceable: break;
+        case detail::SaveTarget::KeptByDesign: return QStringLiteral("the file there allows no writing");
+        case detail::SaveTarget::Blocked:
+            if (::fstatat(dir.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                break;
+            if (S_ISDIR(st.st_mode))
+                return QStringLiteral("a folder stands at its name");
+            if (!S_ISREG(st.st_mode))
+                return QStringLiteral("a pipe or a device stands at its name");
+            return QStringLiteral("the file there is another user's and may not be replaced");
+        }
+    }
+    // The nearest folder on its way that exists: the write makes the rest below it.
+    QFileInfo existing(info.absolutePath());
+    while (!existing.exists() && !existing.isRoot())
+        existing.setFile(existing.absolutePath());
+    if (::faccessat(AT_FDCWD, QFile::encodeName(existing.absoluteFilePath()).constData(), W_OK | X_OK, AT_EACCESS) == 0)
+        return std::nullopt;
+    if (errno == EROFS)
+        return QStringLiteral("a read-only file system");
+    return QStringLiteral("this user may not write in ") + existing.absoluteFilePath();
+}
 
 int downloadIdleTimeoutMs()
 {
@@ -356,7 +408,7 @@ QString Download::describe() const
     switch (end) {
     case Stored: return QStringLiteral("stored");
     case NotAsked: return QStringLiteral("not an address to fetch");
-    case NotWritten: return QStringLiteral("could not be written");
+    case NotWritten: return with(QStringLiteral("could not be written"));
     case RefusedPlace: return QStringLiteral("a folder or link on its way is another user's");
     case Status: return status == 200 ? QStringLiteral("HTTP status 200 in a content coding") : QStringLiteral("HTTP status %1").arg(status);
     case Cut: return QStringLiteral("cut short or of unknown length");
@@ -375,7 +427,7 @@ namespace {
 Download download(const QUrl& url, Sink& sink, qint64 maxBytes, const std::function<bool(const QByteArray& head)>& accept, qint64 maxMs)
 {
     if (auto fake = fakeAnswer(url)) {
-        const auto end = [&] {
+        const auto end = [&]() -> Download {
             if (fake->status != 200)
                 return Download::Status;
             if (!fake->whole)
@@ -384,20 +436,21 @@ Download download(const QUrl& url, Sink& sink, qint64 maxBytes, const std::funct
                 return Download::TooLarge;
             if (accept && !accept(fake->body.left(DownloadHeadBytes)))
                 return Download::Refused;
-            if (const auto refused = sink.open())
+            if (auto refused = sink.open())
                 return *refused;
-            if (!sink.write(fake->body) || !sink.commit()) {
+            const bool written = sink.write(fake->body);
+            const int error = written ? 0 : errno;
+            if (!written || !sink.commit()) {
                 sink.cancel();
-                return Download::NotWritten;
+                return sink.notWritten(error);
             }
-            return Download::Stored;
+            return Download{Download::Stored};
         }();
-        return {end, fake->status};
+        return {end.end, fake->status, end.detail};
     }
     Download result;
     const Limits limits{downloadIdleTimeoutMs(), downloadMinimumRate(), maxBytes, maxMs, &accept};
-    std::unique_ptr<QThread> thread(QThread::create([&] { result = transfer(url, sink, limits); }));
-    awaitTransfer(*thread);
+    runWhileDrawn([&] { result = transfer(url, sink, limits); });
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -46,7 +47,7 @@ struct Download {
     Download(End e = NotAsked, int httpStatus = 0, QString more = {}) : end(e), status(httpStatus), detail(std::move(more)) {}
     End end;
     int status; // the answer's HTTP status, when one came
-    QString detail; // the bound passed, or the network's own words
+    QString detail; // the bound passed, the network's own words, or what kept the file from being written
     explicit operator bool() const { return end == Stored; }
     // The end in a few words for a log: "HTTP status 404", "stalled (nothing for 30000 ms)", ...
     QString describe() const;
@@ -75,6 +76,17 @@ struct DownloadRate {
 DownloadRate downloadMinimumRate();
 // Tests: a grace time and a minimum rate of their own (0, 0: back to the defaults).
 void setDownloadMinimumRate(int graceMs, int minBytesPerSecond);
+
+// Runs `work` on a thread of its own and returns once it has ended; meanwhile the windows are
+// drawn and answer the window system as while a transfer is awaited, and the candidate's input
+// and the program's timers wait.
+void runWhileDrawn(const std::function<void()>& work);
+
+// What keeps every write of the file `target` from succeeding however often it is tried, in a few
+// words: a folder, a pipe or a device at its name, a file that allows no writing, another user's
+// file in a sticky folder, a folder this user may not write into or a read-only file system.
+// Nothing when none is seen (a full disk or a failing device pass, and may mend).
+std::optional<QString> lastingWriteObstacle(const QString& target);
 
 // Starts the program file at `path` without arguments and without waiting for it. False when
 // it could not be started (a missing file above all).

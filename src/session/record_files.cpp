@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <functional>
 
@@ -342,6 +343,13 @@ int returnPageFor(int sessionKind)
     case 14: return 19;
     default: return 0;
     }
+}
+
+bool isCandidateFile(const QString& fileName)
+{
+    static const QRegularExpression own(QStringLiteral("^(%1|1824[0-9]{2})\\.mxy$|^[0-9]{14}\\.txt$").arg(SavedRecords.join(u'|')),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return own.match(fileName).hasMatch() || platform::holdsSaveMark(fileName);
 }
 
 } // namespace records

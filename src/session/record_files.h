@@ -19,6 +19,15 @@ inline const QString FavouriteFlags = QStringLiteral("288872");
 inline const QString WrongList = QStringLiteral("288863");
 inline const QString WrongFlags = QStringLiteral("288873");
 inline const QString ScoreHistory = QStringLiteral("288892");
+inline const QString RandomPapers = QStringLiteral("288891");
+inline const QString ImeOption = QStringLiteral("288890");
+// Every record above that the candidate's saves replace (the paper wrong lists aside).
+inline const QStringList SavedRecords = {UnitProgress, FavouriteList, FavouriteFlags, WrongList, WrongFlags, ScoreHistory, RandomPapers, ImeOption};
+
+// Whether a file named so directly in the record folder is the candidate's own, compared without
+// regard to case: a saved record, a paper's wrong list ("1824" & two digits & ".mxy"), a run log
+// ("YYYYMMDDHHMMSS.txt"), or a journal or temporary of a save.
+bool isCandidateFile(const QString& fileName);
 
 // AppPath & "ksdata/", where this user keeps it (platform::ownPlace).
 QString recordDir(const QString& appPath);

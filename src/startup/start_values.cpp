@@ -65,8 +65,7 @@ bool recordsCanBeKept(const QString& appPath)
     // The files the candidate's saves replace: progress, favourites, wrong questions, scores, the
     // random papers, the wrong list of each paper slot, and the input-method option.
     QStringList names;
-    for (const QString& number : {records::UnitProgress, records::FavouriteList, records::FavouriteFlags, records::WrongList,
-                                  records::WrongFlags, records::ScoreHistory, QStringLiteral("288891"), QStringLiteral("288890")})
+    for (const QString& number : records::SavedRecords)
         names << number + QStringLiteral(".mxy");
     for (int slot = 1; slot <= papers::SlotCount; ++slot)
         names << QFileInfo(records::paperWrongListPath(appPath, slot)).fileName();

@@ -210,15 +210,12 @@ void FrmUpdata::TKUP()
         return;
     }
     // The record folder comes with the installation; one removed from outside is made again, as
-    // the records' own writes do, and a copy that cannot be kept is said, not blamed on the
-    // network.
+    // the records' own writes do. The run works from the list in memory: a copy that cannot be
+    // kept is logged, and the run goes on.
     const QString localList = installationFile(QStringLiteral("ksdata/288895.mxy"));
     QDir().mkpath(QFileInfo(localList).absolutePath());
-    if (!platform::saveBytes(localList, listBytes)) {
+    if (!platform::saveBytes(localList, listBytes))
         reportNamed(runerr::PathFileAccess, localList);
-        Label2->setCaption(QStringLiteral("记录文件夹无法写入，不能升级。"));
-        return;
-    }
 
     Label2->setCaption(QStringLiteral("题库有新版本。"));
     Hide();
@@ -242,7 +239,11 @@ void FrmUpdata::TKUP()
     if (s.UpdateWindowShown != 0)
         Show();
 
-    const std::vector<update::EntryPlan> plans = update::planRun(lines, place);
+    // A list of a megabyte takes a while to plan: the window is drawn meanwhile.
+    std::vector<update::EntryPlan> plans;
+    platform::runWhileDrawn([&] { plans = update::planRun(lines, place); });
+    if (!self)
+        return;
     // Every entry whose file is older than the list says is due, fetched or not: the version
     // moves only when every one of them arrived.
     const int due = static_cast<int>(std::count_if(plans.begin(), plans.end(), [](const update::EntryPlan& p) { return p.due; }));
@@ -259,6 +260,7 @@ void FrmUpdata::TKUP()
     update::FailureTally failures([](const QString& detail) { reportNamed(runerr::PathFileAccess, detail); });
     int refused = 0;
     int notReceived = 0;
+    int notWritten = 0;
     // Over a connection anyone may have altered, a body that is a program is refused whatever
     // its name says.
     const std::function<bool(const QByteArray&)> acceptContent = [&](const QByteArray& head) {
@@ -298,6 +300,11 @@ void FrmUpdata::TKUP()
             ++refused;
             continue;
         }
+        if (fetched.end == platform::Download::NotWritten) {
+            failures.add(update::Failure::NotWritten, plan.name, fetched.describe());
+            ++notWritten;
+            continue;
+        }
         if (!fetched) {
             failures.add(update::Failure::NotReceived, plan.name, fetched.describe());
             ++notReceived;
@@ -321,11 +328,15 @@ void FrmUpdata::TKUP()
     // The bank version moves only when every due file arrived, so the next run fetches what is
     // still missing.
     bool versionSaved = true;
+    // What keeps the version from being saved however often the run is tried.
+    std::optional<QString> versionBlocked;
     if (!stopped && done == due && handedOver) {
         const QString version = platform::resolvePathForWrite(update::joinPath(s.DataDir, QStringLiteral("288895.mxy")));
         versionSaved = platform::saveBytes(version, listBytes);
-        if (!versionSaved)
-            reportNamed(runerr::PathFileAccess, version);
+        if (!versionSaved) {
+            versionBlocked = platform::lastingWriteObstacle(version);
+            reportNamed(runerr::PathFileAccess, version + (versionBlocked ? QStringLiteral(": ") + *versionBlocked : QString()));
+        }
     }
 
     QString told = QStringLiteral("已更新%1/%2文件").arg(done).arg(due);
@@ -337,11 +348,15 @@ void FrmUpdata::TKUP()
             why << QStringLiteral("%1个因不安全被拒绝").arg(refused);
         if (notReceived > 0)
             why << QStringLiteral("%1个未能下载").arg(notReceived);
-        if (const int unreached = due - done - refused - notReceived; unreached > 0)
+        if (notWritten > 0)
+            why << QStringLiteral("%1个未能写入").arg(notWritten);
+        if (const int unreached = due - done - refused - notReceived - notWritten; unreached > 0)
             why << QStringLiteral("%1个超出本次升级的上限").arg(unreached);
         told += QStringLiteral("，升级未完成（%1），下次升级时将再次提供。").arg(why.join(QStringLiteral("，")));
     } else if (!handedOver)
         told += QStringLiteral("，但新程序未能交给升级程序，请稍后重试。");
+    else if (versionBlocked)
+        told += QStringLiteral("，但题库版本无法保存，下次升级时将再次提供。");
     else if (!versionSaved)
         told += QStringLiteral("，但题库版本未能保存，请稍后重试。");
     else

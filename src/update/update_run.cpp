@@ -1,11 +1,13 @@
 #include "update/update_run.h"
 
 #include "platform/files.h"
+#include "session/record_files.h"
 #include "session_state/codes.h"
 #include "session_state/session_state.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLibraryInfo>
@@ -13,6 +15,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace update {
 namespace {
@@ -195,6 +200,22 @@ bool isSafeName(const QString& name)
     return true;
 }
 
+bool isBoundedName(const QString& name)
+{
+    qsizetype levels = 1;
+    qsizetype partStart = 0;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && !isSeparator(name[i]))
+            continue;
+        if (QFile::encodeName(QStringView(name).mid(partStart, i - partStart).toString()).size() > MaxPartBytes)
+            return false;
+        partStart = i + 1;
+        if (i < name.size() && ++levels > MaxNameLevels)
+            return false;
+    }
+    return true;
+}
+
 bool isExecutableContent(const QString& localName, const QString& exeName)
 {
     if (localName.compare(exeName, Qt::CaseInsensitive) == 0)
@@ -233,10 +254,13 @@ QString executableFileName(const QString& baseName)
 
 QString fileStamp(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    struct stat st {}, folder {};
+    if (!platform::fileVersion(path) || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return MissingFileStamp;
-    return info.lastModified().toString(QStringLiteral("yyyyMMddHHmm"));
+    if (st.st_uid != ::geteuid() && st.st_uid != 0 &&
+        (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) != 0 || folder.st_uid != st.st_uid))
+        return MissingFileStamp;
+    return QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec).toString(QStringLiteral("yyyyMMddHHmm"));
 }
 
 bool isUpdatablePlace(const QString& relativePath, const RunPlace& place)
@@ -248,6 +272,8 @@ bool isUpdatablePlace(const QString& relativePath, const RunPlace& place)
     const bool inData = isPlainFolderName(place.dataFolder) && !isPluginFolder(place.dataFolder) && is(parts[0], place.dataFolder);
     const QString bookkeeping = QStringLiteral("288895.mxy");
     if (parts.size() == 2 && ((inData || is(parts[0], QStringLiteral("ksdata"))) && is(parts[1], bookkeeping)))
+        return false;
+    if (parts.size() == 2 && is(parts[0], QStringLiteral("ksdata")) && records::isCandidateFile(parts[1]))
         return false;
     if (parts.size() >= 2)
         return inData || is(parts[0], QStringLiteral("examdata")) || is(parts[0], QStringLiteral("ksdata"));
@@ -288,6 +314,20 @@ std::vector<EntryPlan> planRun(const QStringList& lines, const RunPlace& place)
         for (qsizetype cut = path.size(); cut > below; cut = path.lastIndexOf(u'/', cut - 1))
             planned.insert(path.left(cut).toCaseFolded(), path.left(cut));
     };
+    // The spelling of each folder the entries name, looked up once for the whole list (nothing is
+    // made while it is planned), and whether it exists: one that exists in no spelling holds no
+    // file, and the name below it keeps its own.
+    QHash<QString, std::pair<QString, bool>> folders;
+    const auto resolved = [&](const QString& path) {
+        const qsizetype cut = path.lastIndexOf(u'/');
+        auto it = folders.constFind(path.left(cut));
+        if (it == folders.constEnd()) {
+            const QString found = platform::resolvePathForWrite(path.left(cut));
+            it = folders.insert(path.left(cut), {found, QFileInfo::exists(found)});
+        }
+        const QString inFolder = it->first + path.mid(cut);
+        return it->second ? platform::resolvePathForWrite(inFolder) : inFolder;
+    };
     QString folder;
     for (const QString& line : lines) {
         const auto entry = parseEntry(line);
@@ -297,13 +337,15 @@ std::vector<EntryPlan> planRun(const QStringList& lines, const RunPlace& place)
         entryPlan.name = entry->name;
         folder = entryFolder(entry->type, place.dataFolder, folder);
         const QString local = localName(entry->name);
-        // A name that leaves its folder is never looked at here, and counts as due.
-        if (!isSafeName(entry->name)) {
+        // A name that leaves its folder, or that no file system holds, is never looked at here,
+        // and counts as due.
+        if (!isBoundedName(local) || !isSafeName(entry->name) ||
+            QFile::encodeName(joinPath(place.appPath, folder + local)).size() >= PATH_MAX) {
             entryPlan.due = true;
             plans.push_back(entryPlan);
             continue;
         }
-        const QString path = asPlanned(platform::resolvePathForWrite(joinPath(place.appPath, folder + local)));
+        const QString path = asPlanned(resolved(joinPath(place.appPath, folder + local)));
         const QString stamp = fileStamp(path);
         entryPlan.due = stamp < entry->stamp;
         // A place the program does not update, or code over a connection anyone may have
@@ -350,6 +392,7 @@ QString reasonText(Failure reason)
     case Failure::RefusedProgramName: return QStringLiteral("refused: a program named over http");
     case Failure::RefusedContent: return QStringLiteral("refused: a program fetched over http");
     case Failure::NotReceived: return QStringLiteral("not received");
+    case Failure::NotWritten: return QStringLiteral("not written");
     }
     return {};
 }
@@ -370,7 +413,8 @@ void FailureTally::add(Failure reason, const QString& name, const QString& more)
 
 void FailureTally::flush()
 {
-    for (const Failure reason : {Failure::RefusedPlace, Failure::RefusedProgramName, Failure::RefusedContent, Failure::NotReceived}) {
+    for (const Failure reason :
+         {Failure::RefusedPlace, Failure::RefusedProgramName, Failure::RefusedContent, Failure::NotReceived, Failure::NotWritten}) {
         Count& c = counts_[static_cast<std::size_t>(reason)];
         if (c.untold == 0)
             continue;

@@ -77,6 +77,12 @@ qint64 runMaxMs();
 // can hold: parts separated by "\" or "/", none empty, "." or "..", no leading separator, none
 // of <>:"|?*, no control character, every character a GBK one.
 bool isSafeName(const QString& name);
+// A local name within what the file systems hold: at most MaxNameLevels parts, none longer than
+// MaxPartBytes bytes as the system spells it. Looked at before anything else of an entry, so that
+// a name of thousands of folders costs no more than its length.
+inline constexpr int MaxNameLevels = 64;
+inline constexpr int MaxPartBytes = 255;
+bool isBoundedName(const QString& name);
 // Content that runs as code: the program's own executable, the external updater, and any
 // ".exe", ".dll" or ".so" file, also with a version after it (".so.1", ".so.1.2").
 bool isExecutableContent(const QString& localName, const QString& exeName);
@@ -87,7 +93,10 @@ bool isProgramContent(const QByteArray& head);
 // reduced to one.
 QString executableFileName(const QString& baseName);
 
-// The local file's last-modified minute as "YYYYMMDDHHMM", or MissingFileStamp.
+// The last-modified minute ("YYYYMMDDHHMM") of the installation's file at `path`: a regular file
+// of the running user's, root's or its folder's owner's own, reached only through a link the
+// readers follow. Anything else there (nothing, another user's link or file, a folder) is not the
+// file the list names and gives MissingFileStamp, so that it is due.
 QString fileStamp(const QString& path);
 
 // Where an accepted run stands and what it may fetch.
@@ -103,8 +112,9 @@ struct RunPlace {
 // The run takes a file only in or below the data folder, "examdata" or "ksdata", or as one of
 // the installation's own top-level files ("ver.txt", "sMenu.sys", the pointer files "ico"NN
 // ".CUR"; from an https endpoint also the executable's copy and the external updater), never the
-// run's own bookkeeping (the bank version, the list's copy, the hand-over file) nor a name the
-// program gives its own saves (the next start would take it for a save cut off). Any other place,
+// run's own bookkeeping (the bank version, the list's copy, the hand-over file), nor the
+// candidate's records in "ksdata" (an update is not theirs to replace), nor a name the program
+// gives its own saves (the next start would take it for a save cut off). Any other place,
 // another folder of the installation above all, is where the toolkit looks for plugins and
 // its configuration, so a file there could run as code at the next start; and so the data
 // folder counts only when its name is one plain folder name and none of the toolkit's plugin
@@ -118,6 +128,7 @@ enum class Failure {
     RefusedProgramName, // a program's name from an http endpoint
     RefusedContent,     // a body that is a program, from an http endpoint
     NotReceived,        // the transfer failed
+    NotWritten,         // it came, and could not be put in its place
 };
 
 // What the run does with one entry.
@@ -132,11 +143,12 @@ struct EntryPlan {
     // unless the file where it would land is as new (one whose name leaves its folder always).
     bool due = false;
 };
-// The plan of every entry of the list, in order. A place is judged as named and once more
-// where it lands with the links on its way followed: a link that leaves the installation, or
-// leads to another of its places, is refused. Names are matched without regard to case against
-// the files and folders there and against the names planned before them in the list, so that
-// "A.mxy" and "a.mxy" are one file.
+// The plan of every entry of the list, in order, in time linear in the list. A name past the
+// bounds of a name (isBoundedName, and a whole path shorter than the system's PATH_MAX) is
+// refused as it stands. A place is judged as named and once more where it lands with the links
+// on its way followed: a link that leaves the installation, or leads to another of its places, is
+// refused. Names are matched without regard to case against the files and folders there and
+// against the names planned before them in the list, so that "A.mxy" and "a.mxy" are one file.
 std::vector<EntryPlan> planRun(const QStringList& lines, const RunPlace& place);
 
 // What the update window says while it fetches the k-th of the due files.
@@ -162,7 +174,7 @@ private:
         QString last;
     };
     std::function<void(const QString&)> tell_;
-    std::array<Count, 4> counts_{};
+    std::array<Count, 5> counts_{};
 };
 
 } // namespace update

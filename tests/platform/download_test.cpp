@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/download.h"
 #include "platform/http.h"
+#include "support/as_user.h"
 #include "support/http_server.h"
 
 #include <QDialog>
@@ -15,6 +16,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
+#include <sys/stat.h>
 
 using platform::Download;
 using platform::downloadToFile;
@@ -329,4 +333,54 @@ TEST_F(DownloadTest, FakeNetworkAnswersInPlaceOfTheRealOne)
     EXPECT_EQ(readAll(target), "fake");
     platform::setFakeNetwork({});
     EXPECT_TRUE(server.requestLines().isEmpty());
+}
+
+// What keeps every write of a file from succeeding, whoever tries it how often, is named: the run
+// log says it, and no retry is asked for in vain. Nothing in the way names nothing.
+TEST_F(DownloadTest, WhatKeepsEveryWriteOfAFileFromSucceedingIsNamed)
+{
+    if (!tsupport::AsUser::possible())
+        GTEST_SKIP() << "running as another user needs root";
+    constexpr uid_t Other = 65534;
+    const auto at = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    const auto make = [&](const char* name, mode_t mode, uid_t owner, bool folder) {
+        const QByteArray path = QFile::encodeName(at(name));
+        if (folder)
+            ASSERT_EQ(::mkdir(path.constData(), mode), 0);
+        else
+            ASSERT_TRUE(QFile(at(name)).open(QIODevice::WriteOnly));
+        ASSERT_EQ(::chmod(path.constData(), mode), 0);
+        ASSERT_EQ(::chown(path.constData(), owner, owner), 0);
+    };
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    make("open", 0777, 0, true);
+    make("shut", 0755, 0, true);
+    make("sticky", 01777, 0, true);
+    make("sticky/root.mxy", 0666, 0, false);
+    make("sticky/own.mxy", 0644, Other, false);
+    make("folder.mxy", 0755, 0, true);
+    make("kept.mxy", 0444, 0, false);
+    const struct {
+        const char* name;
+        bool asOther;
+        std::optional<QString> obstacle;
+    } cases[] = {
+        {"170100.mxy", false, std::nullopt},
+        {"new/deeper.mxy", false, std::nullopt},
+        {"folder.mxy", false, QStringLiteral("a folder stands at its name")},
+        {"kept.mxy", false, QStringLiteral("the file there allows no writing")},
+        {"open/new.mxy", true, std::nullopt},
+        {"sticky/own.mxy", true, std::nullopt},
+        {"sticky/root.mxy", true, QStringLiteral("the file there is another user's and may not be replaced")},
+        {"shut/new.mxy", true, QStringLiteral("this user may not write in ") + at("shut")},
+        {"shut/new/deeper.mxy", true, QStringLiteral("this user may not write in ") + at("shut")},
+    };
+    for (const auto& c : cases) {
+        std::optional<tsupport::AsUser> other;
+        if (c.asOther) {
+            other.emplace(Other, Other, dir.path());
+            ASSERT_TRUE(other->ok());
+        }
+        EXPECT_EQ(platform::lastingWriteObstacle(at(c.name)), c.obstacle) << c.name;
+    }
 }

@@ -583,25 +583,50 @@ TEST_F(FrmUpdataTest, ClosingTheWindowWhileTheListsCopyIsOnItsWayEndsTheRun)
     EXPECT_EQ(ends, 0);
 }
 
-// A record folder removed from outside is made again for the list's copy; one that cannot be
-// made is said as what it is, not blamed on the network.
-TEST_F(FrmUpdataTest, AMissingRecordFolderIsMadeForTheListCopy)
+// A record folder removed from outside is made again for the list's copy. The run works from the
+// list in memory: a copy that cannot be kept (a file where the folder should be, a folder or a
+// pipe at its name) is logged, and the candidate is still asked.
+TEST_F(FrmUpdataTest, TheListsCopyIsKeptWhereItCanBeAndTheRunGoesOnWhereNot)
 {
     useServer();
     const QByteArray list = gbkLines({NewStamp, QStringLiteral("D209912312359288899")});
     server->route(listPath(), 200, list);
-    ASSERT_TRUE(QDir(app.filePath(QStringLiteral("ksdata"))).removeRecursively());
-    openAndRun();
-    EXPECT_TRUE(asked());
-    EXPECT_EQ(bytes(QStringLiteral("ksdata/288895.mxy")), list);
-
-    vb::Forms::unloadAll();
-    msgBoxes.clear();
-    ASSERT_TRUE(QDir(app.filePath(QStringLiteral("ksdata"))).removeRecursively());
-    write(QStringLiteral("ksdata"), "a file where the folder should be");
-    FrmUpdata& w = openAndRun();
-    EXPECT_FALSE(asked());
-    EXPECT_EQ(w.Label2->Caption(), QStringLiteral("记录文件夹无法写入，不能升级。"));
+    const QString copy = file(QStringLiteral("ksdata/288895.mxy"));
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        bool kept;
+        bool logged; // the run log lies in the record folder
+    } cases[] = {
+        {"missing record folder", [] {}, true, false},
+        {"a file at the folder's name", [&] { write(QStringLiteral("ksdata"), "a file where the folder should be"); }, false, false},
+        {"a folder at the copy's name", [&] { QDir().mkpath(copy); }, false, true},
+        {"a pipe at the copy's name",
+         [&] {
+             QDir().mkpath(file(QStringLiteral("ksdata")));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(copy).constData(), 0666), 0);
+         },
+         false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(file(QStringLiteral("ksdata"))).removeRecursively());
+        QFile::remove(file(QStringLiteral("ksdata")));
+        QFile::remove(logPath());
+        msgBoxes.clear();
+        c.setUp();
+        openAndRun();
+        EXPECT_TRUE(asked());
+        if (c.kept) {
+            EXPECT_EQ(bytes(QStringLiteral("ksdata/288895.mxy")), list);
+        }
+        if (c.logged) {
+            const auto logged = reports();
+            ASSERT_EQ(logged.size(), 1u);
+            EXPECT_TRUE(logged[0].tagAndText.endsWith(copy)) << logged[0].tagAndText.toStdString();
+        }
+        vb::Forms::unloadAll();
+    }
 }
 
 // A whole run is bounded as each transfer is: past its share of files or of time it stops,
@@ -1001,6 +1026,129 @@ TEST_F(FrmUpdataTest, AnIncompleteRunSaysWhyAndIsOfferedAgain)
     EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/2文件，升级未完成（1个因不安全被拒绝），下次升级时将再次提供。"));
     EXPECT_EQ(bytes(QStringLiteral("data/gone.mxy")), "new gone");
     EXPECT_EQ(ends, 2);
+}
+
+// A file that came and could not be put in its place is told apart from one that did not come,
+// and the log says why.
+TEST_F(FrmUpdataTest, AFileNotWrittenIsToldApartFromOneNotReceived)
+{
+    useServer();
+    answer = vb::vbYes;
+    write(QStringLiteral("data/288895.mxy"), "201501010000\r\n");
+    server->route(QStringLiteral("/up/pelor/Excel/data/late.rar"), 200, "new late");
+    server->route(QStringLiteral("/up/pelor/Excel/data/good.rar"), 200, "new good");
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        const char* told;
+        const char* logged;
+    } cases[] = {
+        {"a folder at its name", [&] { QDir().mkpath(file(QStringLiteral("data/late.mxy"))); }, "1个未能写入",
+         "late.mxy not written: could not be written (a folder stands at its name)"},
+        {"a rename that fails", [] { platform::setSaveCommitHook([](const QString& path) { return !path.endsWith(u"/late.mxy"); }); }, "1个未能写入",
+         "late.mxy not written: could not be written (not put in place)"},
+        {"not served", [&] { server->route(QStringLiteral("/up/pelor/Excel/data/late.rar"), 404, "<html>"); }, "1个未能下载",
+         "late.mxy not received: HTTP status 404"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(logPath());
+        msgBoxes.clear();
+        c.setUp();
+        serveList({QStringLiteral("D201601021530late.mxy"), QStringLiteral("D201601021530good.mxy")});
+        openAndRun();
+        platform::setSaveCommitHook({});
+        ASSERT_FALSE(msgBoxes.empty());
+        EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/2文件，升级未完成（%1），下次升级时将再次提供。").arg(QString::fromUtf8(c.told)));
+        EXPECT_EQ(bytes(QStringLiteral("data/good.mxy")), "new good");
+        const auto logged = reports();
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_TRUE(logged[0].tagAndText.endsWith(QString::fromUtf8(c.logged))) << logged[0].tagAndText.toStdString();
+        vb::Forms::unloadAll();
+        QDir(file(QStringLiteral("data/late.mxy"))).removeRecursively();
+        QFile::remove(file(QStringLiteral("data/good.mxy")));
+    }
+}
+
+// A version that no retry can save (a folder at its name, a file kept read-only) is told so,
+// without asking for a retry; the update is offered again.
+TEST_F(FrmUpdataTest, AVersionNoRetryCanSaveIsToldSo)
+{
+    answer = vb::vbYes;
+    qputenv("TALVESK_UPDATE_URL", "http://up.example");
+    platform::setFakeNetwork([&](const QUrl& url) {
+        if (url.path().endsWith(u"288895.txt"))
+            return platform::FakeAnswer{200, gbkLines({NewStamp, QStringLiteral("D209912312359288899")})};
+        return platform::FakeAnswer{200, "new"};
+    });
+    const QString version = file(QStringLiteral("data/288895.mxy"));
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        const char* why;
+    } cases[] = {
+        {"a folder", [&] { QDir().mkpath(version); }, "a folder stands at its name"},
+        {"read-only",
+         [&] {
+             write(QStringLiteral("data/288895.mxy"), "201501010000\r\n");
+             QFile::setPermissions(version, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+         },
+         "the file there allows no writing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(logPath());
+        msgBoxes.clear();
+        c.setUp();
+        openAndRun();
+        ASSERT_FALSE(msgBoxes.empty());
+        EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/1文件，但题库版本无法保存，下次升级时将再次提供。"));
+        const auto logged = reports();
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_TRUE(logged[0].tagAndText.endsWith(version + QStringLiteral(": ") + QString::fromUtf8(c.why))) << logged[0].tagAndText.toStdString();
+        vb::Forms::unloadAll();
+        QDir(version).removeRecursively();
+        QFile::remove(version);
+    }
+}
+
+// A long list takes a while to plan: the window is drawn meanwhile, and every entry is
+// told for.
+TEST_F(FrmUpdataTest, TheWindowIsDrawnWhileALargeListIsPlanned)
+{
+    useServer();
+    answer = vb::vbYes;
+    QStringList entries;
+    for (int i = 0; i < 10000; ++i)
+        entries << QStringLiteral("M201601021530q%1\\a.m").arg(i, 5, 10, QLatin1Char('0'));
+    serveList(entries);
+    FrmUpdata& w = frmUpdata();
+    // Painted again once the run has begun and before it has told of any entry: while it plans.
+    // (Showing the window paints it once by itself.)
+    struct Watch : QObject {
+        FrmUpdata* w = nullptr;
+        QString log;
+        int paintsWhilePlanned = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && w->Label2->Caption() == QStringLiteral("正在升级，请稍候……") && !QFile::exists(log)) {
+                ++paintsWhilePlanned;
+                w->update();
+            }
+            return false;
+        }
+    } watch;
+    watch.w = &w;
+    watch.log = logPath();
+    w.installEventFilter(&watch);
+    // Names are looked up below the installation, as when the program runs.
+    platform::setLookupRoot(app.path());
+    w.Show();
+    Clock::advance(100);
+    platform::setLookupRoot({});
+    EXPECT_GE(watch.paintsWhilePlanned, 2);
+    ASSERT_FALSE(msgBoxes.empty());
+    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新0/10000文件，升级未完成（10000个因不安全被拒绝），下次升级时将再次提供。"));
 }
 
 // An installation copied with its folders and files in upper or mixed case: the announcement,

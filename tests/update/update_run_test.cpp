@@ -8,6 +8,11 @@
 
 #include <QTemporaryDir>
 
+#include <climits>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace update;
 using updatetest::UpdateTest;
 
@@ -104,6 +109,52 @@ TEST(UpdateList, NamesThatLeaveTheirFolderOrNoFileSystemHoldsAreRefused)
     EXPECT_EQ(plans[2].kind, EntryPlan::Fetch);
 }
 
+// A name of a part longer than a file system holds, of more levels than an installation has, or
+// of a path longer than the system takes where it would land, is refused as it stands.
+TEST(UpdateList, NamesPastWhatTheFileSystemsHoldAreRefusedAtOnce)
+{
+    const QString app = QStringLiteral("/inst");
+    const auto levels = [](int n) { return QStringList(n - 1, QStringLiteral("a")).join(u'\\') + QStringLiteral("\\x.mxy"); };
+    // A name in parts of 200 bytes whose path below the picture folder is `total` bytes long.
+    const auto pathOf = [&](qsizetype total) {
+        qsizetype left = total - (app.size() + QStringLiteral("/examdata/").size()) - 2;
+        QString name;
+        while (left > 0) {
+            if (!name.isEmpty()) {
+                name += u'\\';
+                --left;
+            }
+            const qsizetype n = std::min<qsizetype>(left, 200);
+            name += QString(n, u'p');
+            left -= n;
+        }
+        return name + QStringLiteral(".m");
+    };
+    const struct {
+        const char* what;
+        QString name;
+        bool fetched;
+    } cases[] = {
+        {"nested", QStringLiteral("sub\\deeper\\abc.mxy"), true},
+        {"a part of 255 bytes", QString(251, u'n') + QStringLiteral(".mxy"), true},
+        {"a part of 255 bytes in three-byte characters", QString(84, u'图') + QStringLiteral(".mx"), true},
+        {"a part of 257 bytes in three-byte characters", QString(85, u'图') + QStringLiteral(".m"), false},
+        {"a part of 256 bytes", QString(252, u'n') + QStringLiteral(".mxy"), false},
+        {"a part of 256 bytes once named .mxy", QString(252, u'n'), false},
+        {"64 levels", levels(64), true},
+        {"65 levels", levels(65), false},
+        {"10 000 levels", levels(10000), false},
+        {"a path of PATH_MAX - 1 bytes", pathOf(PATH_MAX - 1), true},
+        {"a path of PATH_MAX bytes", pathOf(PATH_MAX), false},
+    };
+    for (const auto& c : cases) {
+        const auto plans = planRun({QStringLiteral("E209912312359") + c.name}, placeIn(app));
+        ASSERT_EQ(plans.size(), 1u) << c.what;
+        EXPECT_EQ(plans[0].kind, c.fetched ? EntryPlan::Fetch : EntryPlan::Refused) << c.what;
+        EXPECT_TRUE(plans[0].due) << c.what;
+    }
+}
+
 TEST(UpdateList, CodeIsFetchedOnlyFromAnHttpsEndpoint)
 {
     const QStringList lines = {stamped(QStringLiteral("M"), QStringLiteral("TALVESK.EXE")), stamped(QStringLiteral("M"), QStringLiteral("qvitpk.rar")),
@@ -172,6 +223,26 @@ TEST(UpdateList, FilesAreTakenOnlyInTheBanksFoldersAndAsTheInstallationsOwnFiles
         {"E209912312359x.MXY.TALVESK-NEW-x", false, false},
         {"E209912312359sub.talvesk-old-1\\x.mxy", false, false},
         {"E209912312359talvesk-new.mxy", true, true},
+        // The candidate's records, run logs and option are theirs: an update does not replace
+        // them. The announcement, any other file of the record folder and the same names
+        // elsewhere are taken.
+        {"K209912312359288893", false, false},
+        {"K209912312359288862", false, false},
+        {"K209912312359288872.MXY", false, false},
+        {"K209912312359288863", false, false},
+        {"K209912312359288873", false, false},
+        {"K209912312359288892", false, false},
+        {"K209912312359182407", false, false},
+        {"K209912312359288891", false, false},
+        {"K209912312359288890", false, false},
+        {"K20991231235920260101120000.txt", false, false},
+        {"M209912312359KSDATA\\288893.mxy", false, false},
+        {"K209912312359288894", true, true},
+        {"K209912312359page.html", true, true},
+        {"K2099123123592026010112000.txt", true, true},
+        {"K209912312359sub\\288893.mxy", true, true},
+        {"D209912312359288893", true, true},
+        {"E209912312359182407", true, true},
     };
     for (const bool secure : {false, true}) {
         for (const auto& c : cases) {
@@ -249,6 +320,54 @@ TEST_F(UpdateTest, StampOfALocalFileIsItsModifiedMinute)
     EXPECT_EQ(plans[1].kind, EntryPlan::Fetch);
     EXPECT_EQ(plans[1].localPath, file(QStringLiteral("data/ABC.MXY")));
     EXPECT_EQ(plans[2].kind, EntryPlan::Fetch);
+}
+
+// A file at a listed name counts as the one the list names only when it is the installation's: a
+// regular file of the running user's, root's or its folder's owner's own, reached only through a
+// link the readers follow. Another user's link or file, however new, or a folder there, leave the
+// entry due.
+TEST_F(UpdateTest, OnlyTheInstallationsOwnFileIsUpToDate)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    constexpr uid_t Other = 65534;
+    const QDateTime late(QDate(2099, 12, 31), QTime(23, 59));
+    write(QStringLiteral("data/target.mxy"), "the installation's", late);
+    const auto link = [&](const QString& name, uid_t owner) {
+        const QByteArray at = QFile::encodeName(file(QStringLiteral("data/") + name));
+        ASSERT_EQ(::symlink("target.mxy", at.constData()), 0);
+        ASSERT_EQ(::lchown(at.constData(), owner, owner), 0);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> setUp;
+        bool due;
+    } cases[] = {
+        {"own.mxy", [&] { write(QStringLiteral("data/own.mxy"), "x", late); }, false},
+        {"ownlink.mxy", [&] { link(QStringLiteral("ownlink.mxy"), 0); }, false},
+        {"theirlink.mxy", [&] { link(QStringLiteral("theirlink.mxy"), Other); }, true},
+        {"theirs.mxy",
+         [&] {
+             write(QStringLiteral("data/theirs.mxy"), "x", late);
+             ASSERT_EQ(::chown(QFile::encodeName(file(QStringLiteral("data/theirs.mxy"))).constData(), Other, Other), 0);
+         },
+         true},
+        {"folder.mxy", [&] { QDir().mkpath(file(QStringLiteral("data/folder.mxy"))); }, true},
+        {"theirs\\inTheirFolder.mxy",
+         [&] {
+             write(QStringLiteral("data/theirs/inTheirFolder.mxy"), "x", late);
+             for (const char* name : {"data/theirs", "data/theirs/inTheirFolder.mxy"})
+                 ASSERT_EQ(::chown(QFile::encodeName(file(QString::fromLatin1(name))).constData(), Other, Other), 0);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        c.setUp();
+        const auto plans = planRun({QStringLiteral("D209912312359") + QString::fromLatin1(c.name)}, placeIn(app.path()));
+        ASSERT_EQ(plans.size(), 1u) << c.name;
+        EXPECT_EQ(plans[0].due, c.due) << c.name;
+        EXPECT_EQ(plans[0].kind, c.due ? EntryPlan::Fetch : EntryPlan::UpToDate) << c.name;
+    }
 }
 
 // Names that differ only in case are one file, and one folder, also before either exists.
