@@ -180,10 +180,11 @@ void FrmFengmian::Form_Load()
     }
 
     // The announcement: text with "◎" as line break, its colour, its link.
-    const auto lines = platform::readLines(cover::announcementFile());
+    std::optional<platform::TextLines> lines = platform::readTextLines(cover::announcementFile());
     if (!lines)
         reportFailure(LoadTag, runerr::FileNotFound);
-    const cover::Announcement ad = cover::parseAnnouncement(lines.value_or(QStringList()));
+    // The text, its colour and its link: three lines.
+    const cover::Announcement ad = cover::parseAnnouncement(lines ? lines->lines(0, 3) : QStringList());
     if (ad.link)
         AnnouncementLink = *ad.link;
     PicAd->Move(scaledX(3000), scaledY(8100));
@@ -216,10 +217,10 @@ void FrmFengmian::FengMainCsh()
 void FrmFengmian::buildHeader()
 {
     SessionState& s = S();
-    const auto version = platform::readLines(cover::dataFile(QStringLiteral("288895")));
+    std::optional<platform::TextLines> version = platform::readTextLines(cover::dataFile(QStringLiteral("288895")));
     if (!version)
         reportFailure(BuildTag, runerr::FileNotFound);
-    const QString versionLine = version ? version->value(0) : QString();
+    const QString versionLine = version ? version->lines(0, 1).value(0) : QString();
     s.BankVersion = codes::trimSpaces(versionLine);
 
     LblInfo(1).setCaption(QStringLiteral("官方网站：") + s.sysInfo[16]);
@@ -261,15 +262,16 @@ void FrmFengmian::buildHeader()
 void FrmFengmian::buildTableAndButtons()
 {
     SessionState& s = S();
-    const auto table = platform::readLines(cover::dataFile(QStringLiteral("288891")));
+    std::optional<platform::TextLines> table = platform::readTextLines(cover::dataFile(QStringLiteral("288891")));
     if (!table)
         reportFailure(BuildTag, runerr::FileNotFound);
-    const cover::PaperTableHead head = cover::readPaperTable(table.value_or(QStringList()));
+    // The counts stand in the first two lines.
+    const cover::PaperTableHead head = cover::readPaperTable(table ? table->lines(0, 2) : QStringList());
     s.PaperCount = head.paperCount;
     s.UnitCount = head.unitCount;
     unitQuestions_ = head.unitQuestions;
 
-    const auto papers = records::readRecordLinesChecked(cover::recordFile(QStringLiteral("288891")), BuildTag);
+    const auto papers = records::readRecordLinesChecked(cover::recordFile(QStringLiteral("288891")), 10, BuildTag);
     RandomPaperCount = cover::randomPaperCount(papers.value_or(QStringList()));
 
     for (int i = 0; i <= 48; ++i)

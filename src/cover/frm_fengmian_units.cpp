@@ -35,13 +35,12 @@ void FrmFengmian::buildUnitsPanel()
     // the units' counts, only when fitting changes it, and never when it exists but cannot be
     // read (the panel then shows its units as not learned).
     const QString progressPath = cover::recordFile(QStringLiteral("288893"));
-    const auto read = records::readRecordLinesChecked(progressPath, BuildTag);
-    QStringList progress = read.value_or(QStringList()).mid(0, cover::MaxUnits);
+    const auto read = records::readRecordLinesChecked(progressPath, cover::MaxUnits, BuildTag);
+    QStringList progress = read.value_or(QStringList());
     if (unitQuestions_) {
         progress = cover::fitProgress(progress, *unitQuestions_);
         const QString text = cover::progressFileText(progress);
-        const bool same = platform::readBytes(progressPath) == platform::toGbk(text);
-        if (read && !same && !platform::saveText(progressPath, text)) {
+        if (read && !platform::holdsBytes(progressPath, platform::toGbk(text)) && !platform::saveText(progressPath, text)) {
             // The old open for output: no folder is a path not found, anything else (a read-only
             // file, a full disk) an access error.
             const int number = QFileInfo(platform::resolvePathForWrite(progressPath)).absoluteDir().exists() ? runerr::PathFileAccess : runerr::PathNotFound;

@@ -54,7 +54,8 @@ private:
 
 std::optional<QStringList> readLines(const QString& path, Change& c)
 {
-    auto lines = records::readRecordLinesChecked(path);
+    // No plan looks past the first 15 lines of the list.
+    auto lines = records::readRecordLinesChecked(path, 15);
     if (!lines)
         c.unreadable = path;
     return lines;
@@ -161,10 +162,10 @@ std::optional<QString> paperLine(int slot)
 {
     const PaperStart start = paperStart(slot);
     const QString path = start.random ? randomListPath() : cover::dataFile(QStringLiteral("288891"));
-    const auto lines = platform::readLines(path);
+    std::optional<platform::TextLines> lines = platform::readTextLines(path);
     if (!lines || lines->size() < start.line)
         return std::nullopt;
-    const QString line = lines->at(start.line - 1);
+    const QString line = lines->line(start.line - 1);
     if (codes::trimSpaces(line).size() < 4)
         return std::nullopt;
     return line;

@@ -34,7 +34,9 @@ std::optional<Bank> readBank(const QString& dataDir, int unit)
     platform::WholeFile steps = read(20 + unit);
     if (questions.status != platform::ReadStatus::Read || steps.status != platform::ReadStatus::Read)
         return std::nullopt;
-    Bank bank{platform::gbkLines(questions.bytes), platform::TextLines(std::move(steps.bytes)), {}, questions.mode & steps.mode};
+    // An id's two digits of position reach the 99th question at most.
+    Bank bank{platform::TextLines(std::move(questions.bytes)).lines(0, 99), platform::TextLines(std::move(steps.bytes)), {},
+              questions.mode & steps.mode};
     int first = 1;
     for (const QString& line : bank.questions) {
         bank.firstLines.push_back(first);
@@ -157,9 +159,11 @@ Handover handoverFor(int sessionKind) { return sessionKind == 0 || sessionKind =
 bool prepareLaunch(SessionState& s)
 {
     const QString questionPath = sessionFile(s.SessionKind + s.SetIndex + 50);
-    const auto questions = platform::readLines(questionPath);
-    if (!questions)
+    std::optional<platform::TextLines> questionFile = platform::readTextLines(questionPath);
+    if (!questionFile)
         return false;
+    // A session holds at most MaxQuestions questions: no line past them is looked at.
+    const QStringList questions = questionFile->lines(0, MaxQuestions + 1);
 
     s.TextTablePath = dataFile(QStringLiteral("288890"));
     s.StepFilePath = sessionFile(s.SessionKind + s.SetIndex);
@@ -169,7 +173,7 @@ bool prepareLaunch(SessionState& s)
     s.CurrentStep = 1;
     s.MinutesLeft = 50;
 
-    const std::vector<int> table = firstLineTable(*questions);
+    const std::vector<int> table = firstLineTable(questions);
     for (std::size_t k = 0; k < table.size() && k < MaxQuestions; ++k) {
         s.QuestionFirstLine[k + 1] = table[k];
         if (k + 1 < table.size())
@@ -177,7 +181,7 @@ bool prepareLaunch(SessionState& s)
     }
     const qsizetype used = static_cast<qsizetype>(table.size()) - 1;
     if (used > 0)
-        s.QuestionLine = questions->at(used - 1);
+        s.QuestionLine = questions.at(used - 1);
 
     const auto favourites = records::readListLineChecked(recordFile(QStringLiteral("288862")), QStringLiteral("startlianxi"));
     s.FavouritesMarked = favourites.has_value();

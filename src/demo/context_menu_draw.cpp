@@ -101,7 +101,9 @@ MenuBlock menuBlockFrom(const QStringList& fileLines, int set, int menu)
 
 MenuBlock readMenuBlock(const QString& path, int set, int menu)
 {
-    return menuBlockFrom(platform::readLines(platform::resolvePath(path)).value_or(QStringList()), set, menu);
+    std::optional<platform::TextLines> lines = platform::readTextLines(platform::resolvePath(path));
+    // The block's 15 lines follow its start: none after them is decoded.
+    return menuBlockFrom(lines ? lines->lines(0, blockStartLine(set, menu) + 15) : QStringList(), set, menu);
 }
 
 QStringList menuEntries(QStringView line)

@@ -64,7 +64,8 @@ void setRefusedLinkObserver(std::function<void(const QString& path)> observer);
 // Every reader splits lines by one rule: CR LF, a lone CR and a lone LF each end a line, and a
 // line end at the end of the file makes no further, empty line.
 
-// All lines of a GBK text file, or nothing when it cannot be read.
+// All lines of a GBK text file, or nothing when it cannot be read; as gbkLines, for a file of a
+// known small size (readTextLines reads any text file).
 std::optional<QStringList> readLines(const QString& path);
 
 // Line n (1-based) of a GBK text file; a file shorter than n lines gives its last line, and so
@@ -111,6 +112,10 @@ inline constexpr qint64 TextFileMaxBytes = qint64(64) * 1024 * 1024;
 // The bytes of a file (looked up without regard to case), or nothing when it cannot be read
 // whole within the bound of the text files.
 std::optional<QByteArray> readBytes(const QString& path);
+
+// Whether the file at `path` (looked up without regard to case) holds exactly `bytes`: read no
+// further than their size, so that a large file costs no more than a small one.
+bool holdsBytes(const QString& path, const QByteArray& bytes);
 
 // A read that fails part-way counts as a failed read, never as a shorter file: a reader that
 // took it for the whole file would have its caller rewrite the file from half of it.
@@ -253,23 +258,40 @@ bool saveFiles(const QList<std::pair<QString, QByteArray>>& files);
 // their journal stays for the next start.
 QStringList recoverSaves(const QStringList& folders, const QStringList& trees = {});
 
-// The lines of GBK text (CR LF, LF or CR ends; a final line end makes no extra line).
+// The lines of GBK text (CR LF, LF or CR ends; a final line end makes no extra line). Every line
+// becomes a string of its own: for text of a known small size; TextLines holds any text.
 QStringList gbkLines(const QByteArray& bytes);
 
+// Where the lines of some bytes start, kept sparsely: the start of every Stride-th line, so
+// that the index of a file of bare line ends costs half its bytes, not eight times them. A line
+// is found from its mark by skipping fewer than Stride line ends.
+struct LineMarks {
+    static constexpr qint64 Stride = 16;
+    std::vector<qint64> marks;
+    qint64 count = 0; // lines
+    qint64 size = 0;  // bytes
+};
+
 // The lines of GBK text by the same rule, each decoded only when asked for: a reader that
-// copies a few lines of a large file decodes those alone. Each line decodes on its own, as
-// gbkLines gives it.
+// copies a few lines of a large file decodes those alone, and holds little more than the bytes.
+// Each line decodes on its own, as gbkLines gives it.
 class TextLines {
 public:
-    explicit TextLines(QByteArray bytes);
-    qsizetype size() const { return static_cast<qsizetype>(starts_.size()); }
+    explicit TextLines(QByteArray bytes = {});
+    qsizetype size() const { return static_cast<qsizetype>(marks_.count); }
     // Line i (0 <= i < size()), without its line end.
     QString line(qsizetype i);
+    // The lines from `from` on that there are, at most n of them.
+    QStringList lines(qsizetype from, qsizetype n);
 
 private:
     QByteArray bytes_;
-    std::vector<qint64> starts_;
+    LineMarks marks_;
     GbkDecoder dec_;
+    // The line after the one last asked for and where it starts: lines read in order are each
+    // scanned once.
+    qsizetype nextLine_ = -1;
+    qint64 nextStart_ = 0;
 };
 
 // The lines of a GBK text file as one read gives them, or nothing when it cannot be read.

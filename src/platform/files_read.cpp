@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -44,22 +45,24 @@ QString fromGbk(const QByteArray& bytes)
 namespace {
 
 // The one line rule of every reader: CR LF, a lone CR and a lone LF each end a line; a line end
-// at the end of the file makes no further, empty line. The starts of the lines are found in the
-// raw bytes: CR and LF never occur inside a GBK character.
-std::vector<qint64> lineStarts(const char* d, qint64 n)
+// at the end of the file makes no further, empty line. Lines are found in the raw bytes: CR and
+// LF never occur inside a GBK character.
+
+// Where the line after the one starting at `start` starts (`n` past the last line). The line end
+// is looked for in windows that double, so that a long line is searched at memchr's speed and a
+// file of one kind of line end never has the other looked for to its end at every line.
+qint64 nextLineStart(const char* d, qint64 start, qint64 n)
 {
-    std::vector<qint64> starts;
-    qint64 start = 0;
-    while (start < n) {
-        starts.push_back(start);
-        qint64 i = start;
-        while (i < n && d[i] != '\r' && d[i] != '\n')
-            ++i;
-        if (i + 1 < n && d[i] == '\r' && d[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+    for (qint64 from = start, window = 64; from < n; from += window, window *= 2) {
+        const auto len = static_cast<std::size_t>(std::min(window, n - from));
+        const char* lf = static_cast<const char*>(std::memchr(d + from, '\n', len));
+        const char* cr = static_cast<const char*>(std::memchr(d + from, '\r', lf ? static_cast<std::size_t>(lf - (d + from)) : len));
+        if (cr)
+            return cr + 1 < d + n && cr[1] == '\n' ? cr + 2 - d : cr + 1 - d;
+        if (lf)
+            return lf + 1 - d;
     }
-    return starts;
+    return n;
 }
 
 // The bytes of a line without its line end; `end` is where the next line starts.
@@ -75,40 +78,74 @@ qint64 contentEnd(const char* d, qint64 start, qint64 end)
     return end;
 }
 
-// Line i of `size` bytes whose lines start at `starts`, decoded, without its line end. Making a
-// decoder costs more than decoding a line: a file's lines share one, each line decoded on its
-// own (a character cut short at a line's end does not run into the next line).
-QString decodedLine(GbkDecoder& dec, const char* d, const std::vector<qint64>& starts, std::size_t i, qint64 size)
+LineMarks markLines(const char* d, qint64 n)
 {
-    const qint64 next = i + 1 < starts.size() ? starts[i + 1] : size;
-    return dec.decode(QByteArrayView(d + starts[i], contentEnd(d, starts[i], next) - starts[i]));
+    LineMarks m;
+    m.size = n;
+    // As many marks as there can be: the pages of those there are not cost nothing, and the
+    // marks are never copied as a growing vector would copy them.
+    m.marks.reserve(static_cast<std::size_t>(n / LineMarks::Stride + 1));
+    for (qint64 start = 0; start < n; start = nextLineStart(d, start, n)) {
+        if (m.count % LineMarks::Stride == 0)
+            m.marks.push_back(start);
+        ++m.count;
+    }
+    return m;
 }
 
-QString decodedLine(const char* d, const std::vector<qint64>& starts, std::size_t i, qint64 size)
+// The mark of line i, and the line it marks.
+std::size_t markOf(qint64 i) { return static_cast<std::size_t>(i / LineMarks::Stride); }
+qint64 markBefore(qint64 i) { return i - i % LineMarks::Stride; }
+
+// The start of line i, found from a line known to start at `from` (line `fromLine`, not after i).
+qint64 startFrom(const char* d, const LineMarks& m, qint64 fromLine, qint64 from, qint64 i)
 {
-    return decodedLine(threadDecoder(), d, starts, i, size);
+    for (; fromLine < i; ++fromLine)
+        from = nextLineStart(d, from, m.size);
+    return from;
+}
+
+// The start of line i, found from its mark.
+qint64 lineStart(const char* d, const LineMarks& m, qint64 i) { return startFrom(d, m, markBefore(i), m.marks[markOf(i)], i); }
+
+// The line starting at `start`, decoded without its line end. Making a decoder costs more than
+// decoding a line: a file's lines share one, each line decoded on its own (a character cut short
+// at a line's end does not run into the next line).
+QString decodedLine(GbkDecoder& dec, const char* d, qint64 start, qint64 n)
+{
+    return dec.decode(QByteArrayView(d + start, contentEnd(d, start, nextLineStart(d, start, n)) - start));
 }
 
 } // namespace
 
 TextLines::TextLines(QByteArray bytes)
-    : bytes_(std::move(bytes)), starts_(lineStarts(bytes_.constData(), bytes_.size()))
+    : bytes_(std::move(bytes)), marks_(markLines(bytes_.constData(), bytes_.size()))
 {
 }
 
 QString TextLines::line(qsizetype i)
 {
-    return decodedLine(dec_, bytes_.constData(), starts_, static_cast<std::size_t>(i), bytes_.size());
+    const char* d = bytes_.constData();
+    // Reading on from the line after the one last asked for skips no line end twice.
+    const bool onward = nextLine_ >= markBefore(i) && nextLine_ <= i;
+    const qint64 start = onward ? startFrom(d, marks_, nextLine_, nextStart_, i) : lineStart(d, marks_, i);
+    nextLine_ = i + 1;
+    nextStart_ = nextLineStart(d, start, marks_.size);
+    return dec_.decode(QByteArrayView(d + start, contentEnd(d, start, nextStart_) - start));
+}
+
+QStringList TextLines::lines(qsizetype from, qsizetype n)
+{
+    QStringList out;
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < std::min(size(), from + n); ++i)
+        out << line(i);
+    return out;
 }
 
 QStringList gbkLines(const QByteArray& bytes)
 {
     TextLines text(bytes);
-    QStringList lines;
-    lines.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        lines << text.line(i);
-    return lines;
+    return text.lines(0, text.size());
 }
 
 namespace {
@@ -125,13 +162,14 @@ FileVersion versionOf(const struct stat& st)
 // scanning the file from its start at every step, and any rewrite is read afresh.
 struct LineIndex {
     FileVersion version;
-    std::vector<qint64> starts;
-    qint64 size = 0;
+    LineMarks lines;
 };
 
-QHash<QString, LineIndex>& lineIndexes()
+// Shared, so that a reader keeps using the index it was given when it is dropped from the kept
+// ones, and the kept one is never a second copy.
+QHash<QString, std::shared_ptr<const LineIndex>>& lineIndexes()
 {
-    static QHash<QString, LineIndex> indexes;
+    static QHash<QString, std::shared_ptr<const LineIndex>> indexes;
     return indexes;
 }
 
@@ -362,24 +400,32 @@ private:
     ReadStatus status_ = ReadStatus::NotOpened;
 };
 
-// Line i of the indexed file, read on its own; nothing when the bytes found there are not one
-// whole line (the file changed in a way its version did not show), so that the caller reads
-// the file afresh.
-std::optional<QString> indexedLine(ReadPass& f, const LineIndex& index, std::size_t i)
+// Line i of the indexed file, read with the few lines marked with it and no more; nothing when
+// the bytes found there are not those lines (the file changed in a way its version did not
+// show), so that the caller reads the file afresh.
+std::optional<QString> indexedLine(ReadPass& f, const LineIndex& index, qint64 i)
 {
-    const qint64 from = index.starts[i] > 0 ? index.starts[i] - 1 : 0;
-    const qint64 next = i + 1 < index.starts.size() ? index.starts[i + 1] : index.size;
+    const LineMarks& m = index.lines;
+    const std::size_t mark = markOf(i);
+    const qint64 first = m.marks[mark];
+    const qint64 from = first > 0 ? first - 1 : 0;
+    const qint64 next = mark + 1 < m.marks.size() ? m.marks[mark + 1] : m.size;
     const std::optional<QByteArray> chunk = f.read(from, next - from);
     if (!chunk || chunk->size() != next - from)
         return std::nullopt;
     const char* d = chunk->constData();
-    const qint64 lead = index.starts[i] - from;
+    const qint64 lead = first - from;
     if (lead == 1 && d[0] != '\r' && d[0] != '\n')
         return std::nullopt;
-    const std::vector<qint64> starts = lineStarts(d + lead, chunk->size() - lead);
-    if (starts.size() != 1)
+    const char* block = d + lead;
+    const qint64 n = chunk->size() - lead;
+    qint64 lines = 0, start = -1;
+    for (qint64 at = 0; at < n; at = nextLineStart(block, at, n), ++lines)
+        if (lines == i - markBefore(i))
+            start = at;
+    if (start < 0 || lines != std::min(LineMarks::Stride, m.count - markBefore(i)))
         return std::nullopt;
-    return decodedLine(d + lead, starts, 0, chunk->size() - lead);
+    return decodedLine(threadDecoder(), block, start, n);
 }
 
 } // namespace
@@ -445,6 +491,12 @@ std::optional<QByteArray> readBytes(const QString& path)
     return std::move(whole.bytes);
 }
 
+bool holdsBytes(const QString& path, const QByteArray& bytes)
+{
+    const WholeFile whole = readWholeFile(resolvePath(path), bytes.size());
+    return whole.status == ReadStatus::Read && whole.bytes == bytes;
+}
+
 std::optional<QStringList> readLines(const QString& path)
 {
     const std::optional<QByteArray> bytes = readBytes(path);
@@ -465,14 +517,14 @@ namespace {
 
 // Reads the open file whole into `bytes` and indexes its lines; the index is kept for the
 // file's version when the file did not change while it was read. Nothing when the read fails.
-std::optional<LineIndex> indexAfresh(ReadPass& f, const QString& real, const std::optional<FileVersion>& version, QByteArray& bytes)
+std::shared_ptr<const LineIndex> indexAfresh(ReadPass& f, const QString& real, const std::optional<FileVersion>& version, QByteArray& bytes)
 {
     // The bytes are read, never mapped: a file cut short while it is read is a short read.
     std::optional<QByteArray> read = f.read(0);
     if (!read)
-        return std::nullopt;
+        return nullptr;
     bytes = std::move(*read);
-    LineIndex index{version.value_or(FileVersion{}), lineStarts(bytes.constData(), bytes.size()), bytes.size()};
+    auto index = std::make_shared<const LineIndex>(LineIndex{version.value_or(FileVersion{}), markLines(bytes.constData(), bytes.size())});
     if (version && f.currentVersion() == version) {
         auto& indexes = lineIndexes();
         if (indexes.size() >= 16)
@@ -482,13 +534,13 @@ std::optional<LineIndex> indexAfresh(ReadPass& f, const QString& real, const std
     return index;
 }
 
-const LineIndex* keptIndex(const QString& real, const std::optional<FileVersion>& version)
+std::shared_ptr<const LineIndex> keptIndex(const QString& real, const std::optional<FileVersion>& version)
 {
     if (!version)
         return nullptr;
     const auto& indexes = lineIndexes();
     const auto it = indexes.constFind(real);
-    return it != indexes.cend() && it->version == *version ? &*it : nullptr;
+    return it != indexes.cend() && (*it)->version == *version ? *it : nullptr;
 }
 
 } // namespace
@@ -499,21 +551,20 @@ std::optional<QString> readLineAt(const QString& path, int n)
     ReadPass f(real, TextFileMaxBytes);
     if (!f.isOpen())
         return std::nullopt;
-    const auto wanted = [n](std::size_t count) {
-        return n < 1 || static_cast<std::size_t>(n) > count ? count - 1 : static_cast<std::size_t>(n) - 1;
-    };
+    const auto wanted = [n](qint64 count) { return n < 1 || n > count ? count - 1 : qint64(n) - 1; };
     const std::optional<FileVersion> version = f.version();
-    if (const LineIndex* kept = keptIndex(real, version)) {
-        if (kept->starts.empty())
+    if (const std::shared_ptr<const LineIndex> kept = keptIndex(real, version)) {
+        if (kept->lines.count == 0)
             return std::nullopt;
-        if (auto line = indexedLine(f, *kept, wanted(kept->starts.size())))
+        if (auto line = indexedLine(f, *kept, wanted(kept->lines.count)))
             return line;
     }
     QByteArray bytes;
-    const std::optional<LineIndex> index = indexAfresh(f, real, version, bytes);
-    if (!index || index->starts.empty())
+    const std::shared_ptr<const LineIndex> index = indexAfresh(f, real, version, bytes);
+    if (!index || index->lines.count == 0)
         return std::nullopt;
-    return decodedLine(bytes.constData(), index->starts, wanted(index->starts.size()), bytes.size());
+    const LineMarks& m = index->lines;
+    return decodedLine(threadDecoder(), bytes.constData(), lineStart(bytes.constData(), m, wanted(m.count)), m.size);
 }
 
 std::optional<int> lineCount(const QString& path)
@@ -523,17 +574,17 @@ std::optional<int> lineCount(const QString& path)
     if (!f.isOpen())
         return std::nullopt;
     const std::optional<FileVersion> version = f.version();
-    if (const LineIndex* kept = keptIndex(real, version)) {
+    if (const std::shared_ptr<const LineIndex> kept = keptIndex(real, version)) {
         // Counting a kept index reads nothing; the hook still fails it as it would a read.
         if (!f.read(0, 0))
             return std::nullopt;
-        return static_cast<int>(kept->starts.size());
+        return static_cast<int>(kept->lines.count);
     }
     QByteArray bytes;
-    const std::optional<LineIndex> index = indexAfresh(f, real, version, bytes);
+    const std::shared_ptr<const LineIndex> index = indexAfresh(f, real, version, bytes);
     if (!index)
         return std::nullopt;
-    return static_cast<int>(index->starts.size());
+    return static_cast<int>(index->lines.count);
 }
 
 } // namespace platform

@@ -139,10 +139,10 @@ void FrmChengji::gradeExam()
     unsaved_ |= records::writeRecordsOf(changed);
     s.ExamStartTime = QStringLiteral("-1");
 
-    const auto lines = platform::readLines(s.QuestionFilePath);
+    std::optional<platform::TextLines> file = platform::readTextLines(s.QuestionFilePath);
+    const QStringList lines = file ? file->lines(0, 40) : QStringList();
     for (int i = 1; i <= 40; ++i)
-        QuestionTexts[static_cast<std::size_t>(i)] =
-            lines && i <= lines->size() ? exam::resultQuestionText(lines->at(i - 1)) : QString();
+        QuestionTexts[static_cast<std::size_t>(i)] = i <= lines.size() ? exam::resultQuestionText(lines.at(i - 1)) : QString();
 }
 
 void FrmChengji::CmTNO_Click(int index)

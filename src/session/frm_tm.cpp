@@ -326,7 +326,7 @@ void FrmTm::showSessionLook()
 bool FrmTm::readQuestionLine()
 {
     SessionState& s = S();
-    const std::optional<QStringList> lines = platform::readLines(s.QuestionFilePath);
+    std::optional<platform::TextLines> lines = platform::readTextLines(s.QuestionFilePath);
     if (!lines) {
         reportFailure(QStringLiteral("dqexam"), runerr::FileNotFound,
                       runerr::text(runerr::FileNotFound) + u' ' + s.QuestionFilePath);
@@ -336,7 +336,7 @@ bool FrmTm::readQuestionLine()
         reportFailure(QStringLiteral("dqexam"), 62, QStringLiteral("Input past end of file ") + s.QuestionFilePath);
         return false;
     }
-    s.QuestionLine = lines->at(s.CurrentQuestion - 1);
+    s.QuestionLine = lines->line(s.CurrentQuestion - 1);
     return true;
 }
 

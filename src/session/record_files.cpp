@@ -69,7 +69,7 @@ std::optional<std::optional<QByteArray>> readRecordBytesChecked(const QString& p
     const QString real = platform::resolvePath(path);
     if (!platform::existsToRead(real))
         return std::optional<QByteArray>();
-    platform::WholeFile whole = platform::readWholeFile(real, platform::TextFileMaxBytes);
+    platform::WholeFile whole = platform::readWholeFile(real, RecordMaxBytes);
     if (whole.status != platform::ReadStatus::Read) {
         reportFailure(tag, runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + QStringLiteral(", read failed: ") + path);
         return std::nullopt;
@@ -79,20 +79,20 @@ std::optional<std::optional<QByteArray>> readRecordBytesChecked(const QString& p
     return std::move(whole.bytes);
 }
 
-std::optional<QStringList> readRecordLinesChecked(const QString& path, const QString& tag)
+std::optional<QStringList> readRecordLinesChecked(const QString& path, qsizetype maxLines, const QString& tag)
 {
-    const auto bytes = readRecordBytesChecked(path, tag);
+    auto bytes = readRecordBytesChecked(path, tag);
     if (!bytes)
         return std::nullopt;
-    return *bytes ? platform::gbkLines(**bytes) : QStringList();
+    return *bytes ? platform::TextLines(std::move(**bytes)).lines(0, maxLines) : QStringList();
 }
 
 std::optional<QString> readListLineChecked(const QString& path, const QString& tag)
 {
-    const std::optional<QStringList> lines = readRecordLinesChecked(path, tag);
+    const std::optional<QStringList> lines = readRecordLinesChecked(path, 1, tag);
     if (!lines)
         return std::nullopt;
-    return lines->isEmpty() ? QString() : codes::trimSpaces(lines->first());
+    return codes::trimSpaces(lines->value(0));
 }
 
 QString readListLine(const QString& path, const QString& tag) { return readListLineChecked(path, tag).value_or(QString()); }
@@ -107,7 +107,7 @@ platform::GroupSave writeRecordGroup(const std::vector<platform::GroupFile>& fil
         const QString target = platform::resolvePathForWrite(path);
         // A file that holds these bytes already is left as it is (a read-only one too), and so
         // is a file to be removed that is not there.
-        if (bytes ? platform::readBytes(target) == *bytes : !QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
+        if (bytes ? platform::holdsBytes(target, *bytes) : !QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
             continue;
         targets.push_back({target, bytes, maxMode});
         changing.push_back(i);
@@ -207,15 +207,12 @@ std::optional<RecordTexts> prunedFavourites(const QString& appPath, const Sessio
 
 std::optional<QStringList> readUnitProgress(const QString& appPath, const QString& tag)
 {
-    std::optional<QStringList> lines = readRecordLinesChecked(recordPath(appPath, UnitProgress), tag);
-    if (lines)
-        *lines = lines->mid(0, 26);
-    return lines;
+    return readRecordLinesChecked(recordPath(appPath, UnitProgress), 26, tag);
 }
 
 std::optional<ScoreEntries> readScoreHistory(const QString& appPath, const QString& tag)
 {
-    const std::optional<QStringList> lines = readRecordLinesChecked(recordPath(appPath, ScoreHistory), tag);
+    const std::optional<QStringList> lines = readRecordLinesChecked(recordPath(appPath, ScoreHistory), ScoreEntryCount, tag);
     if (!lines)
         return std::nullopt;
     return readScoreEntries(*lines);
@@ -317,7 +314,7 @@ Records writeSessionEnd(const SessionState& s)
         save(Record::Favourites, prunedFavourites(app, qs));
     // A record is lost when its files do not end holding the bytes meant for them.
     for (const auto& [record, file] : unwritten)
-        if (platform::readBytes(file.path) != file.bytes)
+        if (!file.bytes || !platform::holdsBytes(file.path, *file.bytes))
             unsaved |= record;
     return unsaved;
 }

@@ -36,13 +36,18 @@ QString recordPath(const QString& appPath, const QString& number);
 // The wrong list of paper slot `slot` ("1824" & two digits).
 QString paperWrongListPath(const QString& appPath, int slot);
 
-// Every line of a record file; a missing file has none. Nothing when the file exists and cannot
-// be read whole: a rewrite that started from such a read would lose what the file holds, so
-// every writer takes the old content from here and writes nothing without it. The failed read
-// is reported under `tag`, naming the file.
-std::optional<QStringList> readRecordLinesChecked(const QString& path, const QString& tag = QStringLiteral("records"));
-// Line 1 without its leading and trailing spaces ("" when the file is missing or empty); nothing
-// when it exists and cannot be read, reported as above.
+// The most a record file may hold. The program writes records of a few KiB; a larger file is
+// none of its records and is read as one that cannot be read, before a byte of it is read.
+inline constexpr qint64 RecordMaxBytes = qint64(1) * 1024 * 1024;
+
+// The first `maxLines` lines of a record file (the rest are not decoded); a missing file has
+// none. Nothing when the file exists and cannot be read whole, one larger than RecordMaxBytes
+// among them: a rewrite that started from such a read would lose what the file holds, so every
+// writer takes the old content from here and writes nothing without it. The failed read is
+// reported under `tag`, naming the file.
+std::optional<QStringList> readRecordLinesChecked(const QString& path, qsizetype maxLines, const QString& tag = QStringLiteral("records"));
+// Line 1 without its leading and trailing spaces ("" when the file is missing or empty), no
+// other line decoded; nothing when it exists and cannot be read, reported as above.
 std::optional<QString> readListLineChecked(const QString& path, const QString& tag = QStringLiteral("records"));
 // The same for a reader that only shows or starts from the line: an unreadable file is reported
 // and shows as empty. Never the old content of a rewrite.

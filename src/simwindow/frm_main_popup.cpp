@@ -43,10 +43,12 @@ void FrmMain::systemMenu()
 
     ExpectedCode = simmenus::contextCode(currentRecord());
     // Without the context-menu file there is nothing to show, and the step stays as it is.
-    const auto lines = platform::readLines(platform::resolvePath(installPath(u"sMenu.sys")));
+    std::optional<platform::TextLines> lines = platform::readTextLines(platform::resolvePath(installPath(u"sMenu.sys")));
     if (!lines)
         return;
-    const QStringList block = simmenus::contextBlock(*lines, simmenus::contextBlockStart(ExpectedCode, MenuContext));
+    const int start = simmenus::contextBlockStart(ExpectedCode, MenuContext);
+    // The block's 15 lines follow its start: none after them is decoded.
+    const QStringList block = simmenus::contextBlock(lines->lines(0, std::max(start, 0) + 15), start);
     for (const simmenus::PopupGroup& g : simmenus::contextPopup(block)) {
         if (!g.present)
             continue;

@@ -18,11 +18,11 @@ namespace {
 template <std::size_t N>
 bool readEntries(const QString& path, std::array<QString, N>& entries)
 {
-    const auto lines = platform::readLines(path);
+    std::optional<platform::TextLines> lines = platform::readTextLines(path);
     if (!lines)
         return false;
-    const std::size_t n = std::min<std::size_t>(N, static_cast<std::size_t>(lines->size()));
-    std::copy_n(lines->cbegin(), n, entries.begin());
+    const QStringList kept = lines->lines(0, static_cast<qsizetype>(N));
+    std::copy(kept.cbegin(), kept.cend(), entries.begin());
     return true;
 }
 

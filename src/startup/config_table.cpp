@@ -67,7 +67,7 @@ void report(std::int32_t number) { reportFailure(Tag, number); }
 // Line k of the file (from 0) becomes entry firstEntry + k.
 void readConfigFile(const QString& path, int firstEntry)
 {
-    const auto lines = platform::readLines(path);
+    std::optional<platform::TextLines> lines = platform::readTextLines(path);
     if (!lines) {
         report(runerr::FileNotFound);
         return;
@@ -79,7 +79,7 @@ void readConfigFile(const QString& path, int firstEntry)
             report(runerr::SubscriptOutOfRange);
             continue;
         }
-        const SixDigitText decoded = SixDigitText::decode(lines->at(k));
+        const SixDigitText decoded = SixDigitText::decode(lines->line(k));
         for (qsizetype i = 0; i < decoded.invalidGroups.size(); ++i)
             report(runerr::InvalidCall);
         sysInfo[entry] = decoded.text;

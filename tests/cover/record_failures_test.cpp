@@ -218,23 +218,33 @@ std::vector<Row> rows()
 
 TEST_F(RecordsTest, AnUnreadableRecordAndWhatFollowsFromItKeepTheirBytes)
 {
+    // A read fails at the open or part-way; a record larger than any the program writes (its
+    // own lines, then line feeds past the bound) is not read at all.
+    const struct {
+        const char* how;
+        std::optional<platform::ReadFailure> failure;
+    } ways[] = {{"at the open", platform::ReadFailure::AtOpen}, {"part-way", platform::ReadFailure::PartWay}, {"too large", std::nullopt}};
     for (const Row& row : rows()) {
-        for (const platform::ReadFailure failure : {platform::ReadFailure::AtOpen, platform::ReadFailure::PartWay}) {
+        for (const auto& way : ways) {
             TearDown();
             QDir(record(QString()).section(u'/', 0, -2)).removeRecursively();
             SetUp();
             const QString name = QString::fromLatin1(row.unreadable);
             const QString target = QFileInfo(record(name)).absoluteFilePath();
+            if (!way.failure) {
+                QFile f(target);
+                ASSERT_TRUE(f.open(QIODevice::Append));
+                ASSERT_TRUE(f.write(QByteArray(records::RecordMaxBytes + 1 - f.size(), '\n')) > 0);
+            }
             std::map<QString, std::optional<platform::FileVersion>> before;
             for (const char* k : row.kept)
                 before[k] = platform::fileVersion(record(QString::fromLatin1(k)));
             platform::setReadFailureHook([&](const QString& p) {
-                return QFileInfo(p).absoluteFilePath() == target ? failure : platform::ReadFailure::None;
+                return QFileInfo(p).absoluteFilePath() == target ? way.failure.value_or(platform::ReadFailure::None) : platform::ReadFailure::None;
             });
             row.run();
             platform::setReadFailureHook(nullptr);
-            const std::string what = std::string(row.unreadable) + " unreadable " +
-                                     (failure == platform::ReadFailure::AtOpen ? "at the open" : "part-way") + ", " + row.path;
+            const std::string what = std::string(row.unreadable) + " unreadable " + way.how + ", " + row.path;
             for (const auto& [k, version] : before)
                 EXPECT_EQ(platform::fileVersion(record(k)), version) << what << ": " << k.toStdString() << " rewritten";
             EXPECT_TRUE(log().contains(QStringLiteral("read failed: ") + QDir::cleanPath(record(name))))

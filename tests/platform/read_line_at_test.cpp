@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "support/peak_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,61 @@ TEST(ReadLineAt, EveryReaderSplitsLinesByOneRule)
         for (qsizetype i = text->size() - 1; i >= 0; --i)
             EXPECT_EQ(text->line(i), c.lines[i]) << c.bytes << " i=" << i;
     }
+}
+
+// Files of many lines (long ones as a step file's, empty ones, GBK text, every kind of line end)
+// read alike by every reader at every line, in any order.
+TEST(ReadLineAt, ManyLinesReadAlikeByEveryReaderInAnyOrder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.mxy"));
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    for (const int count : {31, 32, 33, 65, 1000}) {
+        QStringList lines;
+        QByteArray bytes;
+        for (int i = 0; i < count; ++i) {
+            lines << (i % 7 == 3 ? QString() : QStringLiteral("第%1行").arg(i) + QString(i % 5 * 100, u'x'));
+            bytes += platform::toGbk(lines.back()) + ends[i % 3];
+        }
+        writeFile(path, bytes);
+        EXPECT_EQ(platform::readLines(path), lines) << count;
+        EXPECT_EQ(platform::lineCount(path), count);
+        std::optional<platform::TextLines> text = platform::readTextLines(path);
+        ASSERT_TRUE(text);
+        ASSERT_EQ(text->size(), count);
+        // Onward, back, and in jumps across the lines.
+        std::vector<int> order;
+        for (int i = 0; i < count; ++i)
+            order.push_back(i);
+        for (int i = count - 1; i >= 0; --i)
+            order.push_back(i);
+        for (int i = 0; i < count; ++i)
+            order.push_back(i * 37 % count);
+        for (const int i : order) {
+            EXPECT_EQ(text->line(i), lines[i]) << count << " i=" << i;
+            EXPECT_EQ(platform::readLineAt(path, i + 1), lines[i]) << count << " n=" << i + 1;
+        }
+        for (const int from : {0, 5, count - 3})
+            EXPECT_EQ(text->lines(from, 40), lines.mid(from, 40)) << count << " from " << from;
+    }
+}
+
+// A text file of bare line feeds costs each reader little more than its bytes: no line is kept
+// as a string of its own, nor where each starts.
+TEST(ReadLineAt, MemoryStaysInProportionToTheBytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.mxy"));
+    constexpr int size = 16 * 1024 * 1024;
+    writeFile(path, QByteArray(size, '\n') + "last");
+    tsupport::expectReadersWithin({{"readTextLines",
+                                    [&] {
+                                        std::optional<platform::TextLines> text = platform::readTextLines(path);
+                                        return text && text->size() == size + 1 && text->line(size) == QStringLiteral("last");
+                                    }},
+                                   {"readLineAt", [&] { return platform::readLineAt(path, size + 1) == QStringLiteral("last"); }},
+                                   {"lineCount", [&] { return platform::lineCount(path) == size + 1; }}},
+                                  2 * size / 1024);
 }
 
 // A file rewritten between two reads is read afresh, whatever its size and times, and one cut

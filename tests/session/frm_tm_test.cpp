@@ -486,7 +486,7 @@ TEST_F(PanelTest, HandInHidesThePanelUntilTheDialogHandsItBack)
 
 class FinishTest : public PanelTest {
 protected:
-    QString record(const QString& number) const { return records::readRecordLinesChecked(records::recordPath(S().AppPath, number)).value().value(0); }
+    QString record(const QString& number) const { return records::readRecordLinesChecked(records::recordPath(S().AppPath, number), 1).value().value(0); }
 };
 
 TEST_F(FinishTest, UnitPracticeWritesItsLineAndReturnsToTheUnitsPanel)
@@ -506,7 +506,7 @@ TEST_F(FinishTest, UnitPracticeWritesItsLineAndReturnsToTheUnitsPanel)
     s.QuestionId[2] = 302;
     tsupport::click(p.CmdGN(FrmTm::BtnBack));
     vb::DoEvents();
-    const QStringList lines = records::readRecordLinesChecked(records::recordPath(s.AppPath, records::UnitProgress)).value();
+    const QStringList lines = records::readRecordLinesChecked(records::recordPath(s.AppPath, records::UnitProgress), 26).value();
     EXPECT_EQ(lines, (QStringList{QStringLiteral("TT"), QStringLiteral("F"), QStringLiteral("TFT"),
                                   QStringLiteral("TFFTFF"), QStringLiteral("T"), QString()}));
     EXPECT_EQ(record(records::FavouriteList), QStringLiteral("0302"));
@@ -689,7 +689,7 @@ TEST_F(FinishTest, WindowSystemClosesInASessionAndOnTheCoverAfterIt)
         s.QuestionState[static_cast<std::size_t>(session)] = 4;
         tsupport::click(p.CmdGN(FrmTm::BtnBack));
         vb::DoEvents();
-        EXPECT_EQ(records::readRecordLinesChecked(records::recordPath(s.AppPath, records::UnitProgress)).value().value(0),
+        EXPECT_EQ(records::readRecordLinesChecked(records::recordPath(s.AppPath, records::UnitProgress), 26).value().value(0),
                   progress[session - 1]);
         ASSERT_TRUE(vb::Forms::isLoaded<FrmFengmian>());
         EXPECT_TRUE(frmFengmian().Visible());

@@ -3,7 +3,9 @@
 #include "platform/files.h"
 #include "session_state/session_state.h"
 #include "support/events.h"
+#include "support/peak_memory.h"
 #include "support/session_questions.h"
+#include "support/text_files.h"
 
 #include <gtest/gtest.h>
 
@@ -52,11 +54,41 @@ TEST_F(RecordFilesTest, PathsOfTheRecordFiles)
 TEST_F(RecordFilesTest, WritesAreGbkWithCrLfAndAMissingFileReadsEmpty)
 {
     EXPECT_EQ(readListLine(path(FavouriteList)), QString());
-    EXPECT_EQ(readRecordLinesChecked(path(ScoreHistory)), QStringList());
+    EXPECT_EQ(readRecordLinesChecked(path(ScoreHistory), 100), QStringList());
     ASSERT_TRUE(writeRecord(path(FavouriteList), QStringLiteral("  0101甲  ")));
     EXPECT_EQ(bytes(FavouriteList), platform::toGbk(QStringLiteral("  0101甲  \r\n")));
     EXPECT_EQ(readListLine(path(FavouriteList)), QStringLiteral("0101甲"));
-    EXPECT_EQ(readRecordLinesChecked(path(FavouriteList)), QStringList{QStringLiteral("  0101甲  ")});
+    EXPECT_EQ(readRecordLinesChecked(path(FavouriteList), 1), QStringList{QStringLiteral("  0101甲  ")});
+}
+
+// A record at the bound is read; one byte more and it is refused unread, as a record that cannot
+// be read: reported, naming it, and nothing to rewrite it from.
+TEST_F(RecordFilesTest, ARecordLargerThanAnyTheProgramWritesIsNotRead)
+{
+    S().RunLogPath = inst.root() + QStringLiteral("/run.txt");
+    const QByteArray first = "0101\r\n";
+    for (const qint64 size : {RecordMaxBytes, RecordMaxBytes + 1}) {
+        const bool over = size > RecordMaxBytes;
+        tsupport::writeBytes(path(FavouriteList), first + QByteArray(size - first.size(), '\n'));
+        EXPECT_EQ(readListLineChecked(path(FavouriteList)), over ? std::nullopt : std::optional(QStringLiteral("0101"))) << size;
+        EXPECT_EQ(readRecordBytesChecked(path(FavouriteList)).has_value(), !over) << size;
+        EXPECT_EQ(QFile::exists(S().RunLogPath), over) << size;
+    }
+    EXPECT_TRUE(tsupport::fileBytes(S().RunLogPath).contains("read failed: " + QFile::encodeName(path(FavouriteList))));
+}
+
+// The readers of a record's first lines decode those lines alone: a record of line feeds at the
+// bound costs little more than its bytes.
+TEST_F(RecordFilesTest, ReadingTheFirstLinesDecodesNoOther)
+{
+    tsupport::writeBytes(path(UnitProgress), "TTF\r\n" + QByteArray(RecordMaxBytes - 5, '\n'));
+    tsupport::writeBytes(path(ScoreHistory), QByteArray(RecordMaxBytes, '\n'));
+    tsupport::expectReadersWithin(
+        {{"readListLineChecked", [&] { return readListLineChecked(path(UnitProgress)) == QStringLiteral("TTF"); }},
+         {"readListLine", [&] { return readListLine(path(UnitProgress)) == QStringLiteral("TTF"); }},
+         {"readUnitProgress", [&] { return readUnitProgress(S().AppPath).value_or(QStringList()).value(0) == QStringLiteral("TTF"); }},
+         {"readScoreHistory", [&] { return readScoreHistory(S().AppPath).has_value(); }}},
+        4 * RecordMaxBytes / 1024);
 }
 
 TEST_F(RecordFilesTest, AFailureBeforeTheRenameLeavesTheOldFile)
@@ -116,7 +148,7 @@ TEST_F(RecordFilesTest, ScoreHistoryOfNinetyLinesIsRewrittenWithNinetyThree)
     lines << QString();
     write(ScoreHistory, lines);
     ASSERT_TRUE(writeScoreHistory(S().AppPath, readScoreHistory(S().AppPath).value(), 31));
-    const QStringList back = readRecordLinesChecked(path(ScoreHistory)).value();
+    const QStringList back = readRecordLinesChecked(path(ScoreHistory), 100).value();
     ASSERT_EQ(back.size(), 94);
     EXPECT_EQ(back[89], QStringLiteral("90"));
     EXPECT_EQ(back[90], QString());
