@@ -271,7 +271,7 @@ void FrmFengmian::buildTableAndButtons()
     s.UnitCount = head.unitCount;
     unitQuestions_ = head.unitQuestions;
 
-    const auto papers = records::readRecordLinesChecked(cover::recordFile(QStringLiteral("288891")), 10, BuildTag);
+    const auto papers = records::readRecordLinesChecked(cover::recordFile(records::RandomPapers), 10, BuildTag);
     RandomPaperCount = cover::randomPaperCount(papers.value_or(QStringList()));
 
     for (int i = 0; i <= 48; ++i)

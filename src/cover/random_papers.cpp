@@ -14,7 +14,7 @@ namespace {
 
 QString recordPath(const QString& number) { return records::recordPath(S().AppPath, number); }
 QString wrongListPath(int slot) { return records::paperWrongListPath(S().AppPath, slot); }
-QString randomListPath() { return recordPath(QStringLiteral("288891")); }
+QString randomListPath() { return recordPath(records::RandomPapers); }
 QString historyPath() { return recordPath(records::ScoreHistory); }
 
 // Builds the plan of a shift: each file's bytes as they stand are read first, so that a failed

@@ -152,8 +152,6 @@ void markFavourites(SessionState& s, const QString& favouritesLine)
     }
 }
 
-QString sessionFileNo(const SessionState& s) { return twoDigits(s.SessionKind + s.SetIndex); }
-
 Handover handoverFor(int sessionKind) { return sessionKind == 0 || sessionKind == 8 ? Handover::Login : Handover::Panel; }
 
 bool prepareLaunch(SessionState& s)

@@ -56,9 +56,6 @@ std::vector<int> firstLineTable(const QStringList& questionLines);
 // favourites line.
 void markFavourites(SessionState& s, const QString& favouritesLine);
 
-// NN of the running session: SessionKind + SetIndex as two digits.
-QString sessionFileNo(const SessionState& s);
-
 enum class Handover { Login, Panel };
 // Login for fixed and random papers (kinds 0 and 8), the question panel for every other kind.
 Handover handoverFor(int sessionKind);

@@ -8,12 +8,6 @@
 
 namespace demo {
 
-QString sessionFileCode(int sessionKind, int setIndex, int offset)
-{
-    const QString nn = QStringLiteral("00") + QString::number(sessionKind + setIndex + offset);
-    return QStringLiteral("2888") + nn.right(2);
-}
-
 bool stepInQuestion(const SessionState& s, int q, int stepNo)
 {
     if (stepNo < 1)

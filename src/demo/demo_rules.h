@@ -14,10 +14,6 @@ struct StepRecord;
 
 namespace demo {
 
-// "2888" and the session's two-digit file number (SessionKind + SetIndex) plus `offset`
-// (0 the step file, 50 the question file).
-QString sessionFileCode(int sessionKind, int setIndex, int offset);
-
 // Step `stepNo` belongs to question q: 1 up to its step count (when the count can be told).
 bool stepInQuestion(const SessionState& s, int q, int stepNo);
 

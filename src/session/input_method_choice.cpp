@@ -6,7 +6,7 @@
 
 namespace session {
 
-QString imeOptionPath() { return records::recordPath(S().AppPath, QStringLiteral("288890")); }
+QString imeOptionPath() { return records::recordPath(S().AppPath, records::ImeOption); }
 
 bool imeOptionOn(const QString& line) { return codes::numVal(codes::trimSpaces(line)) != 0; }
 

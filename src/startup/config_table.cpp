@@ -64,6 +64,10 @@ const std::array<QString, 39> BuiltIn = {
 
 void report(std::int32_t number) { reportFailure(Tag, number); }
 
+// The reports one file may raise: each goes to the run log, and a file of millions of empty
+// lines past the last entry (or of invalid groups) would hold the start for as many writes.
+constexpr int MaxReportsPerFile = 16;
+
 // Line k of the file (from 0) becomes entry firstEntry + k.
 void readConfigFile(const QString& path, int firstEntry)
 {
@@ -72,16 +76,25 @@ void readConfigFile(const QString& path, int firstEntry)
         report(runerr::FileNotFound);
         return;
     }
+    int reportsLeft = MaxReportsPerFile;
+    const auto reportOnce = [&](std::int32_t number) {
+        if (reportsLeft > 0) {
+            --reportsLeft;
+            report(number);
+        }
+    };
     auto& sysInfo = S().sysInfo;
     for (qsizetype k = 0; k < lines->size(); ++k) {
         const qsizetype entry = firstEntry + k;
         if (entry > LastEntry) {
-            report(runerr::SubscriptOutOfRange);
+            if (reportsLeft == 0)
+                break;
+            reportOnce(runerr::SubscriptOutOfRange);
             continue;
         }
         const SixDigitText decoded = SixDigitText::decode(lines->line(k));
         for (qsizetype i = 0; i < decoded.invalidGroups.size(); ++i)
-            report(runerr::InvalidCall);
+            reportOnce(runerr::InvalidCall);
         sysInfo[entry] = decoded.text;
     }
 }

@@ -1,5 +1,6 @@
 #include "cover_fixture.h"
 
+#include "cover/cover_files.h"
 #include "cover/session_builder.h"
 
 #include <sys/stat.h>
@@ -196,10 +197,8 @@ TEST(SessionLaunchRules, FileNumbersAndHandover)
                  {20, 3, "23", cover::Handover::Panel}, {5, 14, "19", cover::Handover::Panel},
                  {6, 13, "19", cover::Handover::Panel}, {9, 10, "19", cover::Handover::Panel}};
     for (const auto& c : cases) {
-        SessionState s;
-        s.SessionKind = c.kind;
-        s.SetIndex = c.setIndex;
-        EXPECT_EQ(cover::sessionFileNo(s), QString::fromLatin1(c.nn)) << c.kind;
+        const QString name = QStringLiteral("2888") + QString::fromLatin1(c.nn) + QStringLiteral(".mxy");
+        EXPECT_EQ(QFileInfo(cover::sessionFile(c.kind + c.setIndex)).fileName(), name) << c.kind;
         EXPECT_EQ(cover::handoverFor(c.kind), c.to) << c.kind;
     }
 }

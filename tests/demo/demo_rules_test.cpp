@@ -12,14 +12,6 @@ using simwindow::StepRecord;
 
 StepRecord record(std::initializer_list<std::pair<int, QString>> fields) { return StepRecord::fromLine(stepLine(fields)); }
 
-TEST(DemoRules, SessionFilesAreNamedByKindPlusSet)
-{
-    EXPECT_EQ(demo::sessionFileCode(20, 3, 0), QStringLiteral("288823"));
-    EXPECT_EQ(demo::sessionFileCode(20, 3, 50), QStringLiteral("288873"));
-    EXPECT_EQ(demo::sessionFileCode(0, 5, 0), QStringLiteral("288805"));
-    EXPECT_EQ(demo::sessionFileCode(0, 5, 50), QStringLiteral("288855"));
-}
-
 TEST(DemoRules, MenuTargetOfAStep)
 {
     struct Case {

@@ -136,6 +136,28 @@ TEST_F(ReadInfoTest, LinesPastTheLastEntryAreReportedAndSkipped)
     EXPECT_EQ(reports().size(), 4u);
 }
 
+// A module table the updater brought with millions of empty lines past its entries, or one line
+// of nothing but invalid groups: the start goes on after a few reports, not one per line.
+TEST_F(ReadInfoTest, AFloodOfLinesOrInvalidGroupsRaisesAFewReports)
+{
+    writeStandardVer();
+    writeModule({QStringLiteral("Brand")});
+    {
+        QFile f(appFile(QStringLiteral("data/288901.mxy")));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(4 * 1024 * 1024, '\n'));
+    }
+    writeFlag("1");
+    readInfo();
+    EXPECT_EQ(reportCount(runerr::SubscriptOutOfRange), 16);
+
+    writeLines(appFile(QStringLiteral("ver.txt")), {QString(QStringLiteral("500000")).repeated(100000), sixDigit(QStringLiteral("t")),
+                                                    sixDigit(QStringLiteral("data")), sixDigit(QStringLiteral("1"))});
+    writeModule({QStringLiteral("Brand")});
+    readInfo();
+    EXPECT_EQ(reportCount(runerr::InvalidCall), 16);
+}
+
 TEST_F(ReadInfoTest, InvalidGroupsAreReportedAndTheLineStillDecodes)
 {
     writeLines(appFile(QStringLiteral("ver.txt")),

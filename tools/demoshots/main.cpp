@@ -8,6 +8,7 @@
 // that practice unit, numbered as the unit's practice numbers it.
 // A second after each aim the pointer arrives; the run ends when the demonstration closes.
 
+#include "cover/cover_files.h"
 #include "demo/demo_player.h"
 #include "demo/demo_rules.h"
 #include "demo/frm_yanshi.h"
@@ -35,7 +36,7 @@ bool prepareSession(const QString& root, int question, int unit)
     s.TextTablePath = s.DataDir + QStringLiteral("288890.mxy");
     s.SessionKind = unit ? 20 : 0;
     s.SetIndex = unit ? unit - 1 : 19;
-    const QString questions = s.DataDir + demo::sessionFileCode(s.SessionKind, s.SetIndex, 50) + QStringLiteral(".mxy");
+    const QString questions = cover::sessionFile(s.SessionKind + s.SetIndex + 50);
     int first = 1;
     for (int q = 1; q <= MaxQuestions; ++q) {
         const std::optional<QString> line = platform::readLineAt(questions, q);
