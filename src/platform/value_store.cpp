@@ -3,8 +3,9 @@
 #include "platform/files.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -223,12 +224,16 @@ Entries parse(const QByteArray& bytes)
 {
     Entries entries;
     QString section;
+    // Where each key stands, so that a file of many keys is read in one pass.
+    QHash<QString, std::size_t> places;
     const QStringList lines = QString::fromUtf8(bytes).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
         // A line ending in a backslash goes on in the next.
-        while (line.endsWith(u'\\') && !line.endsWith(QStringLiteral("\\\\")) && i + 1 < lines.size())
-            line = line.chopped(1) + lines[++i];
+        while (line.endsWith(u'\\') && !line.endsWith(QStringLiteral("\\\\")) && i + 1 < lines.size()) {
+            line.chop(1);
+            line += lines[++i];
+        }
         const QString t = line.trimmed();
         if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'#'))
             continue;
@@ -247,10 +252,12 @@ Entries parse(const QByteArray& bytes)
         if (key.isEmpty())
             continue;
         const QByteArray value = valueBytes(unescapeValue(t.mid(eq + 1)));
-        if (const auto it = findEntry(entries, key); it != entries.end())
-            it->value = value;
-        else
+        if (const auto it = places.constFind(key); it != places.constEnd()) {
+            entries[*it].value = value;
+        } else {
+            places.insert(key, entries.size());
             entries.push_back({key, value});
+        }
     }
     return entries;
 }
@@ -259,13 +266,16 @@ QByteArray format(const Entries& entries)
 {
     // A section per first part of the key paths, in the order they first come.
     std::vector<std::pair<QString, std::vector<const Entry*>>> sections;
+    QHash<QString, std::size_t> sectionAt;
     for (const Entry& e : entries) {
         const qsizetype slash = e.key.indexOf(u'/');
         const QString name = slash < 0 ? QString() : e.key.left(slash);
-        auto it = std::find_if(sections.begin(), sections.end(), [&](const auto& s) { return s.first == name; });
-        if (it == sections.end())
-            it = sections.insert(sections.end(), {name, {}});
-        it->second.push_back(&e);
+        auto at = sectionAt.constFind(name);
+        if (at == sectionAt.constEnd()) {
+            at = sectionAt.insert(name, sections.size());
+            sections.push_back({name, {}});
+        }
+        sections[*at].second.push_back(&e);
     }
     QByteArray out;
     for (const auto& [name, members] : sections) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -157,4 +158,32 @@ TEST_F(ValueStoreTest, ASaveThatFailsPartWayKeepsTheOldFile)
     EXPECT_EQ(f.readAll(), before);
     EXPECT_EQ(QDir(QFileInfo(f).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("registry.ini")});
     EXPECT_EQ(ValueStore::value(QStringLiteral("Software\\mivo"), QStringLiteral("ProPath07")), QByteArray("C:\\old"));
+}
+
+// A store of many keys in many sections, or of one value continued over many lines, is read
+// and written in time in proportion to its size: the start reads it before any window shows.
+TEST_F(ValueStoreTest, AStoreOfManyKeysOrContinuedLinesIsReadInOnePass)
+{
+    QDir().mkpath(QFileInfo(ValueStore::filePath()).absolutePath());
+    QByteArray text;
+    for (int k = 0; k < 100000; ++k)
+        text += "[S" + QByteArray::number(k) + "]\nk" + QByteArray::number(k) + "=" + QByteArray::number(k) + "\n";
+    text += "[Last]\nlong=a";
+    for (int k = 0; k < 100000; ++k)
+        text += "\\\nb";
+    text += '\n';
+    {
+        QFile f(ValueStore::filePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(ValueStore::value(QStringLiteral("S99999"), QStringLiteral("k99999")), QByteArray("99999"));
+    EXPECT_EQ(ValueStore::value(QStringLiteral("Last"), QStringLiteral("long"))->size(), 100001);
+    ASSERT_TRUE(ValueStore::setValue(QStringLiteral("S0"), QStringLiteral("k0"), "new"));
+    EXPECT_EQ(ValueStore::value(QStringLiteral("S0"), QStringLiteral("k0")), QByteArray("new"));
+    EXPECT_EQ(ValueStore::value(QStringLiteral("S50000"), QStringLiteral("k50000")), QByteArray("50000"));
+    // Each takes well under a second; the quadratic reads took minutes.
+    EXPECT_LT(timer.elapsed(), 20000);
 }
