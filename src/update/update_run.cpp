@@ -399,8 +399,23 @@ QString reasonText(Failure reason)
 
 } // namespace
 
-void FailureTally::add(Failure reason, const QString& name, const QString& more)
+namespace {
+
+// A name as the run log tells it: a list may name a file with tens of thousands of characters,
+// which the log shows by its two ends and its length.
+QString toldName(const QString& name)
 {
+    constexpr qsizetype End = 120;
+    if (name.size() <= 3 * End)
+        return name;
+    return name.left(End) + QStringLiteral("…(%1 characters)…").arg(name.size()) + name.right(End);
+}
+
+} // namespace
+
+void FailureTally::add(Failure reason, const QString& fullName, const QString& more)
+{
+    const QString name = toldName(fullName);
     Count& c = counts_[static_cast<std::size_t>(reason)];
     if (++c.seen <= ToldOneByOne) {
         tell_(name + u' ' + reasonText(reason) + (more.isEmpty() ? QString() : QStringLiteral(": ") + more));

@@ -155,6 +155,25 @@ TEST(UpdateList, NamesPastWhatTheFileSystemsHoldAreRefusedAtOnce)
     }
 }
 
+// A refused name of 16 400 levels is told in the run log by its two ends and its length, in one
+// and in the counted line alike.
+TEST(UpdateList, ALongNameIsToldShortened)
+{
+    const QString name = QStringList(16400, QStringLiteral("a")).join(u'\\') + QStringLiteral("\\x.mxy");
+    QStringList told;
+    FailureTally tally([&](const QString& detail) { told << detail; });
+    for (int k = 0; k <= FailureTally::ToldOneByOne; ++k)
+        tally.add(Failure::RefusedPlace, name);
+    tally.flush();
+    ASSERT_EQ(told.size(), FailureTally::ToldOneByOne + 1);
+    for (const QString& line : told) {
+        EXPECT_LT(line.size(), 600) << line.left(80).toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral("a\\a\\a"))) << line.left(80).toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral("a\\x.mxy"))) << line.left(80).toStdString();
+        EXPECT_TRUE(line.contains(QString::number(name.size()))) << line.left(80).toStdString();
+    }
+}
+
 TEST(UpdateList, CodeIsFetchedOnlyFromAnHttpsEndpoint)
 {
     const QStringList lines = {stamped(QStringLiteral("M"), QStringLiteral("TALVESK.EXE")), stamped(QStringLiteral("M"), QStringLiteral("qvitpk.rar")),
