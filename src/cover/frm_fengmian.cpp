@@ -180,11 +180,11 @@ void FrmFengmian::Form_Load()
     }
 
     // The announcement: text with "◎" as line break, its colour, its link.
-    std::optional<platform::TextLines> lines = platform::readTextLines(cover::announcementFile());
+    // The text, its colour and its link: three lines.
+    const auto lines = platform::readFirstLines(cover::announcementFile(), 3);
     if (!lines)
         reportFailure(LoadTag, runerr::FileNotFound);
-    // The text, its colour and its link: three lines.
-    const cover::Announcement ad = cover::parseAnnouncement(lines ? lines->lines(0, 3) : QStringList());
+    const cover::Announcement ad = cover::parseAnnouncement(lines.value_or(QStringList()));
     if (ad.link)
         AnnouncementLink = *ad.link;
     PicAd->Move(scaledX(3000), scaledY(8100));
@@ -217,10 +217,10 @@ void FrmFengmian::FengMainCsh()
 void FrmFengmian::buildHeader()
 {
     SessionState& s = S();
-    std::optional<platform::TextLines> version = platform::readTextLines(cover::dataFile(QStringLiteral("288895")));
+    const auto version = platform::readFirstLines(cover::dataFile(QStringLiteral("288895")), 1);
     if (!version)
         reportFailure(BuildTag, runerr::FileNotFound);
-    const QString versionLine = version ? version->lines(0, 1).value(0) : QString();
+    const QString versionLine = version ? version->value(0) : QString();
     s.BankVersion = codes::trimSpaces(versionLine);
 
     LblInfo(1).setCaption(QStringLiteral("官方网站：") + s.sysInfo[16]);
@@ -262,11 +262,11 @@ void FrmFengmian::buildHeader()
 void FrmFengmian::buildTableAndButtons()
 {
     SessionState& s = S();
-    std::optional<platform::TextLines> table = platform::readTextLines(cover::dataFile(QStringLiteral("288891")));
+    // The counts stand in the first two lines.
+    const auto table = platform::readFirstLines(cover::dataFile(QStringLiteral("288891")), 2);
     if (!table)
         reportFailure(BuildTag, runerr::FileNotFound);
-    // The counts stand in the first two lines.
-    const cover::PaperTableHead head = cover::readPaperTable(table ? table->lines(0, 2) : QStringList());
+    const cover::PaperTableHead head = cover::readPaperTable(table.value_or(QStringList()));
     s.PaperCount = head.paperCount;
     s.UnitCount = head.unitCount;
     unitQuestions_ = head.unitQuestions;

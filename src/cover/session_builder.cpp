@@ -157,11 +157,11 @@ Handover handoverFor(int sessionKind) { return sessionKind == 0 || sessionKind =
 bool prepareLaunch(SessionState& s)
 {
     const QString questionPath = sessionFile(s.SessionKind + s.SetIndex + 50);
-    std::optional<platform::TextLines> questionFile = platform::readTextLines(questionPath);
-    if (!questionFile)
-        return false;
     // A session holds at most MaxQuestions questions: no line past them is looked at.
-    const QStringList questions = questionFile->lines(0, MaxQuestions + 1);
+    const auto questionLines = platform::readFirstLines(questionPath, MaxQuestions + 1);
+    if (!questionLines)
+        return false;
+    const QStringList& questions = *questionLines;
 
     s.TextTablePath = dataFile(QStringLiteral("288890"));
     s.StepFilePath = sessionFile(s.SessionKind + s.SetIndex);

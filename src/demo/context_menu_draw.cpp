@@ -101,9 +101,8 @@ MenuBlock menuBlockFrom(const QStringList& fileLines, int set, int menu)
 
 MenuBlock readMenuBlock(const QString& path, int set, int menu)
 {
-    std::optional<platform::TextLines> lines = platform::readTextLines(platform::resolvePath(path));
     // The block's 15 lines follow its start: none after them is decoded.
-    return menuBlockFrom(lines ? lines->lines(0, blockStartLine(set, menu) + 15) : QStringList(), set, menu);
+    return menuBlockFrom(platform::readFirstLines(platform::resolvePath(path), blockStartLine(set, menu) + 15).value_or(QStringList()), set, menu);
 }
 
 QStringList menuEntries(QStringView line)

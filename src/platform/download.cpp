@@ -2,7 +2,6 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/files_saves.h"
 #include "platform/http.h"
 
 #include <QApplication>
@@ -24,9 +23,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -347,38 +343,6 @@ void runWhileDrawn(const std::function<void()>& work)
     // Also when the loop was ended from outside (the program quitting): the work uses its
     // caller's data until it has ended.
     thread->wait();
-}
-
-std::optional<QString> lastingWriteObstacle(const QString& target)
-{
-    const QFileInfo info(target);
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    const detail::Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) {
-        const QByteArray name = QFile::encodeName(info.fileName());
-        struct stat st {};
-        switch (detail::judgeSaveTarget(dir.get(), name)) {
-        case detail::SaveTarget::Replaceable: break;
-        case detail::SaveTarget::KeptByDesign: return QStringLiteral("the file there allows no writing");
-        case detail::SaveTarget::Blocked:
-            if (::fstatat(dir.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-                break;
-            if (S_ISDIR(st.st_mode))
-                return QStringLiteral("a folder stands at its name");
-            if (!S_ISREG(st.st_mode))
-                return QStringLiteral("a pipe or a device stands at its name");
-            return QStringLiteral("the file there is another user's and may not be replaced");
-        }
-    }
-    // The nearest folder on its way that exists: the write makes the rest below it.
-    QFileInfo existing(info.absolutePath());
-    while (!existing.exists() && !existing.isRoot())
-        existing.setFile(existing.absolutePath());
-    if (::faccessat(AT_FDCWD, QFile::encodeName(existing.absoluteFilePath()).constData(), W_OK | X_OK, AT_EACCESS) == 0)
-        return std::nullopt;
-    if (errno == EROFS)
-        return QStringLiteral("a read-only file system");
-    return QStringLiteral("this user may not write in ") + existing.absoluteFilePath();
 }
 
 int downloadIdleTimeoutMs()

@@ -82,12 +82,6 @@ void setDownloadMinimumRate(int graceMs, int minBytesPerSecond);
 // and the program's timers wait.
 void runWhileDrawn(const std::function<void()>& work);
 
-// What keeps every write of the file `target` from succeeding however often it is tried, in a few
-// words: a folder, a pipe or a device at its name, a file that allows no writing, another user's
-// file in a sticky folder, a folder this user may not write into or a read-only file system.
-// Nothing when none is seen (a full disk or a failing device pass, and may mend).
-std::optional<QString> lastingWriteObstacle(const QString& target);
-
 // Starts the program file at `path` without arguments and without waiting for it. False when
 // it could not be started (a missing file above all).
 bool startProgram(const QString& path);

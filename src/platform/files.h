@@ -296,6 +296,9 @@ private:
 
 // The lines of a GBK text file as one read gives them, or nothing when it cannot be read.
 std::optional<TextLines> readTextLines(const QString& path);
+// The first `n` lines of a GBK text file (fewer where it has fewer), none after them decoded; or
+// nothing when it cannot be read.
+std::optional<QStringList> readFirstLines(const QString& path, qsizetype n);
 
 // GBK conversions.
 QByteArray toGbk(const QString& text);
@@ -309,5 +312,11 @@ QString fromGbk(const QByteArray& bytes);
 // a link, or a file this user may replace; a file that allows no writing at all excepted (the
 // rewrite keeps it).
 bool savesCanBeMadeIn(const QString& folder, const QStringList& names);
+
+// What keeps every write of the file `target` from succeeding however often it is tried, in a few
+// words: a folder, a pipe or a device at its name, a file that allows no writing, another user's
+// file in a sticky folder, a folder this user may not write into or a read-only file system.
+// Nothing when none is seen (a full disk or a failing device pass, and may mend).
+std::optional<QString> lastingWriteObstacle(const QString& target);
 
 } // namespace platform

@@ -513,6 +513,14 @@ std::optional<TextLines> readTextLines(const QString& path)
     return TextLines(std::move(*bytes));
 }
 
+std::optional<QStringList> readFirstLines(const QString& path, qsizetype n)
+{
+    std::optional<TextLines> lines = readTextLines(path);
+    if (!lines)
+        return std::nullopt;
+    return lines->lines(0, n);
+}
+
 namespace {
 
 // Reads the open file whole into `bytes` and indexes its lines; the index is kept for the

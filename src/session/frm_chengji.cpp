@@ -139,8 +139,7 @@ void FrmChengji::gradeExam()
     unsaved_ |= records::writeRecordsOf(changed);
     s.ExamStartTime = QStringLiteral("-1");
 
-    std::optional<platform::TextLines> file = platform::readTextLines(s.QuestionFilePath);
-    const QStringList lines = file ? file->lines(0, 40) : QStringList();
+    const QStringList lines = platform::readFirstLines(s.QuestionFilePath, 40).value_or(QStringList());
     for (int i = 1; i <= 40; ++i)
         QuestionTexts[static_cast<std::size_t>(i)] = i <= lines.size() ? exam::resultQuestionText(lines.at(i - 1)) : QString();
 }

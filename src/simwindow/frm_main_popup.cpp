@@ -43,12 +43,12 @@ void FrmMain::systemMenu()
 
     ExpectedCode = simmenus::contextCode(currentRecord());
     // Without the context-menu file there is nothing to show, and the step stays as it is.
-    std::optional<platform::TextLines> lines = platform::readTextLines(platform::resolvePath(installPath(u"sMenu.sys")));
-    if (!lines)
-        return;
     const int start = simmenus::contextBlockStart(ExpectedCode, MenuContext);
     // The block's 15 lines follow its start: none after them is decoded.
-    const QStringList block = simmenus::contextBlock(lines->lines(0, std::max(start, 0) + 15), start);
+    const auto lines = platform::readFirstLines(platform::resolvePath(installPath(u"sMenu.sys")), std::max(start, 0) + 15);
+    if (!lines)
+        return;
+    const QStringList block = simmenus::contextBlock(*lines, start);
     for (const simmenus::PopupGroup& g : simmenus::contextPopup(block)) {
         if (!g.present)
             continue;

@@ -18,11 +18,10 @@ namespace {
 template <std::size_t N>
 bool readEntries(const QString& path, std::array<QString, N>& entries)
 {
-    std::optional<platform::TextLines> lines = platform::readTextLines(path);
+    const auto lines = platform::readFirstLines(path, static_cast<qsizetype>(N));
     if (!lines)
         return false;
-    const QStringList kept = lines->lines(0, static_cast<qsizetype>(N));
-    std::copy(kept.cbegin(), kept.cend(), entries.begin());
+    std::copy(lines->cbegin(), lines->cend(), entries.begin());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "update/frm_updata.h"
 
 #include "controls/mivo_button.h"
+#include "cover/cover_files.h"
 #include "platform/download.h"
 #include "platform/files.h"
 #include "platform/own_place.h"
@@ -117,7 +118,7 @@ void FrmUpdata::Form_Load()
     const QString endpoint = update::updateEndpoint();
     if (!endpoint.isEmpty())
         platform::downloadToFile(update::announcementUrl(endpoint, s.sysInfo[12]),
-                                 platform::resolvePathForWrite(platform::ownPlace(update::joinPath(s.AppPath, QStringLiteral("ksdata/170100.mxy")))),
+                                 platform::resolvePathForWrite(cover::recordFile(QStringLiteral("170100"))),
                                  update::listMaxBytes());
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/download.h"
+#include "platform/files.h"
 #include "platform/http.h"
 #include "support/as_user.h"
 #include "support/http_server.h"
