@@ -8,6 +8,7 @@
 // until that first screen was drawn (goal: within 1 s for every page, on a loaded machine too).
 
 #include "platform/vb.h"
+#include "platform/web_view.h"
 #include "platform/web_page.h"
 #include "support/slow_pictures.h"
 

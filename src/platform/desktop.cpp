@@ -1,7 +1,5 @@
 #include "platform/desktop.h"
 
-#include "platform/files.h"
-
 #include <QDesktopServices>
 #include <QStringList>
 #include <QUrl>
@@ -74,7 +72,7 @@ bool openWebAddress(const QString& address)
 
 void openFolder(const QString& path)
 {
-    if (path.isEmpty() || pathHoldsNul(path))
+    if (path.isEmpty() || path.contains(QChar(u'\0')))
         return;
     hand(path, QUrl::fromLocalFile(path));
 }

@@ -1,5 +1,12 @@
 #pragma once
-// The form toolkit: the old event-driven window toolkit's model on Qt Widgets.
+// The form toolkit: the old event-driven window toolkit's model on Qt Widgets. Forms and their
+// controls measured in twips, control arrays, menus, message boxes, pictures loaded by content,
+// the old key codes and the old order of mouse, key and focus events; timers are the clock's.
+// A window of the program is written in these terms and reads like its description.
+//
+// The toolkit stands on Qt, the clock and the GBK codec below it and the files layer (a picture
+// is read as any other file is); it knows nothing of the program. The help pane's web view is a
+// control of this toolkit but lives with the help-page engine above it: include it from there.
 
 #include "platform/clock.h"
 #include "platform/vb_array.h"
@@ -12,7 +19,6 @@
 #include "platform/vb_msgbox.h"
 #include "platform/vb_picture.h"
 #include "platform/vb_units.h"
-#include "platform/web_view.h"
 
 namespace vb {
 // Timers are the clock's: Interval, Enabled, one tick handler (onTimer).

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/vb.h"
+#include "platform/web_view.h"
 #include "platform/vb_picture.h"
 #include "session/frm_logon.h"
 #include "session/frm_tm.h"

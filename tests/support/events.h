@@ -10,6 +10,7 @@
 // control with the focus.
 
 #include "platform/vb.h"
+#include "platform/web_view.h"
 
 #include <QByteArray>
 #include <QColor>
