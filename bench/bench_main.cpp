@@ -1,6 +1,6 @@
 // The benchmarks' entry: the windows need an application object (offscreen unless told
 // otherwise).
-#include "platform/web_view.h"
+#include "web/view.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

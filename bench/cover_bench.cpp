@@ -23,9 +23,9 @@
 #include "cover/cover_faces.h"
 #include "cover/frm_fengmian.h"
 #include "cover/session_builder.h"
-#include "platform/files.h"
-#include "platform/vb.h"
-#include "platform/vb_picture.h"
+#include "files/files.h"
+#include "forms/forms.h"
+#include "forms/picture.h"
 #include "session_state/session_state.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 // against a blocking socket loop that reads the same answer and writes it into a file the same
 // way, synced to the disk before it counts as stored (goal: within 1.5 x).
 
-#include "platform/download.h"
+#include "net/download.h"
 
 #include <benchmark/benchmark.h>
 

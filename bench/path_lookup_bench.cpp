@@ -13,7 +13,7 @@
 //
 // The folders stand as an installation's do, last changed long before the lookups.
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "update/update_run.h"
 
 #include <benchmark/benchmark.h>

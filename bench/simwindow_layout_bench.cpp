@@ -4,8 +4,8 @@
 // pictures, lay out). A step should cost the same at both sizes. Beside it, the floor: decoding
 // those four pictures alone.
 
-#include "platform/files.h"
-#include "platform/vb.h"
+#include "files/files.h"
+#include "forms/forms.h"
 #include "session/frm_tm.h"
 #include "session_state/session_state.h"
 #include "simwindow/frm_main.h"

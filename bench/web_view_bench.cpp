@@ -7,9 +7,9 @@
 // the later times (goal: 10 ms), held_ms the longest the window did not answer from the click
 // until that first screen was drawn (goal: within 1 s for every page, on a loaded machine too).
 
-#include "platform/vb.h"
-#include "platform/web_view.h"
-#include "platform/web_page.h"
+#include "forms/forms.h"
+#include "web/view.h"
+#include "web/page.h"
 #include "support/slow_pictures.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/process_signals.h"
-#include "platform/web_view.h"
-#include "platform/vb_form.h"
-#include "platform/vb_msgbox.h"
+#include "web/view.h"
+#include "forms/form.h"
+#include "forms/msgbox.h"
 #include "session_state/session_state.h"
 #include "startup/frm_start.h"
 

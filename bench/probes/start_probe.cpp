@@ -9,9 +9,9 @@
 // first ("exec") the time from the process's start to main(), to the kernel's clock tick.
 #include "cover/frm_fengmian.h"
 #include "first_frame.h"
-#include "platform/files.h"
-#include "platform/vb_form.h"
-#include "platform/vb_msgbox.h"
+#include "files/files.h"
+#include "forms/form.h"
+#include "forms/msgbox.h"
 #include "resident.h"
 #include "session_state/session_state.h"
 #include "simwindow/frm_main.h"

@@ -1,9 +1,9 @@
 #include "controls/dialog_frame.h"
 
 #include "controls/mivo_button.h"
-#include "platform/vb_form.h"
-#include "platform/vb_picture.h"
-#include "platform/vb_units.h"
+#include "forms/form.h"
+#include "forms/picture.h"
+#include "forms/units.h"
 #include "session_state/session_state.h"
 #include "startup/face_picture.h"
 

@@ -1,7 +1,7 @@
 #include "controls/frm_qvmsgbox.h"
 
-#include "platform/vb_picture.h"
-#include "platform/vb_units.h"
+#include "forms/picture.h"
+#include "forms/units.h"
 #include "session_state/session_state.h"
 #include "startup/face_picture.h"
 #include "startup/start_values.h"

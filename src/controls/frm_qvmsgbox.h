@@ -13,9 +13,9 @@
 //     if (S().MsgBoxResult == 1) ...
 
 #include "controls/mivo_button.h"
-#include "platform/vb_array.h"
-#include "platform/vb_controls.h"
-#include "platform/vb_form.h"
+#include "forms/array.h"
+#include "forms/controls.h"
+#include "forms/form.h"
 
 class FrmQVMSGBOX : public vb::Form {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "controls/mivo_button.h"
 
-#include "platform/vb_hosted.h"
-#include "platform/vb_units.h"
+#include "forms/hosted.h"
+#include "forms/units.h"
 
 #include <QApplication>
 #include <QPalette>

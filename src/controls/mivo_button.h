@@ -11,8 +11,8 @@
 //     LblClick.Click = [this](int i) { LblClick_Click(i); };
 
 #include "platform/clock.h"
-#include "platform/vb_control.h"
-#include "platform/vb_controls.h"
+#include "forms/control.h"
+#include "forms/controls.h"
 
 #include <QCursor>
 #include <QFont>

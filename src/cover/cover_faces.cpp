@@ -1,6 +1,6 @@
 #include "cover/cover_faces.h"
 
-#include "platform/vb_picture.h"
+#include "forms/picture.h"
 #include "startup/face_picture.h"
 
 

@@ -1,6 +1,6 @@
 #include "cover/cover_files.h"
 
-#include "platform/own_place.h"
+#include "files/own_place.h"
 #include "session_state/session_state.h"
 
 namespace cover {

@@ -1,6 +1,6 @@
 #include "cover/cover_rules.h"
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "session_state/codes.h"
 
 namespace cover {

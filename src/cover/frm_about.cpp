@@ -3,8 +3,8 @@
 #include "controls/dialog_frame.h"
 #include "cover/frm_fengmian.h"
 #include "platform/desktop.h"
-#include "platform/vb_picture.h"
-#include "platform/vb_units.h"
+#include "forms/picture.h"
+#include "forms/units.h"
 #include "session_state/session_state.h"
 #include "startup/face_picture.h"
 

@@ -3,9 +3,9 @@
 // cover page shows it, the program folder (a click opens it) and the configured supplier line.
 
 #include "controls/mivo_button.h"
-#include "platform/vb_array.h"
-#include "platform/vb_controls.h"
-#include "platform/vb_form.h"
+#include "forms/array.h"
+#include "forms/controls.h"
+#include "forms/form.h"
 
 class FrmAbout : public vb::Form {
     Q_OBJECT

@@ -9,10 +9,10 @@
 #include "cover/paper_rules.h"
 #include "cover/cover_rules.h"
 #include "platform/clock.h"
-#include "platform/vb_array.h"
-#include "platform/vb_controls.h"
-#include "platform/web_view.h"
-#include "platform/vb_form.h"
+#include "forms/array.h"
+#include "forms/controls.h"
+#include "web/view.h"
+#include "forms/form.h"
 
 #include <array>
 #include <optional>

@@ -6,7 +6,7 @@
 #include "cover/cover_files.h"
 #include "cover/cover_rules.h"
 #include "cover/session_builder.h"
-#include "platform/vb_msgbox.h"
+#include "forms/msgbox.h"
 #include "session/frm_logon.h"
 #include "session/frm_tm.h"
 #include "session/session_start.h"

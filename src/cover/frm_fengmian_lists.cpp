@@ -4,8 +4,8 @@
 
 #include "controls/frm_qvmsgbox.h"
 #include "cover/list_practice.h"
-#include "platform/vb_constants.h"
-#include "platform/vb_msgbox.h"
+#include "forms/constants.h"
+#include "forms/msgbox.h"
 #include "session/record_files.h"
 #include "session_state/session_state.h"
 

@@ -9,7 +9,7 @@
 #include "cover/paper_rules.h"
 #include "cover/random_papers.h"
 #include "cover/session_builder.h"
-#include "platform/vb_picture.h"
+#include "forms/picture.h"
 #include "session/exam_rules.h"
 #include "session/record_files.h"
 #include "session_state/codes.h"

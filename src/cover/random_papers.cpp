@@ -1,7 +1,7 @@
 #include "cover/random_papers.h"
 
 #include "cover/cover_files.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "session/record_files.h"
 #include "session_state/codes.h"
 #include "session_state/session_state.h"

@@ -1,7 +1,7 @@
 #include "demo/context_menu_draw.h"
 
 #include "demo/player_rules.h"
-#include "platform/files.h"
+#include "files/files.h"
 
 namespace demo {
 

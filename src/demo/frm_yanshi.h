@@ -5,9 +5,9 @@
 // clicks in it; the player (demo_player.h) moves the pointer and ends each step.
 
 #include "platform/clock.h"
-#include "platform/vb_array.h"
-#include "platform/vb_controls.h"
-#include "platform/vb_form.h"
+#include "forms/array.h"
+#include "forms/controls.h"
+#include "forms/form.h"
 #include "simwindow/layout_tables.h"
 #include "simwindow/step_view.h"
 

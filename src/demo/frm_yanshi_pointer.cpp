@@ -5,7 +5,7 @@
 
 #include "demo/frm_yanshi.h"
 #include "demo/player_rules.h"
-#include "platform/vb_picture.h"
+#include "forms/picture.h"
 #include "session_state/codes.h"
 #include "session_state/session_state.h"
 #include "simwindow/data_path.h"

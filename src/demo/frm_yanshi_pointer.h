@@ -6,8 +6,8 @@
 // context menu and submenu and the travel to their rows).
 
 #include "demo/demo_player.h"
-#include "platform/vb_array.h"
-#include "platform/vb_controls.h"
+#include "forms/array.h"
+#include "forms/controls.h"
 
 #include <QSize>
 

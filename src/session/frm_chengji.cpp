@@ -1,9 +1,9 @@
 #include "session/frm_chengji.h"
 
-#include "platform/files.h"
-#include "platform/vb_msgbox.h"
-#include "platform/vb_picture.h"
-#include "platform/vb_units.h"
+#include "files/files.h"
+#include "forms/msgbox.h"
+#include "forms/picture.h"
+#include "forms/units.h"
 #include "session/exam_rules.h"
 #include "session/frm_tm.h"
 #include "session/record_files.h"

@@ -6,9 +6,9 @@
 
 #include "controls/mivo_button.h"
 #include "platform/clock.h"
-#include "platform/vb_array.h"
-#include "platform/vb_controls.h"
-#include "platform/vb_form.h"
+#include "forms/array.h"
+#include "forms/controls.h"
+#include "forms/form.h"
 #include "session/record_rules.h"
 
 #include <array>

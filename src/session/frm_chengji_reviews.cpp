@@ -6,7 +6,7 @@
 #include "controls/frm_qvmsgbox.h"
 #include "cover/frm_fengmian.h"
 #include "cover/session_builder.h"
-#include "platform/vb_picture.h"
+#include "forms/picture.h"
 #include "session/frm_tm.h"
 #include "session/record_files.h"
 #include "session/session_start.h"

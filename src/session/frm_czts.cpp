@@ -1,9 +1,9 @@
 #include "session/frm_czts.h"
 
 #include "controls/dialog_frame.h"
-#include "platform/vb_msgbox.h"
-#include "platform/vb_picture.h"
-#include "platform/vb_units.h"
+#include "forms/msgbox.h"
+#include "forms/picture.h"
+#include "forms/units.h"
 #include "controls/mivo_button.h"
 #include "session/frm_tm.h"
 #include "session_state/session_state.h"

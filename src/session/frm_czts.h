@@ -4,8 +4,8 @@
 // unscored practice and starts the demonstration of the current question.
 
 #include "controls/mivo_button.h"
-#include "platform/vb_controls.h"
-#include "platform/vb_form.h"
+#include "forms/controls.h"
+#include "forms/form.h"
 
 class FrmCZTS : public vb::Form {
     Q_OBJECT

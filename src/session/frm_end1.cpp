@@ -1,7 +1,7 @@
 #include "session/frm_end1.h"
 
-#include "platform/vb_picture.h"
-#include "platform/vb_units.h"
+#include "forms/picture.h"
+#include "forms/units.h"
 #include "session/exam_rules.h"
 #include "session/frm_end2.h"
 #include "session/frm_tm.h"

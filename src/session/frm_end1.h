@@ -5,8 +5,8 @@
 // exam, except after the time is up: then there is no exam to go back to, and no cancel.
 
 #include "controls/mivo_button.h"
-#include "platform/vb_controls.h"
-#include "platform/vb_form.h"
+#include "forms/controls.h"
+#include "forms/form.h"
 
 // The window and controls both dialogs share.
 class HandInDialog : public vb::Form {

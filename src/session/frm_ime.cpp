@@ -2,9 +2,9 @@
 
 #include "controls/dialog_frame.h"
 #include "platform/input_methods.h"
-#include "platform/vb_msgbox.h"
-#include "platform/vb_picture.h"
-#include "platform/vb_units.h"
+#include "forms/msgbox.h"
+#include "forms/picture.h"
+#include "forms/units.h"
 #include "session/frm_tm.h"
 #include "session/input_method_choice.h"
 #include "session_state/session_state.h"

@@ -4,9 +4,9 @@
 // in any way brings the simulated window and the full question panel back.
 
 #include "controls/mivo_button.h"
-#include "platform/vb_array.h"
-#include "platform/vb_controls.h"
-#include "platform/vb_form.h"
+#include "forms/array.h"
+#include "forms/controls.h"
+#include "forms/form.h"
 
 class FrmIME : public vb::Form {
     Q_OBJECT

@@ -4,8 +4,8 @@
 // and the exam opens; or quits back to the cover page.
 
 #include "platform/clock.h"
-#include "platform/vb_controls.h"
-#include "platform/vb_form.h"
+#include "forms/controls.h"
+#include "forms/form.h"
 
 class FrmLogon : public vb::Form {
     Q_OBJECT

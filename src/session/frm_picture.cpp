@@ -1,7 +1,7 @@
 #include "session/frm_picture.h"
 
 #include "controls/mivo_button.h"
-#include "platform/vb_units.h"
+#include "forms/units.h"
 #include "session/frm_tm.h"
 #include "session_state/session_state.h"
 

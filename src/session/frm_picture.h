@@ -3,8 +3,8 @@
 // margin around it and centres itself on the screen each time it is shown.
 
 #include "platform/clock.h"
-#include "platform/vb_controls.h"
-#include "platform/vb_form.h"
+#include "forms/controls.h"
+#include "forms/form.h"
 
 class FrmPicture : public vb::Form {
     Q_OBJECT

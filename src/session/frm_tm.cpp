@@ -3,8 +3,8 @@
 #include "session/frm_tm.h"
 
 #include "controls/mivo_button.h"
-#include "platform/files.h"
-#include "platform/vb_picture.h"
+#include "files/files.h"
+#include "forms/picture.h"
 #include "session/frm_picture.h"
 #include "session/panel_rules.h"
 #include "session/record_rules.h"

@@ -11,10 +11,10 @@
 // input-method helper).
 
 #include "platform/clock.h"
-#include "platform/vb_array.h"
-#include "platform/vb_controls.h"
-#include "platform/vb_form.h"
-#include "platform/vb_menu.h"
+#include "forms/array.h"
+#include "forms/controls.h"
+#include "forms/form.h"
+#include "forms/menu.h"
 
 #include <QPointF>
 #include <QString>

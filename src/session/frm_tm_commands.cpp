@@ -4,8 +4,8 @@
 
 #include "controls/mivo_button.h"
 #include "demo/frm_yanshi.h"
-#include "platform/vb_msgbox.h"
-#include "platform/vb_picture.h"
+#include "forms/msgbox.h"
+#include "forms/picture.h"
 #include "session/frm_czts.h"
 #include "session/frm_end1.h"
 #include "session/frm_ime.h"

@@ -4,7 +4,7 @@
 
 #include "controls/mivo_button.h"
 #include "cover/frm_fengmian.h"
-#include "platform/vb_msgbox.h"
+#include "forms/msgbox.h"
 #include "session/record_files.h"
 #include "session_state/session_state.h"
 #include "simwindow/frm_main.h"

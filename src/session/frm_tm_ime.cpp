@@ -5,7 +5,7 @@
 
 #include "controls/mivo_button.h"
 #include "platform/input_methods.h"
-#include "platform/vb_msgbox.h"
+#include "forms/msgbox.h"
 #include "session/frm_ime.h"
 #include "session/input_method_choice.h"
 #include "session_state/session_state.h"

@@ -1,7 +1,7 @@
 #include "session/record_files.h"
 
-#include "platform/files.h"
-#include "platform/own_place.h"
+#include "files/files.h"
+#include "files/own_place.h"
 #include "session_state/codes.h"
 #include "session_state/session_state.h"
 #include "startup/error_report.h"

@@ -3,7 +3,7 @@
 // read (a missing one reads as empty) and rewritten (whole, through the safe-save helper, GBK,
 // CR LF), and the writes a practice session's end makes.
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "session/record_rules.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 // a list longer than the line ends with " ..." after the last whole number that fits, and
 // nothing of it wraps under the row (the tooltip gives the whole list).
 
-#include "platform/vb_controls.h"
+#include "forms/controls.h"
 
 class UnfinishedListView : public vb::Label {
 public:

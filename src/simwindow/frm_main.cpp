@@ -3,8 +3,8 @@
 
 #include "simwindow/frm_main.h"
 
-#include "platform/vb_picture.h"
-#include "platform/vb_units.h"
+#include "forms/picture.h"
+#include "forms/units.h"
 #include "session/frm_tm.h"
 #include "session_state/session_state.h"
 #include "simmenus/hotspots.h"

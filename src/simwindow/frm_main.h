@@ -7,10 +7,10 @@
 // expects and apply the answer: the next step, a jump, or a context menu.
 
 #include "platform/clock.h"
-#include "platform/vb_array.h"
-#include "platform/vb_controls.h"
-#include "platform/vb_form.h"
-#include "platform/vb_menu.h"
+#include "forms/array.h"
+#include "forms/controls.h"
+#include "forms/form.h"
+#include "forms/menu.h"
 #include "simwindow/layout_tables.h"
 #include "simwindow/step_view.h"
 

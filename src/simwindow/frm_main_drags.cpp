@@ -3,7 +3,7 @@
 
 #include "simwindow/frm_main.h"
 
-#include "platform/vb_picture.h"
+#include "forms/picture.h"
 #include "session_state/session_state.h"
 #include "simwindow/input_rules.h"
 #include "simwindow/step_record.h"

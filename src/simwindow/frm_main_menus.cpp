@@ -4,7 +4,7 @@
 
 #include "simwindow/frm_main.h"
 
-#include "platform/vb_picture.h"
+#include "forms/picture.h"
 #include "session_state/codes.h"
 #include "session_state/session_state.h"
 #include "simmenus/menu_layouts.h"

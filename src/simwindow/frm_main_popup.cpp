@@ -3,7 +3,7 @@
 
 #include "simwindow/frm_main.h"
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "session_state/session_state.h"
 #include "simmenus/menu_rules.h"
 #include "simwindow/step_record.h"

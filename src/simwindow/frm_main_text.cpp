@@ -2,7 +2,7 @@
 
 #include "simwindow/frm_main.h"
 
-#include "platform/vb_constants.h"
+#include "forms/constants.h"
 #include "session/input_method_choice.h"
 #include "session_state/session_state.h"
 #include "simwindow/input_rules.h"

@@ -1,6 +1,6 @@
 #include "simwindow/layout_tables.h"
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "session_state/codes.h"
 #include "simwindow/text_table.h"
 

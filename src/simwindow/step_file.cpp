@@ -1,6 +1,6 @@
 #include "simwindow/step_file.h"
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "session_state/session_state.h"
 
 #include <QDir>

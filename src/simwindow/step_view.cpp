@@ -1,9 +1,9 @@
 #include "simwindow/step_view.h"
 
-#include "platform/files.h"
-#include "platform/vb_form.h"
-#include "platform/vb_msgbox.h"
-#include "platform/vb_picture.h"
+#include "files/files.h"
+#include "forms/form.h"
+#include "forms/msgbox.h"
+#include "forms/picture.h"
 #include "session_state/codes.h"
 #include "session_state/session_state.h"
 #include "simwindow/data_path.h"

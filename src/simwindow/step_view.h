@@ -5,8 +5,8 @@
 // them in its own order, adding what only it does (the simulated window's records of progress,
 // the demonstration's pointer).
 
-#include "platform/vb_array.h"
-#include "platform/vb_controls.h"
+#include "forms/array.h"
+#include "forms/controls.h"
 #include "simwindow/layout_tables.h"
 
 #include <QColor>

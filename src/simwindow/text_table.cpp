@@ -1,6 +1,6 @@
 #include "simwindow/text_table.h"
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "session_state/codes.h"
 
 namespace simwindow {

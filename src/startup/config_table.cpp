@@ -1,8 +1,8 @@
 #include "startup/config_table.h"
 
-#include "platform/files.h"
-#include "platform/own_place.h"
-#include "platform/value_store.h"
+#include "files/files.h"
+#include "files/own_place.h"
+#include "files/value_store.h"
 #include "session_state/codes.h"
 #include "session_state/session_state.h"
 #include "startup/error_report.h"

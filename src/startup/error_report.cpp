@@ -1,9 +1,9 @@
 #include "startup/error_report.h"
 
 #include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/http.h"
-#include "platform/value_store.h"
+#include "files/files.h"
+#include "net/http.h"
+#include "files/value_store.h"
 #include "session_state/codes.h"
 #include "session_state/session_state.h"
 

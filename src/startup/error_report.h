@@ -2,7 +2,7 @@
 // The shared services every window may call: the error report and the run log, the HTTP fetch,
 // and the writer of named values (the registry's replacement).
 
-#include "platform/http.h"
+#include "net/http.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "startup/face_picture.h"
 
-#include "platform/vb_picture.h"
+#include "forms/picture.h"
 #include "session_state/session_state.h"
 #include "startup/error_report.h"
 

@@ -5,8 +5,8 @@
 // over to the cover page, fixes this run's log path and unloads the splash.
 
 #include "platform/clock.h"
-#include "platform/vb_controls.h"
-#include "platform/vb_form.h"
+#include "forms/controls.h"
+#include "forms/form.h"
 
 class FrmStart : public vb::Form {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "startup/six_digit_text.h"
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "session_state/codes.h"
 
 #include <QByteArray>

@@ -10,8 +10,8 @@
 // Shown again while hidden after a refused update, it keeps its texts and runs nothing anew.
 
 #include "platform/clock.h"
-#include "platform/vb_controls.h"
-#include "platform/vb_form.h"
+#include "forms/controls.h"
+#include "forms/form.h"
 
 class mivoButton;
 

@@ -1,6 +1,6 @@
 #include "update/update_run.h"
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "session/record_files.h"
 #include "session_state/codes.h"
 #include "session_state/session_state.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/mivo_button.h"
-#include "platform/vb_array.h"
+#include "forms/array.h"
 
 #include <QPainter>
 

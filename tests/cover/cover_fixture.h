@@ -2,7 +2,7 @@
 // A temporary installation for the cover page and the session builder: a data folder with
 // small unit banks and tables written by the tests, a record folder, and the run log.
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "session_state/session_state.h"
 #include "support/text_files.h"
 

@@ -4,9 +4,9 @@
 
 #include "controls/frm_qvmsgbox.h"
 #include "cover/frm_fengmian.h"
-#include "platform/files.h"
-#include "platform/vb.h"
-#include "platform/vb_msgbox.h"
+#include "files/files.h"
+#include "forms/forms.h"
+#include "forms/msgbox.h"
 #include "session/frm_tm.h"
 #include "support/events.h"
 

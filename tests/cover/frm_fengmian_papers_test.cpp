@@ -6,7 +6,7 @@
 #include "cover/frm_fengmian.h"
 #include "cover/session_builder.h"
 #include "platform/clock.h"
-#include "platform/vb.h"
+#include "forms/forms.h"
 #include "session/frm_logon.h"
 #include "session/frm_tm.h"
 #include "support/events.h"

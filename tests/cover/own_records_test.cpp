@@ -8,7 +8,7 @@
 #include "cover/list_practice.h"
 #include "cover/random_papers.h"
 #include "cover/session_builder.h"
-#include "platform/own_place.h"
+#include "files/own_place.h"
 #include "session/record_files.h"
 #include "startup/start_values.h"
 #include "support/as_user.h"

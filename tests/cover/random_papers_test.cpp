@@ -1,6 +1,6 @@
 #include "cover/random_papers.h"
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "session_state/session_state.h"
 #include "support/events.h"
 

@@ -7,7 +7,7 @@
 #include "demo/frm_yanshi.h"
 #include "simwindow/sim_window_fixture.h"
 
-#include "platform/vb_units.h"
+#include "forms/units.h"
 
 #include <QColor>
 #include <QImage>

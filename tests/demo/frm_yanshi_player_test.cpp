@@ -2,8 +2,8 @@
 
 #include "demo/frm_yanshi_pointer.h"
 #include "demo/player_rules.h"
-#include "platform/vb_keys.h"
-#include "platform/vb_units.h"
+#include "forms/keys.h"
+#include "forms/units.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

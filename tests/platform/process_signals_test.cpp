@@ -1,7 +1,7 @@
 // The program's start-up signals: with a small file-size limit (`ulimit -f`), a save or a line of
 // the run log that would pass it fails as on a full disk, and the program goes on.
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/process_signals.h"
 #include "support/text_files.h"
 

@@ -4,7 +4,7 @@
 
 #include "sample_install.h"
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "simmenus/menu_layouts.h"
 #include "simmenus/menu_rules.h"
 #include "simwindow/step_record.h"

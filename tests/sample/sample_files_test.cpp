@@ -4,7 +4,7 @@
 #include "sample_install.h"
 
 #include "cover/cover_faces.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "simmenus/hotspots.h"
 #include "simmenus/menu_layouts.h"
 #include "simwindow/layout_tables.h"

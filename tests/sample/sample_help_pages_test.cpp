@@ -1,6 +1,6 @@
 // The sample's help pages still show in the web view, laid out off the window first.
-#include "platform/vb.h"
-#include "platform/web_view.h"
+#include "forms/forms.h"
+#include "web/view.h"
 
 #include <gtest/gtest.h>
 

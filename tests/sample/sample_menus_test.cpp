@@ -5,7 +5,7 @@
 
 #include "sample_install.h"
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "simmenus/hotspots.h"
 #include "simmenus/menu_layouts.h"
 #include "simwindow/step_record.h"

@@ -5,8 +5,8 @@
 #include "sample_install.h"
 
 #include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/vb.h"
+#include "files/files.h"
+#include "forms/forms.h"
 #include "session/frm_tm.h"
 #include "session_state/session_state.h"
 #include "simwindow/frm_main.h"

@@ -5,7 +5,7 @@
 #include "sample_install.h"
 
 #include "demo/player_rules.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "simwindow/step_record.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // test answers.
 
 #include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/vb.h"
+#include "files/files.h"
+#include "forms/forms.h"
 #include "session_state/session_state.h"
 #include "support/events.h"
 

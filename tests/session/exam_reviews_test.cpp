@@ -8,7 +8,7 @@
 #include "session/frm_chengji.h"
 #include "session/record_files.h"
 
-#include "platform/files.h"
+#include "files/files.h"
 
 #include <QDir>
 

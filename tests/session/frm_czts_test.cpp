@@ -3,7 +3,7 @@
 
 #include "session/frm_czts.h"
 
-#include "platform/vb.h"
+#include "forms/forms.h"
 #include "session/panel_fixture.h"
 #include "session_state/session_state.h"
 #include "support/dialog_fixture.h"

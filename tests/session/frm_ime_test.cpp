@@ -3,9 +3,9 @@
 
 #include "session/frm_ime.h"
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/input_methods.h"
-#include "platform/vb_msgbox.h"
+#include "forms/msgbox.h"
 #include "session/frm_tm.h"
 #include "session/input_method_choice.h"
 #include "simwindow/frm_main.h"

@@ -7,7 +7,7 @@
 #include "controls/frm_qvmsgbox.h"
 #include "controls/mivo_button.h"
 #include "cover/frm_fengmian.h"
-#include "platform/vb_msgbox.h"
+#include "forms/msgbox.h"
 #include "session/frm_picture.h"
 #include "session/frm_tm.h"
 

@@ -1,6 +1,6 @@
 #include "session/record_files.h"
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "session_state/session_state.h"
 #include "support/events.h"
 #include "support/peak_memory.h"

@@ -8,7 +8,7 @@
 #include "cover/session_builder.h"
 #include "demo/demo_player.h"
 #include "demo/frm_yanshi.h"
-#include "platform/files.h"
+#include "files/files.h"
 
 #include <sys/stat.h>
 

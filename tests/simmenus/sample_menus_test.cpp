@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "simmenus/menu_layouts.h"
 
 #include <QImageReader>

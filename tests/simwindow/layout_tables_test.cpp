@@ -2,7 +2,7 @@
 
 #include <QTemporaryDir>
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "simwindow/layout_tables.h"
 
 using namespace simwindow;

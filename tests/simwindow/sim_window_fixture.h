@@ -4,8 +4,8 @@
 // session builder would fill, and the window shown on the manual clock.
 
 #include "platform/clock.h"
-#include "platform/vb.h"
-#include "platform/vb_msgbox.h"
+#include "forms/forms.h"
+#include "forms/msgbox.h"
 #include "session/frm_tm.h"
 #include "session_state/session_state.h"
 #include "simwindow/frm_main.h"

@@ -2,7 +2,7 @@
 
 #include <QTemporaryDir>
 
-#include "platform/files.h"
+#include "files/files.h"
 #include "simwindow/data_path.h"
 #include "simwindow/text_table.h"
 

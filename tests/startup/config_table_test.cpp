@@ -1,6 +1,6 @@
 #include "startup/config_table.h"
 
-#include "platform/value_store.h"
+#include "files/value_store.h"
 #include "startup/error_report.h"
 #include "startup_fixture.h"
 

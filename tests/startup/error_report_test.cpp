@@ -1,7 +1,7 @@
 #include "startup/error_report.h"
 
 #include "platform/clock.h"
-#include "platform/value_store.h"
+#include "files/value_store.h"
 #include "startup_fixture.h"
 #include "support/http_server.h"
 

@@ -7,8 +7,8 @@
 #include "support/events.h"
 
 #include "cover/frm_fengmian.h"
-#include "platform/instance_lock.h"
-#include "platform/own_place.h"
+#include "files/instance_lock.h"
+#include "files/own_place.h"
 #include "startup/error_report.h"
 #include "startup/frm_start.h"
 

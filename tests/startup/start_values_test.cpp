@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/vb_units.h"
+#include "forms/units.h"
 #include "session_state/session_state.h"
 #include "startup/start_values.h"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/files.h"
-#include "platform/value_store.h"
+#include "files/files.h"
+#include "files/value_store.h"
 #include "session_state/session_state.h"
 #include "support/text_files.h"
 

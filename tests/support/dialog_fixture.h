@@ -2,7 +2,7 @@
 // The small dialogs' tests: a temporary installation with a data folder, the configuration
 // entries of the standard window title, a 96-dpi 1024 x 768 screen, and the drag strip check.
 
-#include "platform/vb.h"
+#include "forms/forms.h"
 #include "session_state/session_state.h"
 #include "support/events.h"
 

@@ -1,6 +1,6 @@
 #include "support/events.h"
 
-#include "platform/files.h"
+#include "files/files.h"
 
 #include <QApplication>
 #include <QDir>

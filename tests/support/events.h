@@ -9,8 +9,8 @@
 // it. The window must be shown. Key helpers deliver to the control's widget directly, as to the
 // control with the focus.
 
-#include "platform/vb.h"
-#include "platform/web_view.h"
+#include "forms/forms.h"
+#include "web/view.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "support/http_server.h"
 
 #include "platform/clock.h"
-#include "platform/http.h"
+#include "net/http.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>

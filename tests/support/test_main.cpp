@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
-#include "platform/web_view.h"
+#include "web/view.h"
 
 int main(int argc, char** argv)
 {

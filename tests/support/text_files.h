@@ -2,7 +2,7 @@
 // Reading and writing the installation's text files in tests, as the program keeps them: GBK
 // with CR LF line ends.
 
-#include "platform/files.h"
+#include "files/files.h"
 
 #include <gtest/gtest.h>
 

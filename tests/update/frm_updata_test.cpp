@@ -13,7 +13,7 @@
 #include "startup/error_report.h"
 #include "update/frm_updata.h"
 #include "update/update_run.h"
-#include "platform/own_place.h"
+#include "files/own_place.h"
 
 #include <QElapsedTimer>
 #include <QEvent>

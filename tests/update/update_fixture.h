@@ -10,12 +10,12 @@
 #include "support/http_server.h"
 
 #include "platform/clock.h"
-#include "platform/download.h"
-#include "platform/files.h"
-#include "platform/http.h"
-#include "platform/vb_form.h"
-#include "platform/vb_msgbox.h"
-#include "platform/vb_units.h"
+#include "net/download.h"
+#include "files/files.h"
+#include "net/http.h"
+#include "forms/form.h"
+#include "forms/msgbox.h"
+#include "forms/units.h"
 #include "session_state/session_state.h"
 
 #include <QDateTime>

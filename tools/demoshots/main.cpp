@@ -12,8 +12,8 @@
 #include "demo/demo_player.h"
 #include "demo/demo_rules.h"
 #include "demo/frm_yanshi.h"
-#include "platform/files.h"
-#include "platform/vb_form.h"
+#include "files/files.h"
+#include "forms/form.h"
 #include "session_state/codes.h"
 #include "session_state/session_state.h"
 

@@ -1,0 +1,235 @@
+// The case-insensitive name lookup of the installation's files and folders.
+
+#include "files/files.h"
+#include "files/saves.h"
+#include "files/own_place.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <ctime>
+#include <mutex>
+#include <sys/stat.h>
+
+namespace platform {
+
+bool pathHoldsNul(QStringView path) { return path.contains(QChar(u'\0')); }
+
+namespace {
+
+// A folder as it stood when it was listed: its identity and its modification and change times.
+// Creating, removing or renaming a name in it moves its modification time.
+struct FolderStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    bool operator==(const FolderStamp&) const = default;
+};
+
+std::optional<FolderStamp> folderStamp(const QString& folder)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return FolderStamp{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
+                       static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                       static_cast<qint64>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+qint64 wallClockNs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The names of the folders looked into, each folder listed once and indexed by its names with
+// the case folded, and listed again once its stamp has moved. A file system keeps its times in
+// steps (a tick of the kernel's clock, a second or two on some), so a name made within the same
+// step as the listing may leave the stamp as it was: a listing taken that soon after the
+// folder's last change serves only the lookup that took it.
+class FolderListings {
+public:
+    // The names in `folder` that equal `name` without regard to case, in plain order; none when
+    // there is none.
+    QStringList find(const QString& folder, const QString& name)
+    {
+        const std::optional<FolderStamp> stamp = folderStamp(folder);
+        if (!stamp)
+            return {};
+        const std::lock_guard lock(mutex_);
+        auto it = listings_.find(folder);
+        if (it == listings_.end() || it->stamp != *stamp || !it->settled) {
+            if (listings_.size() >= MaxFolders)
+                listings_.clear();
+            it = listings_.insert(folder, list(folder, *stamp));
+        }
+        return it->names.value(name.toCaseFolded());
+    }
+
+private:
+    static constexpr qsizetype MaxFolders = 256;
+    // Longer than any file system's step of time.
+    static constexpr qint64 SettleNs = 2'000'000'000;
+
+    struct Listing {
+        FolderStamp stamp;
+        bool settled = false;
+        QHash<QString, QStringList> names; // folded name -> the names on disk, in plain order
+    };
+
+    static Listing list(const QString& folder, const FolderStamp& stamp)
+    {
+        Listing l{stamp, wallClockNs() - stamp.modifiedNs >= SettleNs, {}};
+        // Pipes, devices and dangling links as well: a name in other case is theirs, and the
+        // reader refuses them as it does under their own spelling.
+        QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden);
+        while (it.hasNext()) {
+            it.next();
+            const QString name = it.fileName();
+            l.names[name.toCaseFolded()].append(name);
+        }
+        for (QStringList& names : l.names)
+            if (names.size() > 1)
+                names.sort();
+        // Changed while it was read: the listing may hold half of the change.
+        if (folderStamp(folder) != stamp)
+            l.settled = false;
+        return l;
+    }
+
+    std::mutex mutex_;
+    QHash<QString, Listing> listings_;
+};
+
+FolderListings& folderListings()
+{
+    static FolderListings listings;
+    return listings;
+}
+
+QString joinName(const QString& folder, const QString& name) { return folder == u'/' ? folder + name : folder + u'/' + name; }
+
+// The search for the spelling of a path's parts below a folder that exists.
+struct PartSearch {
+    const QStringList& parts;
+    // Folders listed at most, however many names of each part match in other case.
+    int listings;
+    qsizetype deepest;
+    QString found;
+
+    // Tries every name that matches parts[i] in `folder`, the exact one first and then the others
+    // in plain order, each with the parts below it, until one path exists whole (true). Of the
+    // rest it keeps the one that exists the furthest (the first of equals), the parts below that
+    // in their own spelling.
+    bool descend(const QString& folder, qsizetype i)
+    {
+        while (i < parts.size() && parts[i].isEmpty())
+            ++i;
+        if (i > deepest) {
+            deepest = i;
+            found = i < parts.size() ? joinName(folder, parts.mid(i).join(u'/')) : folder;
+        }
+        if (i == parts.size())
+            return true;
+        const QString& part = parts[i];
+        const bool exact = QFileInfo::exists(joinName(folder, part));
+        if (exact && descend(joinName(folder, part), i + 1))
+            return true;
+        if (--listings < 0)
+            return false;
+        for (const QString& name : folderListings().find(folder, part))
+            if ((!exact || name != part) && descend(joinName(folder, name), i + 1))
+                return true;
+        return false;
+    }
+};
+
+QString& lookupRoot()
+{
+    static QString root;
+    return root;
+}
+
+// Matches each name part of `path` against the folder it lies in, the case ignored, as far as
+// the parts exist; where several names of a folder match a part, each is tried. The first part
+// that does not exist and the rest keep their own spelling. Returns the path found and whether
+// every part exists.
+std::pair<QString, bool> matchParts(const QString& path)
+{
+    const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    const QStringList parts = clean.split(u'/');
+    const bool absolute = clean.startsWith(u'/');
+    QString cur = absolute ? QStringLiteral("/") : QStringLiteral(".");
+    // The folders that exist as spelled need no listing: the search starts below the deepest one
+    // (mostly the file's own folder, found with one look).
+    int first = absolute ? 1 : 0;
+    for (qsizetype k = parts.size() - 1; k > first; --k) {
+        const QString folder = parts.mid(0, k).join(u'/');
+        if (QFileInfo::exists(folder)) {
+            cur = absolute ? folder : joinName(cur, folder);
+            first = static_cast<int>(k);
+            break;
+        }
+    }
+    PartSearch search{parts, 64, -1, {}};
+    bool whole = search.descend(cur, first);
+    QString found = search.found;
+    // A folder spelled as asked may lack the file that another spelling of it holds ("AA/" empty
+    // beside "aA/x"): the search goes again from a few folders further up, where the other
+    // spellings are tried as well. The installation's names lie a few folders below it.
+    constexpr int LevelsUp = 3;
+    int highest = absolute ? 1 : 0;
+    const QString& root = lookupRoot();
+    if (absolute && !root.isEmpty() && clean.startsWith(root + u'/'))
+        highest = int(root.count(u'/')) + 1;
+    else if (const QString own = detail::ownFolderAsMade(); absolute && !own.isEmpty() && clean.startsWith(own + u'/'))
+        highest = int(own.count(u'/')) + 1;
+    if (!whole && first > highest) {
+        const int from = std::max(highest, first - LevelsUp);
+        QString top = absolute ? QStringLiteral("/") : QStringLiteral(".");
+        if (from > (absolute ? 1 : 0))
+            top = absolute ? parts.mid(0, from).join(u'/') : joinName(top, parts.mid(0, from).join(u'/'));
+        PartSearch wider{parts, 64, -1, {}};
+        whole = wider.descend(top, from);
+        if (whole)
+            found = wider.found;
+    }
+    cur = found;
+    if (!absolute && cur.startsWith(QStringLiteral("./")))
+        cur = cur.mid(2);
+    return {cur, whole};
+}
+
+} // namespace
+
+QString resolvePath(const QString& path)
+{
+    if (path.isEmpty() || pathHoldsNul(path) || QFileInfo::exists(path))
+        return path;
+    const auto [found, whole] = matchParts(path);
+    return whole ? found : path;
+}
+
+namespace detail {
+QString installationRoot() { return lookupRoot(); }
+} // namespace detail
+
+void setLookupRoot(const QString& folder)
+{
+    lookupRoot() = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+QString resolvePathForWrite(const QString& path)
+{
+    if (path.isEmpty() || pathHoldsNul(path) || QFileInfo::exists(path))
+        return path;
+    return matchParts(path).first;
+}
+
+} // namespace platform
