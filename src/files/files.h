@@ -1,4 +1,10 @@
 #pragma once
+// The files layer: every read and write of a file the program makes goes through here. Whole-file
+// reads bounded by what such a file holds, saves and groups of saves with their journals and the
+// start's recovery, the case-insensitive lookup of the installation's names, where a user's file
+// goes (own_place.h), the single-instance lock and the value store. It stands on Qt Core and the
+// GBK codec below it, and knows nothing of the program's windows or records.
+//
 // Text files of the installation: GBK with CR LF line ends, as the existing installations
 // share them. And the case-insensitive name lookup that the installation's file names need.
 

@@ -1,4 +1,9 @@
 #pragma once
+// The network client: one HTTP GET here, bounded downloads into files in download.h. It stands on
+// Qt Network, the clock and the files layer (a download lands as any save does), and knows
+// nothing of the program's update: which addresses to ask and what to do with what came back
+// are the updater's.
+//
 // One asynchronous HTTP GET. The caller starts it, then asks whether it has finished and what
 // came back; waiting is the caller's business (through the clock), never this class's.
 

@@ -1,4 +1,10 @@
 #pragma once
+// The platform folder: the operating system's small services that every layer above may use, each
+// a header of its own with no main one: this clock, the GBK codec, input methods, the desktop
+// (opening addresses and folders), the system's version text and the signals that end a run. It
+// stands on Qt alone; the files layer, the network, the form toolkit and the help pages stack
+// above it, and none of them knows anything of the program.
+//
 // One clock for every timer and every wait of the program.
 //
 // The program runs on the real monotonic clock and Qt timers. Tests switch to the manual

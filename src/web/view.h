@@ -1,4 +1,9 @@
 #pragma once
+// The help-page engine: what a page may be and where its links lead (page.h), and the help pane
+// that shows it. The pane is a control of the form toolkit, so this folder stands on the toolkit,
+// the files layer, the clock and the desktop (a web address opens there); nothing below it
+// includes it.
+//
 // The help pane: a browser of local pages, each laid out once off the window before it is shown.
 
 #include "platform/clock.h"
