@@ -71,7 +71,7 @@ std::optional<std::optional<QByteArray>> readRecordBytesChecked(const QString& p
         return std::optional<QByteArray>();
     platform::WholeFile whole = platform::readWholeFile(real, RecordMaxBytes);
     if (whole.status != platform::ReadStatus::Read) {
-        // A file past the bound is whole and readable: the log says why it was not read.
+        // A file past the bound is no fault of the disk or of the permissions: the log says so.
         const QString why = whole.status == platform::ReadStatus::TooLarge ? QStringLiteral(" (larger than any record)") : QString();
         reportFailure(tag, runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + QStringLiteral(", read failed: ") + path + why);
         return std::nullopt;
