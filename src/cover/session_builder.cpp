@@ -112,9 +112,10 @@ bool writeSession(const BuiltSession& built, int nn)
     const QString stepPath = sessionFile(nn);
     const QString questionPath = sessionFile(nn + 50);
     // Both files or neither: a step file of one session beside the question file of another
-    // would play the wrong steps.
-    const std::vector<platform::GroupFile> files{{stepPath, fileBytes(built.stepLines), built.maxMode},
-                                                 {questionPath, fileBytes(built.questionLines), built.maxMode}};
+    // would play the wrong steps. They are built anew for every session: one of the user's own
+    // that an earlier version left read-only is replaced, not kept.
+    const std::vector<platform::GroupFile> files{{stepPath, fileBytes(built.stepLines), built.maxMode, true},
+                                                 {questionPath, fileBytes(built.questionLines), built.maxMode, true}};
     if (platform::saveGroup(files) != platform::GroupSave::Saved) {
         reportFailure(Tag, runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + u' ' + stepPath + QStringLiteral(", ") + questionPath);
         return false;

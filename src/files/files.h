@@ -158,7 +158,8 @@ class HeldFolder;
 // the target's place nor read. The new file keeps the mode of the file it replaces only where that
 // is a regular file of the running user's own with no second name (never its set-id or sticky
 // bits); otherwise it has the mode and ACL of a file made plainly in its folder (the folder's
-// default ACL, where it has one, in place of the umask); and it is readable by no one whom
+// default ACL, where it has one, in place of the umask), no more than the old file's mode where
+// that is the running user's own with a second name; and it is readable by no one whom
 // `maxMode`, the mode of the file its bytes came from, does not let read.
 class FileRewrite {
 public:
@@ -181,7 +182,8 @@ public:
 
 private:
     friend class FileGroup;
-    FileRewrite(std::shared_ptr<const detail::HeldFolder> folder, const QByteArray& target, const QByteArray& name, unsigned maxMode);
+    FileRewrite(std::shared_ptr<const detail::HeldFolder> folder, const QByteArray& target, const QByteArray& name, unsigned maxMode,
+                bool replaceOwnReadOnly);
     // The temporary file complete on disk, given its mode and closed, ready to replace the target.
     bool complete();
     bool replaceTarget();
@@ -191,6 +193,7 @@ private:
     QByteArray name_;   // the target's name in its folder
     QByteArray temp_;   // the temporary's name in the folder
     unsigned maxMode_ = 0777;
+    bool replaceOwnReadOnly_ = false;
     int fd_ = -1;
     struct FileId {
         quint64 device = 0;
@@ -227,10 +230,14 @@ bool saveBytes(const QString& path, const QByteArray& bytes);
 
 // One file of a group: its new bytes, or nothing when the group removes it; and the mode of the
 // file its bytes came from, which bounds who may read it.
+// With `replaceOwnReadOnly`, a file of the running user's own at the name that allows no writing
+// is replaced as any other: for files the program builds anew each time (a session's files),
+// which nobody keeps read-only by choice; any other such file is kept and fails the save.
 struct GroupFile {
     QString path;
     std::optional<QByteArray> bytes;
     unsigned maxMode = 0777;
+    bool replaceOwnReadOnly = false;
 };
 // How the save of a group ended: every file changed; none changed (each has its old bytes); or
 // a rename failed and not every file could be put back at once: the group's journal stays, and

@@ -45,6 +45,7 @@ public:
             m.name = splitPath(m.target).second;
             m.bytes = f.bytes;
             m.maxMode = f.maxMode;
+            m.replaceOwnReadOnly = f.replaceOwnReadOnly;
             members_.push_back(std::move(m));
         }
     }
@@ -76,7 +77,7 @@ public:
                 return GroupSave::NotSaved;
             if (!m.bytes)
                 continue;
-            m.rewrite.reset(new FileRewrite(folder_, m.target, m.name, m.maxMode));
+            m.rewrite.reset(new FileRewrite(folder_, m.target, m.name, m.maxMode, m.replaceOwnReadOnly));
             if (!m.rewrite->open() || m.rewrite->write(*m.bytes) != m.bytes->size() || !m.rewrite->complete())
                 return GroupSave::NotSaved;
         }
@@ -115,6 +116,7 @@ private:
         QByteArray name;   // its name in the group's folder
         std::optional<QByteArray> bytes;
         unsigned maxMode = 0777;
+        bool replaceOwnReadOnly = false;
         std::unique_ptr<FileRewrite> rewrite;
         QByteArray kept;         // the name of its old file's copy, when one is kept
         bool movedAside = false; // kept by a rename just before the file's own (no second names)

@@ -254,7 +254,7 @@ HeldFolder holdFolder(const QByteArray& asked, bool make, HoldFailure* why)
     return held(cur);
 }
 
-SaveTarget judgeSaveTarget(int dir, const QByteArray& name)
+SaveTarget judgeSaveTarget(int dir, const QByteArray& name, bool ownReadOnlyReplaced)
 {
     struct stat st {}, folder {};
     if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -268,9 +268,10 @@ SaveTarget judgeSaveTarget(int dir, const QByteArray& name)
     if (!S_ISREG(st.st_mode))
         return SaveTarget::Blocked;
     // A read-only file is the candidate's (or the installer's) choice: it is kept, whoever runs
-    // the program; a rename alone would replace it.
+    // the program; a rename alone would replace it. Unless the caller builds that file anew each
+    // time and nobody keeps it read-only by choice.
     if ((st.st_mode & 0222) == 0)
-        return SaveTarget::KeptByDesign;
+        return ownReadOnlyReplaced && st.st_uid == me ? SaveTarget::Replaceable : SaveTarget::KeptByDesign;
     return ::faccessat(dir, name.constData(), W_OK, AT_EACCESS) == 0 ? SaveTarget::Replaceable : SaveTarget::Blocked;
 }
 
@@ -284,9 +285,12 @@ mode_t newFileMode(int dir)
 mode_t writtenMode(int dir, const struct stat* old, mode_t cap)
 {
     // Another user's file at the name (planted where anyone may write) hands nothing on: its mode
-    // would let that user write what the program wrote; nor does a file with a second name, whose
-    // mode is that of whatever file the other name is.
-    const mode_t mode = old && isOwnSingleFile(*old) ? old->st_mode & 0777 : newFileMode(dir);
+    // would let that user write what the program wrote. A file of the user's own with a second
+    // name hands on no more than it allows: its mode is that of whatever file the other name is,
+    // so a new file's mode goes no further than it, as the bytes read from it may be its own.
+    mode_t mode = newFileMode(dir);
+    if (old && isOwnRegularFile(*old))
+        mode = isOwnSingleFile(*old) ? old->st_mode & 0777 : mode & old->st_mode;
     // Only who may read is taken from the source: a session built from banks installed read-only
     // is written again at the next exam of the paper.
     return mode & ~(0444 & ~cap);

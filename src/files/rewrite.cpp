@@ -131,8 +131,9 @@ FileRewrite::FileRewrite(const QString& target, unsigned maxMode) : maxMode_(max
         target_ = QFile::encodeName(QFileInfo(target).absoluteFilePath());
 }
 
-FileRewrite::FileRewrite(std::shared_ptr<const HeldFolder> folder, const QByteArray& target, const QByteArray& name, unsigned maxMode)
-    : target_(target), folder_(std::move(folder)), name_(name), maxMode_(maxMode)
+FileRewrite::FileRewrite(std::shared_ptr<const HeldFolder> folder, const QByteArray& target, const QByteArray& name, unsigned maxMode,
+                         bool replaceOwnReadOnly)
+    : target_(target), folder_(std::move(folder)), name_(name), maxMode_(maxMode), replaceOwnReadOnly_(replaceOwnReadOnly)
 {
 }
 
@@ -154,7 +155,7 @@ bool FileRewrite::open(bool makeFolders)
         folder_ = std::move(held);
         name_ = std::move(name);
     }
-    if (judgeSaveTarget(folder_->fd(), name_) != SaveTarget::Replaceable)
+    if (judgeSaveTarget(folder_->fd(), name_, replaceOwnReadOnly_) != SaveTarget::Replaceable)
         return false;
     fd_ = createBeside(folder_->fd(), name_, NewMark, temp_);
     struct stat st {};

@@ -106,12 +106,14 @@ HeldFolder holdFolder(const QByteArray& folder, bool make, HoldFailure* why = nu
 
 // What a save would do at the name `name` in the held folder `dir`, by one rule for the save
 // itself and for the start's question whether the saves can be made.
+// With `ownReadOnlyReplaced`, a file of the running user's own that allows no writing is
+// Replaceable: the rename needs only the folder.
 enum class SaveTarget {
     Replaceable, // nothing there, a link (replaced, never written through), or a file this user may replace
     KeptByDesign, // a regular file that allows no writing at all: kept, the save fails
     Blocked,      // a folder, a pipe or a device; a file this user may not write; in a sticky folder, another user's
 };
-SaveTarget judgeSaveTarget(int dir, const QByteArray& name);
+SaveTarget judgeSaveTarget(int dir, const QByteArray& name, bool ownReadOnlyReplaced = false);
 
 // The permission bits a file made plainly in the folder `dir` gets: what the folder's default ACL
 // leaves of read and write for all where it has one (the system then ignores the umask), otherwise
@@ -119,7 +121,8 @@ SaveTarget judgeSaveTarget(int dir, const QByteArray& name);
 mode_t newFileMode(int dir);
 // The permission bits of a file written over `old` (the entry at its name in `dir`, when there is
 // one): the old file's where it is a regular file of the running user's own with no second name,
-// never its set-id or sticky bits; otherwise those of a new file in `dir`. And readable by no one
+// never its set-id or sticky bits; otherwise those of a new file in `dir`, and no more than the
+// old file's where that is the running user's own with a second name. And readable by no one
 // whom `cap` does not let read: a file is no more readable than the file its bytes came from.
 mode_t writtenMode(int dir, const struct stat* old, mode_t cap);
 

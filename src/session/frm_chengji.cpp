@@ -93,11 +93,14 @@ void FrmChengji::gradeExam()
     using records::Record;
     QList<std::pair<Record, records::RecordTexts>> changed;
     unsaved_ = {};
+    unread_ = {};
     const auto add = [&](Record record, const std::optional<records::RecordTexts>& texts) {
-        if (texts)
+        if (texts) {
             changed.append({record, *texts});
-        else
+        } else {
             unsaved_ |= record;
+            unread_ |= record;
+        }
     };
     add(Record::Favourites, records::mergedFavourites(app, records::sessionQuestions(s)));
 
@@ -164,5 +167,5 @@ void FrmChengji::Timer1_Timer()
     Timer1->setEnabled(false);
     // What the hand-in could not keep is told over the report, once it is on the screen.
     if (const records::Records unsaved = std::exchange(unsaved_, {}))
-        vb::MsgBox(records::unsavedNotice(unsaved, records::SessionEnd::HandIn), vb::vbOKOnly + vb::vbExclamation);
+        vb::MsgBox(records::unsavedNotice(unsaved, records::SessionEnd::HandIn, std::exchange(unread_, {})), vb::vbOKOnly + vb::vbExclamation);
 }

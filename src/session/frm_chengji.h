@@ -49,8 +49,10 @@ private:
     void notice(const QString& title, const QString& prompt);
 
     std::array<QString, 41> QuestionTexts{};
-    // The hand-in's records that were not kept, until the report has told them.
+    // The hand-in's records that were not kept, until the report has told them; and of them those
+    // whose files could not be read.
     records::Records unsaved_;
+    records::Records unread_;
 };
 
 FrmChengji& frmChengji();

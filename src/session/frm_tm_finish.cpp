@@ -15,18 +15,23 @@ void FrmTm::FinishSession()
     hidePicture();
     LblMinimise_Click();
 
-    records::Records unsaved = records::writeSessionEnd(s);
+    records::Records unread;
+    records::Records unsaved = records::writeSessionEnd(s, &unread);
     const records::SessionQuestions qs = records::sessionQuestions(s);
     if (s.SessionKind == 2 && records::anyCompleted(qs)) {
         const int answer = vb::MsgBox(QStringLiteral("本次答对的题目要从“错题复习”中去掉吗？\r\n"
                                                      "如果你认为掌握的还不太好，建议你点“否”，把它们保留在错题记录中。"),
                                       vb::vbYesNo + vb::vbQuestion + vb::vbDefaultButton2);
-        if (answer == vb::vbYes && !records::pruneReviewedPaper(s.AppPath, s.PaperNo, qs))
+        bool notRead = false;
+        if (answer == vb::vbYes && !records::pruneReviewedPaper(s.AppPath, s.PaperNo, qs, &notRead)) {
             unsaved |= records::Record::PaperWrongList;
+            if (notRead)
+                unread |= records::Record::PaperWrongList;
+        }
     }
     // Once for the whole way back, with every record it could not keep.
     if (unsaved)
-        vb::MsgBox(records::unsavedNotice(unsaved, records::SessionEnd::Practice), vb::vbOKOnly + vb::vbExclamation);
+        vb::MsgBox(records::unsavedNotice(unsaved, records::SessionEnd::Practice, unread), vb::vbOKOnly + vb::vbExclamation);
 
     TimeKS->setEnabled(false);
     TimStartYS->setEnabled(false);

@@ -71,7 +71,9 @@ std::optional<std::optional<QByteArray>> readRecordBytesChecked(const QString& p
         return std::optional<QByteArray>();
     platform::WholeFile whole = platform::readWholeFile(real, RecordMaxBytes);
     if (whole.status != platform::ReadStatus::Read) {
-        reportFailure(tag, runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + QStringLiteral(", read failed: ") + path);
+        // A file past the bound is no fault of the disk or of the permissions: the log says so.
+        const QString why = whole.status == platform::ReadStatus::TooLarge ? QStringLiteral(" (larger than any record)") : QString();
+        reportFailure(tag, runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + QStringLiteral(", read failed: ") + path + why);
         return std::nullopt;
     }
     if (mode)
@@ -102,14 +104,14 @@ platform::GroupSave writeRecordGroup(const std::vector<platform::GroupFile>& fil
     std::vector<platform::GroupFile> targets;
     std::vector<std::size_t> changing; // the place in `files` of each target
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const auto& [path, bytes, maxMode] = files[i];
+        const auto& [path, bytes, maxMode, replaceOwnReadOnly] = files[i];
         // An installation's own spelling of the folder and file names is kept.
         const QString target = platform::resolvePathForWrite(path);
         // A file that holds these bytes already is left as it is (a read-only one too), and so
         // is a file to be removed that is not there.
         if (bytes ? platform::holdsBytes(target, *bytes) : !QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
             continue;
-        targets.push_back({target, bytes, maxMode});
+        targets.push_back({target, bytes, maxMode, replaceOwnReadOnly});
         changing.push_back(i);
     }
     // Every file the group was to change is as it was before, now or from the next start.
@@ -256,7 +258,7 @@ std::optional<RecordTexts> flagsChanged(const QString& appPath, bool favourites,
 
 } // namespace
 
-Records writeSessionEnd(const SessionState& s)
+Records writeSessionEnd(const SessionState& s, Records* unread)
 {
     const QString& app = s.AppPath;
     const SessionQuestions qs = sessionQuestions(s);
@@ -268,6 +270,8 @@ Records writeSessionEnd(const SessionState& s)
     const auto save = [&](Record record, const std::optional<RecordTexts>& texts) {
         if (!texts) {
             unsaved |= record; // a file that could not be read, so nothing to save from
+            if (unread)
+                *unread |= record;
             return;
         }
         std::vector<platform::GroupFile> group;
@@ -319,13 +323,15 @@ Records writeSessionEnd(const SessionState& s)
     return unsaved;
 }
 
-bool pruneReviewedPaper(const QString& appPath, int slot, const SessionQuestions& qs)
+bool pruneReviewedPaper(const QString& appPath, int slot, const SessionQuestions& qs, bool* unread)
 {
     if (slot < 0 || slot > 29)
         return true;
     // Read trimmed, as the review that built the session read it: entry k is question k.
     const QString path = paperWrongListPath(appPath, slot);
     const std::optional<QString> list = readListLineChecked(path);
+    if (unread)
+        *unread = !list;
     return list && writeRecord(path, pruneAnswered(*list, qs));
 }
 

@@ -104,11 +104,12 @@ bool writeScoreHistory(const QString& appPath, const ScoreEntries& entries, int 
 // record of its kind (when a question was completed), then the favourites merge (not after a
 // favourites session) and the pruning. Each is written whatever became of the others; the
 // records whose files do not end holding the bytes meant for them (a file that could not be
-// read counts so too, and so does a save the next start puts back).
-Records writeSessionEnd(const SessionState& s);
+// read counts so too, and so does a save the next start puts back). `unread`, when given, gets
+// those of them whose files could not be read.
+Records writeSessionEnd(const SessionState& s, Records* unread = nullptr);
 // Removes the questions answered right in a review of slot `slot` from its wrong list; false
-// when that was not kept.
-bool pruneReviewedPaper(const QString& appPath, int slot, const SessionQuestions& qs);
+// when that was not kept, with `unread` (when given) set when its file could not be read.
+bool pruneReviewedPaper(const QString& appPath, int slot, const SessionQuestions& qs, bool* unread = nullptr);
 
 // The cover-page command replayed after a session of this kind ends: 16 units, 18 favourites,
 // 19 wrong questions, 0 none.

@@ -180,7 +180,7 @@ QStringList scoreLines(const ScoreEntries& entries, int slotCount)
     return lines;
 }
 
-QString unsavedNotice(Records unsaved, SessionEnd end)
+QString unsavedNotice(Records unsaved, SessionEnd end, Records unread)
 {
     static const std::pair<Record, const char16_t*> names[] = {
         {Record::Progress, u"学习进度"},           {Record::FavouriteReviews, u"收藏题目的复习记录"},
@@ -188,14 +188,25 @@ QString unsavedNotice(Records unsaved, SessionEnd end)
         {Record::WrongQuestions, u"错题记录"},     {Record::PaperWrongList, u"试卷的错题记录"},
         {Record::Scores, u"考试成绩"},
     };
-    QStringList lost;
-    for (const auto& [record, name] : names)
-        if (unsaved.testFlag(record))
-            lost << QString::fromUtf16(name);
-    if (lost.isEmpty())
-        return {};
-    return (end == SessionEnd::HandIn ? QStringLiteral("本次考试的记录无法写入，") : QStringLiteral("本次练习的记录无法写入，")) + lost.join(u'、') +
-           QStringLiteral("没有保存。请检查磁盘空间和文件夹权限。");
+    const auto named = [](Records which) {
+        QStringList out;
+        for (const auto& [record, name] : names)
+            if (which.testFlag(record))
+                out << QString::fromUtf16(name);
+        return out.join(u'、');
+    };
+    // A file that could not be read is no fault of the disk's room or the folder's permissions
+    // (a record too large to be one, say): the advice is only for what could not be written.
+    const QString notRead = named(unsaved & unread);
+    const QString notWritten = named(unsaved & ~unread);
+    const QString session = end == SessionEnd::HandIn ? QStringLiteral("本次考试的") : QStringLiteral("本次练习的");
+    QString text;
+    if (!notRead.isEmpty())
+        text += session + QStringLiteral("记录文件无法读取，") + notRead + QStringLiteral("没有保存。");
+    if (!notWritten.isEmpty())
+        text += (text.isEmpty() ? session : QString()) + QStringLiteral("记录无法写入，") + notWritten +
+                QStringLiteral("没有保存。请检查磁盘空间和文件夹权限。");
+    return text;
 }
 
 } // namespace records

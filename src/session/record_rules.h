@@ -98,8 +98,9 @@ Q_DECLARE_FLAGS(Records, Record)
 // handed-in exam.
 enum class SessionEnd { Practice, HandIn };
 // What the candidate is told when records of a session's end were not kept: each of them by
-// name; empty when nothing was lost.
-QString unsavedNotice(Records unsaved, SessionEnd end);
+// name, those of `unread` (a file that could not be read, one too large to be a record among
+// them) as records that cannot be read, the others as not written; empty when nothing was lost.
+QString unsavedNotice(Records unsaved, SessionEnd end, Records unread = {});
 
 } // namespace records
 

@@ -22,6 +22,7 @@
 
 #include "startup/error_report.h"
 #include "startup/start_values.h"
+#include "support/as_user.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -454,6 +455,74 @@ TEST_F(RecordsTest, ASessionWhoseFilesFailDoesNotStart)
         EXPECT_FALSE(Forms::isLoaded<FrmLogon>()) << c.what;
         EXPECT_FALSE(Forms::isLoaded<FrmTm>()) << c.what;
         EXPECT_EQ(recordFiles(), before) << c.what;
+    }
+}
+
+// A session's files are built anew for every session: one of the user's own left read-only (as
+// an earlier version left them) is replaced by the next build as any other, also for a user
+// other than root, whom the modes bind; another user's read-only file there is kept, and the
+// session does not start.
+TEST_F(RecordsTest, AReadOnlySessionFileOfTheUsersOwnIsReplacedByTheNextBuild)
+{
+    constexpr uid_t Owner = 65534, Other = 65533;
+    const QString examUnwritten = QStringLiteral("本次考试的题目文件无法写入，请检查磁盘空间和文件夹权限后再试。");
+    const struct {
+        const char* what;
+        uid_t runs;                     // who runs the program, and owns the installation
+        std::vector<const char*> files; // left 0444
+        uid_t filesOwner;
+        bool starts;
+    } cases[] = {
+        {"root, the question file", 0, {"288851"}, 0, true},
+        {"root, both files", 0, {"288801", "288851"}, 0, true},
+        {"the owner, the question file", Owner, {"288851"}, Owner, true},
+        {"the owner, both files", Owner, {"288801", "288851"}, Owner, true},
+        {"the owner, another user's question file", Owner, {"288851"}, Other, false},
+    };
+    QTemporaryDir homes;
+    ASSERT_TRUE(homes.isValid());
+    for (const auto& c : cases) {
+        if (c.runs != 0 && !tsupport::AsUser::possible())
+            GTEST_SKIP() << "only root can run the program as another user";
+        TearDown();
+        QDir(QFileInfo(record(QStringLiteral("x"))).absolutePath()).removeRecursively();
+        SetUp();
+        for (const char* name : {"288801", "288851"})
+            QFile::remove(data(QString::fromLatin1(name)));
+        for (const char* name : c.files) {
+            writeLines(data(QString::fromLatin1(name)), {QStringLiteral("an earlier session")});
+            ASSERT_EQ(::chmod(QFile::encodeName(data(QString::fromLatin1(name))).constData(), 0444), 0);
+        }
+        QDirIterator it(app.path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        std::vector<QByteArray> all{QFile::encodeName(app.path())};
+        while (it.hasNext())
+            all.push_back(QFile::encodeName(it.next()));
+        for (const QByteArray& path : all)
+            ASSERT_EQ(::lchown(path.constData(), c.runs, c.runs), 0);
+        for (const char* name : c.files)
+            ASSERT_EQ(::lchown(QFile::encodeName(data(QString::fromLatin1(name))).constData(), c.filesOwner, c.filesOwner), 0);
+        std::optional<tsupport::AsUser> user;
+        if (c.runs != 0) {
+            user.emplace(c.runs, c.runs, tsupport::makeHome(homes.path(), c.runs, c.runs));
+            ASSERT_TRUE(user->ok()) << c.what;
+        }
+        coverPage().ClickBotn_Click(71); // fixed paper 2
+        user.reset();
+        if (c.starts) {
+            EXPECT_EQ(messages, QStringList()) << c.what;
+            EXPECT_TRUE(Forms::isLoaded<FrmLogon>()) << c.what;
+            for (const char* name : c.files) {
+                EXPECT_NE(fileBytes(data(QString::fromLatin1(name))), QByteArray("an earlier session\r\n")) << c.what << ": " << name;
+                struct stat st {};
+                ASSERT_EQ(::stat(QFile::encodeName(data(QString::fromLatin1(name))).constData(), &st), 0);
+                EXPECT_EQ(st.st_uid, c.runs) << c.what << ": " << name;
+            }
+        } else {
+            EXPECT_EQ(messages, QStringList{examUnwritten}) << c.what;
+            EXPECT_FALSE(Forms::isLoaded<FrmLogon>()) << c.what;
+            for (const char* name : c.files)
+                EXPECT_EQ(fileBytes(data(QString::fromLatin1(name))), QByteArray("an earlier session\r\n")) << c.what << ": " << name;
+        }
     }
 }
 

@@ -238,9 +238,10 @@ TEST_F(WritePlaceTest, ATemporaryReplacedBeforeItsRenameIsNotTakenForTheFileWrit
 }
 
 // The mode of a file written: its own old mode where the old file is the running user's with no
-// second name (no set-id or sticky bits), a new file's where it is another user's, has another
-// name or there is none, and never more readable than the file its bytes came from, whose write
-// bits take nothing away. The temporary is private while it is written.
+// second name (no set-id or sticky bits), a new file's where it is another user's or there is
+// none, a new file's within the old one's where the old file has another name, and never more
+// readable than the file its bytes came from, whose write bits take nothing away. The temporary
+// is private while it is written.
 TEST_F(WritePlaceTest, AWrittenFileIsNoMoreOpenThanItShouldBe)
 {
     const QString target = install.path(QStringLiteral("ksdata/288892.mxy"));
@@ -265,6 +266,10 @@ TEST_F(WritePlaceTest, AWrittenFileIsNoMoreOpenThanItShouldBe)
         {"none, from a private read-only file", std::nullopt, 0, 0400, 0600},
         {"none, from a file its group may read", std::nullopt, 0, 0640, 0640},
         {"the user's 666 file with a second name", 0666, 0, 0777, 0644, true},
+        {"the user's private file with a second name", 0600, 0, 0777, 0600, true},
+        {"the user's 640 file with a second name", 0640, 0, 0777, 0640, true},
+        {"the user's 644 file with a second name", 0644, 0, 0777, 0644, true},
+        {"the user's 604 file with a second name", 0604, 0, 0777, 0604, true},
     };
     for (const auto& c : cases) {
         QFile::remove(target);

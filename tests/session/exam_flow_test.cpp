@@ -532,3 +532,40 @@ TEST_F(ExamFlowTest, AHandInWhoseRecordsCouldNotBeSavedIsToldOverTheReport)
         EXPECT_EQ(boxes.size(), c.lost.isEmpty() ? 0 : 1) << what << ": told once";
     }
 }
+
+// A record file too large to be a record is left as it is by the hand-in and told over the
+// report as a record that cannot be read; the exam's other records are saved.
+TEST_F(ExamFlowTest, ARecordTooLargeToReadIsToldOverTheReportAsOneThatCannotBeRead)
+{
+    const struct {
+        QString tooLarge;
+        QString lost;
+    } cases[] = {
+        {QStringLiteral("288892"), QStringLiteral("考试成绩")},
+        {QStringLiteral("288862"), QStringLiteral("收藏的题目")},
+    };
+    for (const auto& c : cases) {
+        const std::string what = "too large " + c.tooLarge.toStdString();
+        TearDown();
+        SetUp();
+        boxes.clear();
+        for (const QString& number : {QStringLiteral("288862"), QStringLiteral("288872"), QStringLiteral("288892")})
+            inst.writeLines(QStringLiteral("ksdata/") + number + QStringLiteral(".mxy"), {QStringLiteral("0201")});
+        FrmTm& p = login(QStringLiteral("7"));
+        const QString large = records::recordPath(S().AppPath, c.tooLarge);
+        {
+            QFile f(large);
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            ASSERT_GT(f.write(QByteArray(records::RecordMaxBytes + 1 - f.size(), '\n')), 0);
+        }
+        const QByteArray before = bytes(large);
+        for (int i = 1; i <= 40; ++i)
+            S().QuestionState[static_cast<std::size_t>(i)] = i > 1 ? 5 : 2;
+        answerHandIn({1, 1});
+        tsupport::click(p.CmdGN(FrmTm::BtnHandIn));
+        Clock::advance(100);
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("本次考试的记录文件无法读取，") + c.lost + QStringLiteral("没有保存。")}) << what;
+        EXPECT_EQ(bytes(large), before) << what;
+        EXPECT_NE(bytes(records::recordPath(S().AppPath, QStringLiteral("288863"))), "<missing>") << what << ": the wrong questions are kept";
+    }
+}

@@ -644,6 +644,66 @@ TEST_F(FinishTest, WhatTheWayBackCouldNotSaveIsToldOnceAndTheRestIsSaved)
     }
 }
 
+// A record file too large to be a record is none the program can read: the way back keeps it as
+// it is and tells the record as one that cannot be read, not as a fault of the disk's room or the
+// folder's permissions; a record that could not be written beside it is told as before.
+TEST_F(FinishTest, ARecordTooLargeToReadIsToldAsOneThatCannotBeRead)
+{
+    const QString units = QStringLiteral("288893"), fav = QStringLiteral("288862"), paper = QStringLiteral("182405");
+    const QString unread = QStringLiteral("本次练习的记录文件无法读取，");
+    const struct {
+        const char* what;
+        int kind;
+        std::vector<std::pair<int, int>> questions; // id and state: 4 completed
+        QString tooLarge;
+        QString failing; // a save that fails
+        QString told;
+    } cases[] = {
+        {"unit practice, its progress", 20, {{101, 4}}, units, {}, unread + QStringLiteral("学习进度没有保存。")},
+        {"unit practice, the favourites", 20, {{101, 4}}, fav, {}, unread + QStringLiteral("收藏的题目没有保存。")},
+        {"a paper's wrong questions pruned", 2, {{101, 4}}, paper, {}, unread + QStringLiteral("试卷的错题记录没有保存。")},
+        {"unit practice, its progress, the favourites not written", 20, {{101, 4}}, units, fav,
+         unread + QStringLiteral("学习进度没有保存。记录无法写入，收藏的题目没有保存。请检查磁盘空间和文件夹权限。")},
+    };
+    const auto recordPath = [](const QString& number) { return records::recordPath(S().AppPath, number); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& number : {units, fav, QStringLiteral("288872"), paper})
+            inst.writeLines(QStringLiteral("ksdata/") + number + QStringLiteral(".mxy"), {QStringLiteral("0102")});
+        QFile large(recordPath(c.tooLarge));
+        ASSERT_TRUE(large.open(QIODevice::Append));
+        ASSERT_GT(large.write(QByteArray(records::RecordMaxBytes + 1 - large.size(), '\n')), 0);
+        large.close();
+        const QByteArray tooLargeBytes = tsupport::fileBytes(recordPath(c.tooLarge));
+        questions({QStringLiteral("1")});
+        SessionState& s = S();
+        s.SessionKind = c.kind;
+        s.SetIndex = 0;
+        s.PaperNo = c.kind == 2 ? 5 : 0;
+        s.UnitCount = 1;
+        s.PanelMayClose = 0;
+        s.QuestionState = {};
+        FrmTm& p = panel();
+        for (std::size_t i = 0; i < c.questions.size(); ++i) {
+            s.QuestionId[i + 1] = c.questions[i].first;
+            s.QuestionState[i + 1] = c.questions[i].second;
+        }
+        s.QuestionState[1] |= 2; // marked: the favourites are merged
+        boxes.clear();
+        answer = vb::vbYes; // the paper's question: prune
+        platform::setSaveCommitHook([&](const QString& path) { return c.failing.isEmpty() || path != recordPath(c.failing); });
+        tsupport::click(p.CmdGN(FrmTm::BtnBack));
+        vb::DoEvents();
+        platform::setSaveCommitHook(nullptr);
+        EXPECT_EQ(boxes.filter(QStringLiteral("没有保存")), QStringList{c.told});
+        EXPECT_EQ(tsupport::fileBytes(recordPath(c.tooLarge)), tooLargeBytes);
+        EXPECT_TRUE(runLog().contains(QStringLiteral("read failed: ") + recordPath(c.tooLarge) + QStringLiteral(" (larger than any record)"))) << runLog().toStdString();
+        vb::Forms::unloadAll();
+        Clock::advance(1);
+        QFile::remove(S().RunLogPath);
+    }
+}
+
 TEST_F(FinishTest, ReturnPageByKindAndNoQuestionWithoutACompletedOne)
 {
     const std::pair<int, int> cases[] = {{10, 18}, {13, 19}, {0, 0}, {2, 0}};

@@ -9,6 +9,7 @@
 #include "cover/frm_fengmian.h"
 #include "files/instance_lock.h"
 #include "files/own_place.h"
+#include "session/record_files.h"
 #include "startup/error_report.h"
 #include "startup/frm_start.h"
 
@@ -305,8 +306,8 @@ TEST_F(FrmStartTest, TheStartRemovesWhatACutOffSaveOfTheValueStoreLeft)
 // A start on a record folder in which no file can be made says once, before the splash and the
 // cover, that nothing will be kept, and goes on to the cover. Run as root, which any folder's
 // mode lets through, a file or a link to nowhere in the folder's place stands for it. A
-// writable folder, or none yet in a writable installation, says nothing; the question leaves
-// nothing behind.
+// writable folder, or none yet in a writable installation, says nothing, nor does a record in it
+// too large to be read (no fault of the disk or the folder); the question leaves nothing behind.
 TEST_F(FrmStartTest, ARecordFolderThatTakesNoFileIsToldOnceBeforeTheCover)
 {
     const struct {
@@ -316,6 +317,9 @@ TEST_F(FrmStartTest, ARecordFolderThatTakesNoFileIsToldOnceBeforeTheCover)
     } cases[] = {
         {"a writable record folder", [](const QString& folder) { QDir().mkpath(folder); }, false},
         {"no record folder yet", [](const QString&) {}, false},
+        {"a record too large to be read", [](const QString& folder) {
+             tsupport::writeBytes(folder + QStringLiteral("/288893.mxy"), QByteArray(records::RecordMaxBytes + 1, '\n'));
+         }, false},
         {"a file in its place", [](const QString& folder) { tsupport::writeBytes(folder, "x"); }, true},
         {"a link to nowhere in its place", [](const QString& folder) { QFile::link(folder + QStringLiteral("-gone"), folder); }, true},
     };
