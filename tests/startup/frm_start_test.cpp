@@ -11,6 +11,7 @@
 #include "files/own_place.h"
 #include "startup/error_report.h"
 #include "startup/frm_start.h"
+#include "startup/start_values.h"
 
 #include <QDirIterator>
 #include <QPainter>
@@ -228,7 +229,7 @@ TEST_F(FrmStartTest, SecondInstanceIsToldAndEndsHavingReadAndWrittenNothing)
     writeLines(appFile(QStringLiteral("excel/288892.mxy")), {QStringLiteral("0")}); // a first run
     // Another program of this user's on this installation.
     platform::setLookupRoot(S().AppPath);
-    platform::InstanceLock running(platform::ownFolder());
+    platform::InstanceLock running(instanceLockPath(S().AppPath));
     ASSERT_EQ(running.acquire(), platform::InstanceLock::Result::Acquired);
     const auto before = filesOnDisk();
 
@@ -328,7 +329,9 @@ TEST_F(FrmStartTest, ARecordFolderThatTakesNoFileIsToldOnceBeforeTheCover)
         c.make(folder);
         const auto filesBefore = filesOnDisk();
         frmStart().Show();
-        EXPECT_EQ(filesOnDisk(), filesBefore) << c.what;
+        auto filesAfter = filesOnDisk();
+        filesAfter.erase(appFile(QStringLiteral("ksdata/talvesk.lock"))); // the run's lock, where a file can be made
+        EXPECT_EQ(filesAfter, filesBefore) << c.what;
         if (c.told) {
             ASSERT_EQ(msgBoxes.size(), 1u) << c.what;
             EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。"
@@ -370,7 +373,9 @@ TEST_F(FrmStartTest, AFullRecordFolderIsToldBeforeTheCover)
     EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。"
                                                  "请检查磁盘空间和文件夹权限。"));
     EXPECT_FALSE(msgBoxes[0].coverLoaded);
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QStringLiteral("filler")});
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{QStringLiteral("filler"), QStringLiteral("talvesk.lock")}))
+        << "the run's lock, an empty file";
 }
 
 // A save that could not be put back and a record folder that takes no save are told in one box:
@@ -441,7 +446,7 @@ TEST_F(FrmStartTest, EveryoneStartsOnARootsInstallationWhateverLockIsHeldOnItsFo
                 EXPECT_TRUE(S().RunLogPath.startsWith(appFile(QStringLiteral("ksdata/")))) << S().RunLogPath.toStdString();
             } else if (c.homeWritable) {
                 const QString own = platform::ownFolder();
-                ASSERT_TRUE(own.startsWith(home + u'/')) << own.toStdString();
+                ASSERT_TRUE(tsupport::shownPath(own).startsWith(home + u'/')) << own.toStdString();
                 EXPECT_EQ(startuptest::fileBytes(own + QStringLiteral("/excel/288892.mxy")), "1\r\n") << c.uid;
                 EXPECT_TRUE(S().RunLogPath.startsWith(own + QStringLiteral("/ksdata/"))) << S().RunLogPath.toStdString();
             }
