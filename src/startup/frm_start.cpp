@@ -74,6 +74,15 @@ FrmStart::FrmStart()
 
 void FrmStart::Form_Load()
 {
+    // A folder name that is no valid UTF-8 (GBK bytes, as archives of the other platform unpack)
+    // reaches the program as another name, at which nothing of the installation can be read or
+    // written: said plainly, and nothing is made anywhere.
+    if (S().AppPath.contains(QChar::ReplacementCharacter)) {
+        vb::MsgBox(QStringLiteral("软件所在文件夹的名称含有无法识别的字符，请将软件放在名称只含常见字符的文件夹中。"),
+                   vb::vbOKOnly + vb::vbCritical, QStringLiteral("系统提示"));
+        vb::Unload(*this);
+        return;
+    }
     if (!claimSingleInstance()) {
         vb::MsgBox(QStringLiteral("考试练习系统已在运行。如果你没有找到，请关闭其它窗口和程序，或者注销或重启。"),
                    vb::vbOKOnly + vb::vbInformation, QStringLiteral("系统提示"));

@@ -224,6 +224,49 @@ TEST_F(FrmStartTest, AMissingIconIsReportedBeforeTheVersionIsKnown)
     EXPECT_FALSE(S().OsVersion.isEmpty());
 }
 
+// An installation folder whose name is no valid UTF-8 reaches the program as another name: the
+// start says so plainly and ends, with no empty cover, and makes nothing anywhere.
+TEST_F(FrmStartTest, AnInstallationFolderNamedInGbkBytesIsToldPlainly)
+{
+    const QByteArray native = QFile::encodeName(S().AppPath) + "\xc8\xed\xbc\xfe"; // 软件
+    ASSERT_EQ(::rename(QFile::encodeName(S().AppPath).constData(), native.constData()), 0);
+    const QString appPath = S().AppPath;
+    S().AppPath = QFile::decodeName(native);
+    const auto parent = QFileInfo(appPath).dir();
+    const QStringList beside = parent.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    FrmStart& splash = frmStart();
+    ASSERT_EQ(msgBoxes.size(), 1u);
+    EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("软件所在文件夹的名称含有无法识别的字符，请将软件放在名称只含常见字符的文件夹中。"));
+    EXPECT_FALSE(splash.isLoaded());
+    Clock::advance(1000);
+    EXPECT_FALSE(Forms::isLoaded<FrmFengmian>());
+    EXPECT_EQ(parent.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), beside) << "nothing made beside it";
+    S().AppPath = appPath;
+    ASSERT_EQ(::rename(native.constData(), QFile::encodeName(appPath).constData()), 0);
+}
+
+// The owner keeps records in place, and so their lock: a second start of theirs is refused
+// whatever their home or data folder.
+TEST_F(FrmStartTest, TheOwnersSecondStartIsRefusedWhateverTheirDataFolder)
+{
+    QTemporaryDir first, second;
+    ASSERT_TRUE(first.isValid() && second.isValid());
+    platform::setLookupRoot(S().AppPath);
+    const QByteArray home = qgetenv("HOME"), dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(first.path()));
+    platform::InstanceLock running(instanceLockPath(S().AppPath));
+    ASSERT_EQ(running.acquire(), platform::InstanceLock::Result::Acquired);
+    qputenv("HOME", QFile::encodeName(second.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(second.path()));
+    frmStart();
+    ASSERT_EQ(msgBoxes.size(), 1u);
+    EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("考试练习系统已在运行。如果你没有找到，请关闭其它窗口和程序，或者注销或重启。"));
+    qputenv("HOME", home);
+    qputenv("XDG_DATA_HOME", dataHome);
+    platform::setLookupRoot({});
+}
+
 TEST_F(FrmStartTest, SecondInstanceIsToldAndEndsHavingReadAndWrittenNothing)
 {
     writeLines(appFile(QStringLiteral("excel/288892.mxy")), {QStringLiteral("0")}); // a first run
