@@ -25,9 +25,8 @@ QString announcementFile() { return platform::ownPlaceToRead(installedRecord(QSt
 
 QString sessionFile(int number)
 {
-    const QString nn = twoDigits(number);
-    const QString path = dataFile(QStringLiteral("2888") + nn);
-    return nn.toInt() % 50 < 20 ? platform::ownPlace(path) : path;
+    // The builder writes some of these numbers (the user's own) and reads the others from the banks.
+    return platform::placeFor(dataFile(QStringLiteral("2888") + twoDigits(number)), S().DataDir);
 }
 
 QString twoDigits(int n)

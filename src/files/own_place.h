@@ -1,41 +1,85 @@
 #pragma once
-// Where this user's writes go. A folder of the installation is written in place only by the user
-// who owns it; anyone else who runs the program keeps what it writes there (records, session
-// files, logs) in a folder of their own for that installation, under the same names, below the
-// freedesktop data folder: no other user can read, replace or lock it, and nobody needs a folder
-// of the installation that others may write.
+// Whose each file is, and where this user's own files lie. A file of the installation's tree is
+// either the installation's (what it ships and the owner's update brings) or one of the running
+// user's own (records, session files, run logs, journals, the first-run flag, the input-method
+// option, the lock). The user's own files lie in place for the user who owns the folder of the
+// installation they lie in; anyone else keeps them in a folder of their own for that
+// installation, below the freedesktop data folder, used only when every folder on its way is
+// theirs or root's and no other user may write or rename there: no other user can read, replace
+// or lock it, and nobody needs a folder of the installation that others may write.
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
+
+// The name of the lock file among a user's records (see InstanceLock).
+inline constexpr char LockFileName[] = "talvesk.lock";
+
+// Whether a file named so, directly in the record folder ("ksdata"), is one of the user's own,
+// compared without regard to case: a saved record (progress, favourites, wrong questions, scores,
+// random papers, the input-method option), a paper's wrong list ("1824" & two digits & ".mxy"),
+// a run log ("YYYYMMDDHHMMSS.txt"), the lock, or a journal or temporary of a save.
+bool isOwnRecordFolderName(const QString& fileName);
+// Whether a file named so, directly in the data folder, is one of the user's own: a session file
+// the session builder writes ("2888" & NN & ".mxy" with NN mod 50 below 20), the first-run flag
+// ("288892.mxy"), or a journal or temporary of a save. The other "2888NN" files are the banks'.
+bool isOwnDataFolderName(const QString& fileName);
+// Whether `path`, a file of the installation, is one of the user's own by its folder and name;
+// `dataDir` is the module's data folder.
+bool isOwnFile(const QString& path, const QString& dataDir);
 
 // The path at which this user writes, and reads back, what the program keeps at `path` in the
 // installation (setLookupRoot). The first folder below the installation on the path's way decides,
 // or the installation folder for a name directly inside it (a folder still missing counts as the
 // installation's): for the user who owns it, `path` itself, untouched; for anyone else the same
-// relative path in this user's own folder for the installation. Each folder's owner is asked once
-// a run; the first time a folder of this user's own is made, the regular files of theirs in the
-// installation's folder (no links, nothing another user owns) are copied into it. A path outside
-// the installation, or with no installation known, is its own place.
+// relative path in this user's own folder for the installation, reached through the folder held
+// open when it was judged. Where this user has no own folder, a path at which nothing can be read
+// or written: every save there fails and is told. A path outside the installation, or with no
+// installation known, is its own place.
 QString ownPlace(const QString& path);
+
+// Where a file of the installation lies for this user: ownPlace for one of the user's own files,
+// `path` itself for the installation's.
+QString placeFor(const QString& path, const QString& dataDir);
 
 // For a file that the installation may bring and this user may have written a copy of: this user's
 // copy when there is one, otherwise `path` in the installation.
 QString ownPlaceToRead(const QString& path);
 
-// This user's own folder for the installation: below the freedesktop data folder, "talvesk/" and a
-// name from the installation's canonical path (a readable tail of it and a digest of the whole, so
-// that two installations never share one), made readable and writable by this user alone when
-// it is missing. Empty when no installation is known or the folder cannot be made.
+// This user's own folder for the installation, as a path through the folder held open for the
+// run: below the freedesktop data folder (an absolute $XDG_DATA_HOME, else ~/.local/share),
+// "talvesk/" and a name from the installation's canonical path (a readable tail of it and a digest
+// of the whole, so that two installations never share one); the folders missing on its way made
+// readable and writable by this user alone. Empty when no installation is known or it cannot be
+// used (ownFolderRefusal says why).
 QString ownFolder();
+
+// Why this user has no own folder for the installation, naming the folder and whose it is; empty
+// when they have one, or need none: they keep the record folder and the data folder `dataDir` in
+// place. Nothing is made for a user who needs none.
+QString ownFolderRefusal(const QString& dataDir);
 
 // Whether this user owns the installation folder; true when no installation is known.
 bool ownsInstallation();
 
+// What carrying the user's own files over from the installation came to (carryOverOwnFiles).
+struct CarryOver {
+    QStringList moved;    // into the own folder, and gone from the installation
+    QStringList kept;     // the installation's copy stays: the own folder has a file at its name
+    QStringList notMoved; // could not be saved in the own folder, or not removed: tried again next start
+};
+
+// Moves the user's own files (isOwnFile) that still lie in the installation's record folder and
+// data folder, where this user keeps them in their own folder: each a regular file of theirs with
+// no second name, read through the descriptor it was judged by, saved in their own folder and then
+// removed from the installation. A file already in the own folder is never replaced.
+CarryOver carryOverOwnFiles(const QString& dataDir);
+
 namespace detail {
-// This user's own folder for the installation once a path has been placed in it (made or not),
-// else empty: the case-insensitive lookup looks no further up than it, as it looks no further up
-// than the installation.
+// This user's own folder for the installation once a path has been placed in it, else empty: the
+// case-insensitive lookup looks no further up than it, as it looks no further up than the
+// installation.
 QString ownFolderAsMade();
 } // namespace detail
 

@@ -353,9 +353,7 @@ int returnPageFor(int sessionKind)
 
 bool isCandidateFile(const QString& fileName)
 {
-    static const QRegularExpression own(QStringLiteral("^(%1|1824[0-9]{2})\\.mxy$|^[0-9]{14}\\.txt$").arg(SavedRecords.join(u'|')),
-                                        QRegularExpression::CaseInsensitiveOption);
-    return own.match(fileName).hasMatch() || platform::holdsSaveMark(fileName);
+    return platform::isOwnRecordFolderName(fileName);
 }
 
 } // namespace records

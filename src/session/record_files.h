@@ -25,8 +25,9 @@ inline const QString ImeOption = QStringLiteral("288890");
 inline const QStringList SavedRecords = {UnitProgress, FavouriteList, FavouriteFlags, WrongList, WrongFlags, ScoreHistory, RandomPapers, ImeOption};
 
 // Whether a file named so directly in the record folder is the candidate's own, compared without
-// regard to case: a saved record, a paper's wrong list ("1824" & two digits & ".mxy"), a run log
-// ("YYYYMMDDHHMMSS.txt"), or a journal or temporary of a save.
+// regard to case (platform::isOwnRecordFolderName): a saved record, a paper's wrong list ("1824" &
+// two digits & ".mxy"), a run log ("YYYYMMDDHHMMSS.txt"), the lock, or a journal or temporary of
+// a save.
 bool isCandidateFile(const QString& fileName);
 
 // AppPath & "ksdata/", where this user keeps it (platform::ownPlace).

@@ -28,29 +28,31 @@ const QString NotPutBackAdvice = QStringLiteral("请检查软件文件夹能否�
 const QString RecordsNotKeptText = QStringLiteral("记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。");
 const QString RecordsNotKeptAdvice = QStringLiteral("请检查磁盘空间和文件夹权限。");
 const QString BothAdvice = QStringLiteral("请检查磁盘空间和文件夹权限，然后重新打开软件。");
+// Records an earlier run left in the installation could not all be moved into this user's own
+// folder: they stay where they were, and the next start tries again.
+const QString NotMovedText = QStringLiteral("以前留在软件文件夹中的记录有一部分没能移到你自己的记录文件夹，下次启动时会再试。");
 
 // What the start tells before the cover, in one box: a second box right after the first would
 // be answered unseen by a key still held on the first.
-QString startNotice(bool notPutBack, bool notKept)
+QString startNotice(bool notPutBack, bool notKept, bool notMoved)
 {
-    if (notPutBack && notKept)
-        return NotPutBackText + RecordsNotKeptText + BothAdvice;
-    if (notPutBack)
-        return NotPutBackText + NotPutBackAdvice;
-    if (notKept)
-        return RecordsNotKeptText + RecordsNotKeptAdvice;
-    return {};
+    if (!notPutBack && !notKept && !notMoved)
+        return {};
+    const QString text = (notPutBack ? NotPutBackText : QString()) + (notKept ? RecordsNotKeptText : QString()) + (notMoved ? NotMovedText : QString());
+    if (!notPutBack)
+        return text + RecordsNotKeptAdvice;
+    return text + (notKept || notMoved ? BothAdvice : NotPutBackAdvice);
 }
 
-// Takes this user's single-instance lock of the installation for the rest of the run, on their
-// own folder for it, which no other user can open. False only when another running program of
-// theirs holds it: a folder that cannot be locked tells nothing, and the start goes on.
+// Takes this user's single-instance lock of the installation for the rest of the run, in a file
+// among the records it guards, which no other user can open. False only when another running
+// program of theirs holds it: a file that cannot be locked tells nothing, and the start goes on.
 bool claimSingleInstance()
 {
     static std::unique_ptr<platform::InstanceLock> lock;
-    const QString folder = platform::ownFolder();
-    if (!lock || lock->folder() != folder)
-        lock = std::make_unique<platform::InstanceLock>(folder);
+    const QString file = instanceLockPath(S().AppPath);
+    if (!lock || lock->file() != file)
+        lock = std::make_unique<platform::InstanceLock>(file);
     return lock->acquire() != platform::InstanceLock::Result::HeldByAnother;
 }
 
@@ -72,6 +74,15 @@ FrmStart::FrmStart()
 
 void FrmStart::Form_Load()
 {
+    // A folder name that is no valid UTF-8 (GBK bytes, as archives of the other platform unpack)
+    // reaches the program as another name, at which nothing of the installation can be read or
+    // written: said plainly, and nothing is made anywhere.
+    if (S().AppPath.contains(QChar::ReplacementCharacter)) {
+        vb::MsgBox(QStringLiteral("软件所在文件夹的名称含有无法识别的字符，请将软件放在名称只含常见字符的文件夹中。"),
+                   vb::vbOKOnly + vb::vbCritical, QStringLiteral("系统提示"));
+        vb::Unload(*this);
+        return;
+    }
     if (!claimSingleInstance()) {
         vb::MsgBox(QStringLiteral("考试练习系统已在运行。如果你没有找到，请关闭其它窗口和程序，或者注销或重启。"),
                    vb::vbOKOnly + vb::vbInformation, QStringLiteral("系统提示"));
@@ -85,9 +96,10 @@ void FrmStart::Form_Load()
     platform::setRefusedLinkObserver(noteLinkNotFollowed);
     readInfo();
     const bool notPutBack = recoverInterruptedSaves(S().AppPath, S().DataDir);
+    const bool notMoved = !carryOverOwnRecords(S().DataDir);
     const bool notKept = !recordsCanBeKept(S().AppPath);
-    if (notPutBack || notKept)
-        vb::MsgBox(startNotice(notPutBack, notKept), vb::vbOKOnly + vb::vbExclamation, QStringLiteral("系统提示"));
+    if (notPutBack || notKept || notMoved)
+        vb::MsgBox(startNotice(notPutBack, notKept, notMoved), vb::vbOKOnly + vb::vbExclamation, QStringLiteral("系统提示"));
     // From here on the faces' folder is known: the cover's faces are decoded off this thread
     // while the splash is set up and waits.
     cover::prefetchCoverFaces();

@@ -72,6 +72,27 @@ bool recordsCanBeKept(const QString& appPath)
     return platform::savesCanBeMadeIn(folder, names);
 }
 
+bool carryOverOwnRecords(const QString& dataDir)
+{
+    if (const QString why = platform::ownFolderRefusal(dataDir); !why.isEmpty()) {
+        const QString text = QStringLiteral("个人记录文件夹不能使用，本次的记录不会保存：") + why;
+        WriteRunLog(S().RunLogPath, text);
+        // Nowhere to keep this run's log: whoever started it from a terminal reads it there.
+        qWarning("%s", qUtf8Printable(text));
+        return true;
+    }
+    const platform::CarryOver carried = platform::carryOverOwnFiles(dataDir);
+    for (const QString& path : carried.moved)
+        WriteRunLog(S().RunLogPath, QStringLiteral("记录已从软件文件夹移到个人记录文件夹：") + path);
+    for (const QString& path : carried.kept)
+        WriteRunLog(S().RunLogPath, QStringLiteral("个人记录文件夹已有同名文件，软件文件夹中的这份留在原处：") + path);
+    for (const QString& path : carried.notMoved)
+        WriteRunLog(S().RunLogPath, QStringLiteral("记录没能移到个人记录文件夹，下次启动时再试：") + path);
+    return carried.notMoved.isEmpty();
+}
+
+QString instanceLockPath(const QString& appPath) { return records::recordDir(appPath) + QString::fromLatin1(platform::LockFileName); }
+
 void noteLinkNotFollowed(const QString& path)
 {
     // Any thread reads files (the pictures decoded ahead); the run log is written from the

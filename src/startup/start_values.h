@@ -32,6 +32,15 @@ bool recoverInterruptedSaves(const QString& appPath, const QString& dataDir);
 // there is none, a file can be made in the folder above it, where the first save makes it.
 bool recordsCanBeKept(const QString& appPath);
 
+// Where this user keeps records elsewhere than the installation (a folder of their own), their own
+// files that a run from before left in the installation's record and data folders are moved there
+// (platform::carryOverOwnFiles), each named in the run log; and where they have no folder of their
+// own, the run log says why. False when a file could not be moved (the next start tries again).
+bool carryOverOwnRecords(const QString& dataDir);
+
+// The file this user's single-instance lock lies in: among their records, where they keep them.
+QString instanceLockPath(const QString& appPath);
+
 // Notes in the run log a link at a file's name that a read did not follow (another user made
 // it), from whichever thread read it.
 void noteLinkNotFollowed(const QString& path);

@@ -5,6 +5,7 @@
 // installation comes with them once; a home that takes no folder keeps nothing.
 #include "cover_fixture.h"
 
+#include "cover/cover_files.h"
 #include "cover/list_practice.h"
 #include "cover/random_papers.h"
 #include "cover/session_builder.h"
@@ -120,12 +121,12 @@ TEST_F(SharedInstallationTest, TwoCandidatesKeepTheirOwnRecordsThatTheOtherCanno
         const tsupport::AsUser user(c.uid, c.uid, own);
         ASSERT_TRUE(user.ok());
         EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QString()) << "nothing of the other's";
-        folders[c.uid] = sitting(QString::fromLatin1(c.mark));
+        folders[c.uid] = tsupport::shownPath(sitting(QString::fromLatin1(c.mark)));
         EXPECT_TRUE(folders[c.uid].startsWith(own + u'/')) << folders[c.uid].toStdString();
         struct stat st {};
         EXPECT_EQ(::stat(QFile::encodeName(QFileInfo(folders[c.uid]).path()).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0700u) << "their folder for the installation";
-        EXPECT_TRUE(S().StepFilePath.startsWith(QFileInfo(folders[c.uid]).path() + u'/')) << S().StepFilePath.toStdString();
+        EXPECT_TRUE(tsupport::shownPath(S().StepFilePath).startsWith(QFileInfo(folders[c.uid]).path() + u'/')) << S().StepFilePath.toStdString();
         EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QString::fromLatin1(c.mark));
     }
     {
@@ -164,34 +165,69 @@ TEST_F(SharedInstallationTest, TheOwnerOfAFolderWritesInPlaceAndEveryoneElseInTh
     EXPECT_EQ(fileBytes(app.filePath(QStringLiteral("ksdata/288862.mxy"))), "0303\r\n") << "the teacher's";
 }
 
-// The first time a candidate's own folder is made, their records already in the installation's
-// record folder (a lab's, open to all) come with them, and nothing of another user's: not
-// another candidate's file, not a link of their own to another's. Only that first time.
-TEST_F(SharedInstallationTest, ACandidatesOwnRecordInTheInstallationIsCarriedOverOnce)
+// At each start, a candidate's own files left in the installation's record and data folders (a
+// lab's, open to all) move into their own folder and leave the installation: nothing of another
+// user's, no link of their own, no file of a kind that is not theirs. One already in their own
+// folder is never replaced (the installation's copy stays); one that could not be saved stays
+// for the next start; a folder the administrator removed is not filled again.
+TEST_F(SharedInstallationTest, ACandidatesOwnFilesInTheInstallationMoveIntoTheirFolder)
 {
-    const QString ksdata = app.filePath(QStringLiteral("ksdata"));
-    ASSERT_EQ(::chmod(QFile::encodeName(ksdata).constData(), 01777), 0);
+    for (const char* folder : {"ksdata", "excel"})
+        ASSERT_EQ(::chmod(QFile::encodeName(app.filePath(QString::fromLatin1(folder))).constData(), 01777), 0);
     const auto put = [&](const QString& name, const QByteArray& bytes, uid_t owner) {
-        const QString path = app.filePath(QStringLiteral("ksdata/") + name);
+        const QString path = app.filePath(name);
         tsupport::writeBytes(path, bytes);
-        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, owner), 0);
+        EXPECT_EQ(::chown(QFile::encodeName(path).constData(), owner, owner), 0);
+        return path;
     };
-    put(QStringLiteral("288862.mxy"), "0101\r\n", CandidateA);
-    put(QStringLiteral("288863.mxy"), "0909\r\n", CandidateB);
-    ASSERT_TRUE(QFile::link(app.filePath(QStringLiteral("ksdata/288863.mxy")), app.filePath(QStringLiteral("ksdata/288893.mxy"))));
-    ASSERT_EQ(::lchown(QFile::encodeName(app.filePath(QStringLiteral("ksdata/288893.mxy"))).constData(), CandidateA, CandidateA), 0);
-
+    const QString mine = put(QStringLiteral("ksdata/288862.mxy"), "0101\r\n", CandidateA);
+    const QString session = put(QStringLiteral("excel/288801.mxy"), "0101\r\n", CandidateA);
+    const QString others = put(QStringLiteral("ksdata/288863.mxy"), "0909\r\n", CandidateB);
+    const QString notOwnKind = put(QStringLiteral("excel/288830.mxy"), "bank\r\n", CandidateA);
+    const QString link = app.filePath(QStringLiteral("ksdata/288893.mxy"));
+    ASSERT_TRUE(QFile::link(others, link));
+    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), CandidateA, CandidateA), 0);
     const QString own = home(CandidateA);
-    for (const char* expected : {"0101", "0101"}) {
-        const tsupport::AsUser user(CandidateA, CandidateA, own);
-        EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QString::fromLatin1(expected));
-        EXPECT_EQ(records::readListLine(recordOf(records::WrongList)), QString()) << "B's wrong questions";
-        EXPECT_FALSE(QFileInfo::exists(recordOf(records::UnitProgress))) << "a link is not carried";
-        EXPECT_TRUE(recordOf(records::FavouriteList).startsWith(own + u'/'));
-        put(QStringLiteral("288862.mxy"), "0707\r\n", CandidateA);
-        // The next start.
+    const auto nextStart = [&] {
         platform::setLookupRoot({});
         platform::setLookupRoot(app.path());
+        return carryOverOwnRecords(S().DataDir);
+    };
+
+    {
+        const tsupport::AsUser user(CandidateA, CandidateA, own);
+        // A home that takes no byte: nothing is lost, and the start says so.
+        platform::setSaveCommitHook([](const QString&) { return false; });
+        EXPECT_FALSE(nextStart());
+        platform::setSaveCommitHook({});
+        EXPECT_EQ(fileBytes(mine), "0101\r\n");
+        EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QString());
+
+        EXPECT_TRUE(nextStart()) << "with room";
+        EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QStringLiteral("0101"));
+        EXPECT_TRUE(tsupport::shownPath(recordOf(records::FavouriteList)).startsWith(own + u'/'));
+        EXPECT_EQ(fileBytes(cover::sessionFile(1)), "0101\r\n");
+        for (const QString& moved : {mine, session})
+            EXPECT_FALSE(QFileInfo::exists(moved)) << moved.toStdString();
+        EXPECT_EQ(records::readListLine(recordOf(records::WrongList)), QString()) << "B's wrong questions";
+        EXPECT_FALSE(QFileInfo::exists(recordOf(records::UnitProgress))) << "a link is not carried";
+        for (const QString& stays : {others, notOwnKind, link})
+            EXPECT_TRUE(QFileInfo(stays).isSymLink() || QFileInfo::exists(stays)) << stays.toStdString();
+
+        // An older build wrote it again: theirs is never replaced.
+        put(QStringLiteral("ksdata/288862.mxy"), "0707\r\n", CandidateA);
+        EXPECT_TRUE(nextStart());
+        EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QStringLiteral("0101"));
+        EXPECT_EQ(fileBytes(mine), "0707\r\n");
+        ASSERT_TRUE(QFile::remove(mine));
+    }
+    // The administrator removes their folder: what was moved is gone for good.
+    ASSERT_TRUE(QDir(own + QStringLiteral("/.local/share/talvesk")).removeRecursively());
+    {
+        const tsupport::AsUser user(CandidateA, CandidateA, own);
+        EXPECT_TRUE(nextStart());
+        EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QString());
+        EXPECT_FALSE(QFileInfo::exists(cover::sessionFile(1)));
     }
 }
 

@@ -4,7 +4,12 @@
 
 #include "files/files.h"
 #include "files/own_place.h"
+#include "support/as_user.h"
 #include "support/events.h"
+
+#include <QCryptographicHash>
+#include <filesystem>
+#include <functional>
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,9 +62,10 @@ TEST_F(OwnPlaceTest, EachInstallationOfAnotherUserGetsAPrivateFolderOfItsOwn)
         const QString own = platform::ownPlace(record);
         const QString folder = platform::ownFolder();
         EXPECT_EQ(own, folder + QStringLiteral("/ksdata/288893.mxy"));
+        const QString shown = tsupport::shownPath(folder);
         // Named by the installation's path, readable, and a digest of it.
         const QString readable = QFileInfo(root->root()).canonicalFilePath().mid(1).replace(u'/', u'-').right(48);
-        EXPECT_TRUE(folder.startsWith(dataHome.path() + QStringLiteral("/talvesk/") + readable + u'-')) << folder.toStdString();
+        EXPECT_TRUE(shown.startsWith(dataHome.path() + QStringLiteral("/talvesk/") + readable + u'-')) << shown.toStdString();
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0700u);
@@ -69,7 +75,7 @@ TEST_F(OwnPlaceTest, EachInstallationOfAnotherUserGetsAPrivateFolderOfItsOwn)
         EXPECT_EQ(platform::readLines(platform::ownPlace(root->path(QStringLiteral("KSDATA/288893.MXY")))), QStringList{QStringLiteral("mine")});
         EXPECT_EQ(platform::ownPlace(QStringLiteral("/elsewhere/x.mxy")), QStringLiteral("/elsewhere/x.mxy"));
         EXPECT_FALSE(platform::ownsInstallation());
-        folders << folder;
+        folders << shown;
     }
     EXPECT_NE(folders[0], folders[1]) << "two installations never mix";
 }
@@ -83,6 +89,184 @@ TEST_F(OwnPlaceTest, TheOwnerWritesInPlace)
         EXPECT_EQ(platform::ownPlace(path), path);
     EXPECT_TRUE(platform::ownsInstallation());
     EXPECT_EQ(QDir(dataHome.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList()) << "nothing made for the owner's records";
+}
+
+constexpr uid_t Candidate = 65533;
+constexpr uid_t Other = 65532;
+
+// The name of a user's own folder for the installation at `root`.
+QString ownName(const QString& root)
+{
+    const QString canonical = QFileInfo(root).canonicalFilePath();
+    const QByteArray digest = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return canonical.mid(1).replace(u'/', u'-').right(48) + u'-' + QString::fromLatin1(digest);
+}
+
+void chownTo(const QString& path, uid_t uid) { ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), uid, uid), 0); }
+void chmodTo(const QString& path, mode_t mode) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0); }
+
+// Every folder from the home down to the user's own folder must be theirs or root's, with no
+// other user able to write or rename there, judged on the folders as opened: anything else is no
+// own folder, nothing is written there, and the reason names the folder. A link of their own to
+// a folder of their own is followed; a relative data folder is ignored.
+TEST_F(OwnPlaceTest, TheOwnFolderIsTheUsersOrNothing)
+{
+    const tsupport::TempInstall root;
+    install(root, 0);
+    tsupport::installAsRoot(root.root());
+    const QString name = ownName(root.root());
+    QTemporaryDir homes, disk;
+    ASSERT_TRUE(homes.isValid() && disk.isValid());
+    chmodTo(disk.path(), 0755);
+    chmodTo(homes.path(), 0755);
+    const auto levels = [&](const QString& home) {
+        return QStringList{home, home + QStringLiteral("/.local"), home + QStringLiteral("/.local/share"),
+                           home + QStringLiteral("/.local/share/talvesk"), home + QStringLiteral("/.local/share/talvesk/") + name};
+    };
+    // Makes every level of the way as the candidate's, then lets `change` alter one.
+    const auto made = [&](const QString& home) {
+        for (const QString& level : levels(home)) {
+            QDir().mkpath(level);
+            chownTo(level, Candidate);
+            chmodTo(level, 0700);
+        }
+    };
+    const struct {
+        const char* what;
+        std::function<void(const QString& home)> plant;
+        bool usable;
+    } cases[] = {
+        {"every level theirs", made, true},
+        {"nothing made yet", [](const QString&) {}, true},
+        {"the home another user's", [&](const QString& home) { made(home); chownTo(home, Other); }, false},
+        {"the home open to all", [&](const QString& home) { made(home); chmodTo(home, 0777); }, false},
+        {".local another user's", [&](const QString& home) { made(home); chownTo(home + QStringLiteral("/.local"), Other); }, false},
+        {".local/share open to all", [&](const QString& home) { made(home); chmodTo(home + QStringLiteral("/.local/share"), 0777); }, false},
+        {"talvesk another user's", [&](const QString& home) { made(home); chownTo(levels(home)[3], Other); }, false},
+        {"talvesk open to all", [&](const QString& home) { made(home); chmodTo(levels(home)[3], 01777); }, false},
+        {"their folder another user's", [&](const QString& home) { made(home); chownTo(levels(home)[4], Other); chmodTo(levels(home)[4], 0777); }, false},
+        {"their folder open to its group", [&](const QString& home) { made(home); chmodTo(levels(home)[4], 0770); }, false},
+        {"a link of another user's at .local/share",
+         [&](const QString& home) {
+             made(home);
+             QDir(levels(home)[2]).removeRecursively();
+             const QString target = disk.filePath(QStringLiteral("share-o"));
+             QDir().mkpath(target);
+             chownTo(target, Other);
+             QFile::link(target, levels(home)[2]);
+             chownTo(levels(home)[2], Other);
+         },
+         false},
+        {"a link of theirs to a folder of theirs on another disk",
+         [&](const QString& home) {
+             made(home);
+             QDir(levels(home)[2]).removeRecursively();
+             const QString target = disk.filePath(QStringLiteral("share-c"));
+             QDir().mkpath(target);
+             chownTo(target, Candidate);
+             chmodTo(target, 0700);
+             QFile::link(target, levels(home)[2]);
+             chownTo(levels(home)[2], Candidate);
+         },
+         true},
+        {"a link of theirs to a folder open to all",
+         [&](const QString& home) {
+             made(home);
+             QDir(levels(home)[2]).removeRecursively();
+             const QString target = disk.filePath(QStringLiteral("share-a"));
+             QDir().mkpath(target);
+             chownTo(target, Candidate);
+             chmodTo(target, 0777);
+             QFile::link(target, levels(home)[2]);
+             chownTo(levels(home)[2], Candidate);
+         },
+         false},
+    };
+    platform::setLookupRoot(root.root());
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString home = homes.filePath(QStringLiteral("h%1").arg(n++));
+        QDir().mkpath(home);
+        chownTo(home, Candidate);
+        chmodTo(home, 0700);
+        c.plant(home);
+        const tsupport::AsUser user(Candidate, Candidate, home);
+        ASSERT_TRUE(user.ok());
+        const QString record = platform::ownPlace(root.path(QStringLiteral("ksdata/288893.mxy")));
+        EXPECT_EQ(platform::saveText(record, QStringLiteral("mine\r\n")), c.usable) << c.what;
+        EXPECT_EQ(platform::ownFolder().isEmpty(), !c.usable) << c.what;
+        EXPECT_EQ(platform::ownFolderRefusal(root.path(QStringLiteral("excel"))).isEmpty(), c.usable)
+            << c.what << ' ' << platform::ownFolderRefusal({}).toStdString();
+        const QString inHome = levels(home)[4] + QStringLiteral("/ksdata/288893.mxy");
+        EXPECT_EQ(QFileInfo::exists(inHome), c.usable) << c.what;
+        EXPECT_EQ(platform::readLines(root.path(QStringLiteral("ksdata/288893.mxy"))), QStringList{QStringLiteral("installed")}) << c.what;
+    }
+}
+
+// A relative data folder is ignored, as the freedesktop rules say: nothing lands below the
+// working folder. Root with a candidate's home (sudo -E) has no own folder there, and makes
+// nothing in it.
+TEST_F(OwnPlaceTest, ARelativeDataFolderIsIgnoredAndRootMakesNothingInAnotherUsersHome)
+{
+    const tsupport::TempInstall root;
+    install(root, Someone);
+    chmodTo(root.root(), 0755);
+    QTemporaryDir homes, work;
+    ASSERT_TRUE(homes.isValid() && work.isValid());
+    const QString home = tsupport::makeHome(homes.path(), Candidate, Candidate);
+    platform::setLookupRoot(root.root());
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    chmodTo(work.path(), 0777);
+    {
+        const tsupport::AsUser user(Candidate, Candidate, home);
+        qputenv("XDG_DATA_HOME", "share");
+        EXPECT_TRUE(tsupport::shownPath(platform::ownFolder()).startsWith(home + QStringLiteral("/.local/share/talvesk/")));
+    }
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    ASSERT_TRUE(QDir::setCurrent(cwd));
+
+    const QString other = tsupport::makeHome(homes.path(), Other, Other);
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(other));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(other + QStringLiteral("/.local/share")));
+    EXPECT_EQ(platform::ownFolder(), QString());
+    EXPECT_FALSE(platform::saveText(platform::ownPlace(root.path(QStringLiteral("ksdata/288893.mxy"))), QStringLiteral("x\r\n")));
+    EXPECT_TRUE(platform::ownFolderRefusal({}).contains(other)) << platform::ownFolderRefusal({}).toStdString();
+    EXPECT_EQ(QDir(other).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList()) << "nothing made in their home";
+    qputenv("HOME", savedHome);
+}
+
+// A home whose name is no valid UTF-8 (GBK bytes, as archives of the other platform unpack) keeps
+// records as any other, and nothing is made beside it.
+TEST_F(OwnPlaceTest, AHomeNamedInGbkBytesKeepsRecords)
+{
+    const tsupport::TempInstall root;
+    install(root, Someone);
+    chmodTo(root.root(), 0755);
+    QTemporaryDir homes;
+    ASSERT_TRUE(homes.isValid());
+    chmodTo(homes.path(), 0755);
+    const QByteArray home = QFile::encodeName(homes.path()) + "/\xd5\xc5\xc8\xfd"; // 张三
+    ASSERT_EQ(::mkdir(home.constData(), 0700), 0);
+    ASSERT_EQ(::chown(home.constData(), Candidate, Candidate), 0);
+    platform::setLookupRoot(root.root());
+    {
+        const tsupport::AsUser user(Candidate, Candidate, homes.path());
+        qputenv("HOME", home);
+        qputenv("XDG_DATA_HOME", QByteArray());
+        const QString record = platform::ownPlace(root.path(QStringLiteral("ksdata/288893.mxy")));
+        ASSERT_TRUE(platform::saveText(record, QStringLiteral("mine\r\n")));
+        EXPECT_EQ(platform::readLines(record), QStringList{QStringLiteral("mine")});
+    }
+    const QByteArray expected = home + "/.local/share/talvesk/" + QFile::encodeName(ownName(root.root())) + "/ksdata/288893.mxy";
+    struct stat st {};
+    EXPECT_EQ(::stat(expected.constData(), &st), 0);
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(QFile::encodeName(homes.path()).toStdString()))
+        beside.push_back(entry.path().filename().string());
+    EXPECT_EQ(beside, std::vector<std::string>{"\xd5\xc5\xc8\xfd"}) << "nothing beside it";
+    std::filesystem::remove_all(home.toStdString());
 }
 
 } // namespace

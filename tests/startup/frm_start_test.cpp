@@ -12,6 +12,7 @@
 #include "session/record_files.h"
 #include "startup/error_report.h"
 #include "startup/frm_start.h"
+#include "startup/start_values.h"
 
 #include <QDirIterator>
 #include <QPainter>
@@ -224,12 +225,55 @@ TEST_F(FrmStartTest, AMissingIconIsReportedBeforeTheVersionIsKnown)
     EXPECT_FALSE(S().OsVersion.isEmpty());
 }
 
+// An installation folder whose name is no valid UTF-8 reaches the program as another name: the
+// start says so plainly and ends, with no empty cover, and makes nothing anywhere.
+TEST_F(FrmStartTest, AnInstallationFolderNamedInGbkBytesIsToldPlainly)
+{
+    const QByteArray native = QFile::encodeName(S().AppPath) + "\xc8\xed\xbc\xfe"; // 软件
+    ASSERT_EQ(::rename(QFile::encodeName(S().AppPath).constData(), native.constData()), 0);
+    const QString appPath = S().AppPath;
+    S().AppPath = QFile::decodeName(native);
+    const auto parent = QFileInfo(appPath).dir();
+    const QStringList beside = parent.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    FrmStart& splash = frmStart();
+    ASSERT_EQ(msgBoxes.size(), 1u);
+    EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("软件所在文件夹的名称含有无法识别的字符，请将软件放在名称只含常见字符的文件夹中。"));
+    EXPECT_FALSE(splash.isLoaded());
+    Clock::advance(1000);
+    EXPECT_FALSE(Forms::isLoaded<FrmFengmian>());
+    EXPECT_EQ(parent.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), beside) << "nothing made beside it";
+    S().AppPath = appPath;
+    ASSERT_EQ(::rename(native.constData(), QFile::encodeName(appPath).constData()), 0);
+}
+
+// The owner keeps records in place, and so their lock: a second start of theirs is refused
+// whatever their home or data folder.
+TEST_F(FrmStartTest, TheOwnersSecondStartIsRefusedWhateverTheirDataFolder)
+{
+    QTemporaryDir first, second;
+    ASSERT_TRUE(first.isValid() && second.isValid());
+    platform::setLookupRoot(S().AppPath);
+    const QByteArray home = qgetenv("HOME"), dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(first.path()));
+    platform::InstanceLock running(instanceLockPath(S().AppPath));
+    ASSERT_EQ(running.acquire(), platform::InstanceLock::Result::Acquired);
+    qputenv("HOME", QFile::encodeName(second.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(second.path()));
+    frmStart();
+    ASSERT_EQ(msgBoxes.size(), 1u);
+    EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("考试练习系统已在运行。如果你没有找到，请关闭其它窗口和程序，或者注销或重启。"));
+    qputenv("HOME", home);
+    qputenv("XDG_DATA_HOME", dataHome);
+    platform::setLookupRoot({});
+}
+
 TEST_F(FrmStartTest, SecondInstanceIsToldAndEndsHavingReadAndWrittenNothing)
 {
     writeLines(appFile(QStringLiteral("excel/288892.mxy")), {QStringLiteral("0")}); // a first run
     // Another program of this user's on this installation.
     platform::setLookupRoot(S().AppPath);
-    platform::InstanceLock running(platform::ownFolder());
+    platform::InstanceLock running(instanceLockPath(S().AppPath));
     ASSERT_EQ(running.acquire(), platform::InstanceLock::Result::Acquired);
     const auto before = filesOnDisk();
 
@@ -332,7 +376,9 @@ TEST_F(FrmStartTest, ARecordFolderThatTakesNoFileIsToldOnceBeforeTheCover)
         c.make(folder);
         const auto filesBefore = filesOnDisk();
         frmStart().Show();
-        EXPECT_EQ(filesOnDisk(), filesBefore) << c.what;
+        auto filesAfter = filesOnDisk();
+        filesAfter.erase(appFile(QStringLiteral("ksdata/talvesk.lock"))); // the run's lock, where a file can be made
+        EXPECT_EQ(filesAfter, filesBefore) << c.what;
         if (c.told) {
             ASSERT_EQ(msgBoxes.size(), 1u) << c.what;
             EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。"
@@ -374,7 +420,9 @@ TEST_F(FrmStartTest, AFullRecordFolderIsToldBeforeTheCover)
     EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。"
                                                  "请检查磁盘空间和文件夹权限。"));
     EXPECT_FALSE(msgBoxes[0].coverLoaded);
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{QStringLiteral("filler")});
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{QStringLiteral("filler"), QStringLiteral("talvesk.lock")}))
+        << "the run's lock, an empty file";
 }
 
 // A save that could not be put back and a record folder that takes no save are told in one box:
@@ -445,7 +493,7 @@ TEST_F(FrmStartTest, EveryoneStartsOnARootsInstallationWhateverLockIsHeldOnItsFo
                 EXPECT_TRUE(S().RunLogPath.startsWith(appFile(QStringLiteral("ksdata/")))) << S().RunLogPath.toStdString();
             } else if (c.homeWritable) {
                 const QString own = platform::ownFolder();
-                ASSERT_TRUE(own.startsWith(home + u'/')) << own.toStdString();
+                ASSERT_TRUE(tsupport::shownPath(own).startsWith(home + u'/')) << own.toStdString();
                 EXPECT_EQ(startuptest::fileBytes(own + QStringLiteral("/excel/288892.mxy")), "1\r\n") << c.uid;
                 EXPECT_TRUE(S().RunLogPath.startsWith(own + QStringLiteral("/ksdata/"))) << S().RunLogPath.toStdString();
             }

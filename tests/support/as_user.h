@@ -52,6 +52,21 @@ private:
     bool ok_ = false;
 };
 
+// Where a path through a folder held open (/proc/self/fd/N/...) lies, as the system names it.
+inline QString shownPath(const QString& path)
+{
+    const QString prefix = QStringLiteral("/proc/self/fd/");
+    if (!path.startsWith(prefix))
+        return path;
+    const qsizetype end = path.indexOf(u'/', prefix.size());
+    const QString link = end < 0 ? path : path.left(end);
+    char target[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(link).constData(), target, sizeof target);
+    if (n <= 0)
+        return path;
+    return QFile::decodeName(QByteArray(target, n)) + (end < 0 ? QString() : path.mid(end));
+}
+
 // A folder as a package installs it: every folder in it 755, every file 644, all root's.
 inline void installAsRoot(const QString& root)
 {
