@@ -67,7 +67,8 @@ namespace detail {
 
 bool mayStandForInstallation(const QString& path, uid_t owner)
 {
-    if (owner == ::geteuid() || owner == 0)
+    // Root's first: most of an installation is, and the running user's asks the system.
+    if (owner == 0 || owner == ::geteuid())
         return true;
     struct stat folder {};
     const QByteArray native = QFile::encodeName(path);
