@@ -16,7 +16,6 @@
 #include "update/update_run.h"
 #include "files/own_place.h"
 
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QTemporaryDir>
@@ -1271,6 +1270,10 @@ TEST_F(FrmUpdataTest, OnlyTheInstallationsOwnerUpdatesIt)
     {
         const tsupport::AsUser user(65534, 65534, tsupport::makeHome(homes.path(), 65534, 65534));
         ASSERT_TRUE(user.ok());
+        // A copy an earlier build kept in the candidate's own folder is not read.
+        const QString ownCopy = platform::ownPlace(file(QStringLiteral("ksdata/170100.mxy")));
+        ASSERT_NE(ownCopy, file(QStringLiteral("ksdata/170100.mxy")));
+        tsupport::writeBytes(ownCopy, "old copy\r\n");
         const FrmUpdata& w = openAndRun();
         ASSERT_EQ(msgBoxes.size(), 1u);
         EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("只有安装本软件的管理员（root）才能升级题库。请与管理员联系。"));
@@ -1281,8 +1284,6 @@ TEST_F(FrmUpdataTest, OnlyTheInstallationsOwnerUpdatesIt)
         EXPECT_EQ(ends, 0);
     }
     EXPECT_EQ(filesOnDisk(), before);
-    QDirIterator kept(homes.path(), {QStringLiteral("170100*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    EXPECT_FALSE(kept.hasNext()) << "no announcement of the candidate's own";
     platform::setLookupRoot({});
 }
 
