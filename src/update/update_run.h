@@ -153,7 +153,9 @@ struct EntryPlan {
 // refused as it stands. A place is judged as named and once more where it lands with the links
 // on its way followed: a link that leaves the installation, or leads to another of its places, is
 // refused. Names are matched without regard to case against the files and folders there and
-// against the names planned before them in the list, so that "A.mxy" and "a.mxy" are one file.
+// against the names planned before them in the list, so that "A.mxy" and "a.mxy" are one file;
+// where both stand, the installation's own takes the update, never another user's of the other
+// spelling.
 std::vector<EntryPlan> planRun(const QStringList& lines, const RunPlace& place);
 
 // What the update window says while it fetches the k-th of the due files.
