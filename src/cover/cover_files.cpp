@@ -1,5 +1,7 @@
 #include "cover/cover_files.h"
 
+#include "files/files.h"
+#include "files/installation_file.h"
 #include "files/own_place.h"
 #include "session_state/session_state.h"
 
@@ -21,7 +23,15 @@ QString installedRecord(const QString& name) { return joinPath(joinPath(S().AppP
 
 QString recordFile(const QString& name) { return platform::ownPlace(installedRecord(name)); }
 
-QString announcementFile() { return platform::ownPlaceToRead(installedRecord(QStringLiteral("170100"))); }
+QString announcementFile() { return installedRecord(QStringLiteral("170100")); }
+
+std::optional<QStringList> readAnnouncement(qsizetype n, bool* anothers)
+{
+    const platform::WholeFile whole = platform::readInstallationFile(platform::resolvePath(announcementFile()), platform::TextFileMaxBytes, anothers);
+    if (whole.status != platform::ReadStatus::Read)
+        return std::nullopt;
+    return platform::TextLines(whole.bytes).lines(0, n);
+}
 
 QString sessionFile(int number)
 {

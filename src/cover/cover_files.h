@@ -4,6 +4,9 @@
 // folder values end with.
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace cover {
 
@@ -13,9 +16,13 @@ QString joinPath(const QString& dir, const QString& name);
 QString dataFile(const QString& name);
 // AppPath & "/ksdata/" & name & ".mxy", where this user keeps it (platform::ownPlace).
 QString recordFile(const QString& name);
-// The cover's announcement, "170100" of the record folder: this user's copy of the last one the
-// updater fetched, else the installation's.
+// The cover's announcement, "170100" of the installation's record folder: the installation's file,
+// which only its owner's update writes.
 QString announcementFile();
+// Its first `n` lines (fewer where it has fewer), only when it is the installation's own file
+// (platform::isInstallationFile); nothing when it cannot be read or is not, with `anothers` set
+// when another user's file stands there, unread.
+std::optional<QStringList> readAnnouncement(qsizetype n, bool* anothers = nullptr);
 // The session file 2888NN of `number` (its last two digits). The files a session is built into
 // (NN below 20, their question files 50 more) are this user's own; a unit's practice plays the
 // unit's banks (NN 20 and more), which only the installation holds.

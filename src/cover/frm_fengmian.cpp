@@ -15,6 +15,8 @@
 #include "startup/face_picture.h"
 #include "startup/start_values.h"
 
+#include <QSet>
+
 namespace {
 
 const QString LoadTag = QStringLiteral("fmload");
@@ -127,6 +129,17 @@ FrmFengmian::FrmFengmian()
 
 namespace {
 
+// Another user's file at the announcement's name (a record folder others may write in) is not
+// shown as the installation's: the run log names it, once a run.
+void noteAnothersAnnouncement(const QString& path)
+{
+    static QSet<QString> told;
+    if (told.contains(S().RunLogPath + u'\n' + path))
+        return;
+    told.insert(S().RunLogPath + u'\n' + path);
+    WriteRunLog(S().RunLogPath, QStringLiteral("别的用户的公告未被显示：") + path);
+}
+
 template <class Load>
 auto reportedLoad(Load load, const QString& name, const QString& tag)
 {
@@ -181,8 +194,11 @@ void FrmFengmian::Form_Load()
 
     // The announcement: text with "◎" as line break, its colour, its link.
     // The text, its colour and its link: three lines.
-    const auto lines = platform::readFirstLines(cover::announcementFile(), 3);
-    if (!lines)
+    bool anothers = false;
+    const auto lines = cover::readAnnouncement(3, &anothers);
+    if (anothers)
+        noteAnothersAnnouncement(cover::announcementFile());
+    else if (!lines)
         reportFailure(LoadTag, runerr::FileNotFound);
     const cover::Announcement ad = cover::parseAnnouncement(lines.value_or(QStringList()));
     if (ad.link)

@@ -24,7 +24,11 @@ namespace platform {
 
 // The path of an existing file or folder whose name matches `path` with the case of each
 // name part ignored ("data/9lX007.mxy" finds "data/9LX007.MXY"); the exact path is tried
-// first. Returns `path` unchanged when nothing matches.
+// first. Where several names of a folder match, the exact one and then the others in plain
+// order, but each that may stand for the installation's (installation_file.h: the running user's,
+// root's, the installation's owner's or the folder's owner's) before another user's: a name
+// another user made in other case beside the installation's file never takes its place. Returns
+// `path` unchanged when nothing matches.
 QString resolvePath(const QString& path);
 // The same for a file about to be written: the parts that exist are matched as above, the rest
 // keep their own spelling ("DATA/new.mxy" gives "data/new.mxy" when only the folder exists), so
@@ -139,7 +143,8 @@ bool appendText(const QString& path, const QString& text);
 
 namespace detail {
 class HeldFolder;
-}
+struct MadeFolder;
+} // namespace detail
 
 // One rewrite of a file whole: the new bytes go to a temporary file beside the target, each
 // write checked (no buffer holds back an error), and replace the target only when every write,
@@ -147,7 +152,8 @@ class HeldFolder;
 // a file. A rewrite that fails or is dropped removes its temporary and leaves the target as it
 // was. A target whose mode allows no writing is kept: the open fails, as a write in place would.
 // A symbolic link in the target's place is replaced by the new file, never written through (what
-// it points to stays as it was).
+// it points to stays as it was). Folders it made on the target's way are removed again, when
+// empty, if it ends without its file.
 //
 // The target's folder is held open from the open to the rename, every name on its way below the
 // installation judged as the readers judge a link at a file's name (made by the running user or
@@ -201,6 +207,7 @@ private:
     } written_;
     bool failed_ = false;
     bool placeRefused_ = false;
+    std::vector<detail::MadeFolder> made_; // on the target's way, by open
 };
 
 // The files the program makes beside a target while it saves: "<target>.talvesk-new-<id>" (a
@@ -208,6 +215,10 @@ private:
 // saved) and "<target>.talvesk-group-<id>" (a group's journal), the id eight of [0-9a-z] and
 // fresh for each name: one that another user took first is passed over for another. The program
 // makes no other file so named; one left at a start is a leftover of a save cut off.
+
+// The bytes a rewrite's temporary (and a group's old copy) adds to the target's name: a name of
+// more than the system's 255 bytes less these can be read but never saved.
+inline constexpr int SaveNameExtraBytes = 21;
 
 // Whether a file name holds one of the marks above, in any case and whatever follows it: such a
 // name is the program's own, and a file that comes from elsewhere never takes one.

@@ -2,6 +2,7 @@
 
 #include "files/files.h"
 #include "files/saves.h"
+#include "files/installation_file.h"
 #include "files/own_place.h"
 
 #include <QDir>
@@ -115,6 +116,19 @@ FolderListings& folderListings()
 
 QString joinName(const QString& folder, const QString& name) { return folder == u'/' ? folder + name : folder + u'/' + name; }
 
+// What stands at a name as spelled: nothing (a link that leads nowhere included), or an entry that
+// may stand for the installation's file of that name, or another user's.
+enum class Entry { Missing, Own, Anothers };
+
+Entry lookAt(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {}, target {};
+    if (::lstat(native.constData(), &st) != 0 || (S_ISLNK(st.st_mode) && ::stat(native.constData(), &target) != 0))
+        return Entry::Missing;
+    return detail::mayStandForInstallation(path, st.st_uid) ? Entry::Own : Entry::Anothers;
+}
+
 // The search for the spelling of a path's parts below a folder that exists.
 struct PartSearch {
     const QStringList& parts;
@@ -123,10 +137,12 @@ struct PartSearch {
     qsizetype deepest;
     QString found;
 
-    // Tries every name that matches parts[i] in `folder`, the exact one first and then the others
-    // in plain order, each with the parts below it, until one path exists whole (true). Of the
-    // rest it keeps the one that exists the furthest (the first of equals), the parts below that
-    // in their own spelling.
+    // Tries every name that matches parts[i] in `folder` until one path exists whole (true): the
+    // exact one first, then the others in plain order; but where several match, those that may
+    // stand for the installation's (installation_file.h) go before another user's, so that a name
+    // another user made in other case never takes the installation's place. Of the rest it keeps
+    // the one that exists the furthest (the first of equals), the parts below that in their own
+    // spelling.
     bool descend(const QString& folder, qsizetype i)
     {
         while (i < parts.size() && parts[i].isEmpty())
@@ -138,13 +154,29 @@ struct PartSearch {
         if (i == parts.size())
             return true;
         const QString& part = parts[i];
-        const bool exact = QFileInfo::exists(joinName(folder, part));
-        if (exact && descend(joinName(folder, part), i + 1))
+        const QString exactPath = joinName(folder, part);
+        const Entry exact = lookAt(exactPath);
+        if (exact == Entry::Own && descend(exactPath, i + 1))
             return true;
         if (--listings < 0)
-            return false;
+            return exact == Entry::Anothers && descend(exactPath, i + 1);
+        QStringList others;
         for (const QString& name : folderListings().find(folder, part))
-            if ((!exact || name != part) && descend(joinName(folder, name), i + 1))
+            if (exact == Entry::Missing || name != part)
+                others << joinName(folder, name);
+        // One name alone needs no judging.
+        const bool several = others.size() + (exact == Entry::Missing ? 0 : 1) > 1;
+        QStringList anothers;
+        for (const QString& other : others) {
+            if (several && lookAt(other) == Entry::Anothers)
+                anothers << other;
+            else if (descend(other, i + 1))
+                return true;
+        }
+        if (exact == Entry::Anothers && descend(exactPath, i + 1))
+            return true;
+        for (const QString& other : anothers)
+            if (descend(other, i + 1))
                 return true;
         return false;
     }
@@ -206,14 +238,22 @@ std::pair<QString, bool> matchParts(const QString& path)
     return {cur, whole};
 }
 
+// Whether the lookup found `path` as asked: then the caller's own form of it is kept.
+bool sameSpelling(const QString& found, const QString& path)
+{
+    return QDir::cleanPath(found) == QDir::cleanPath(QDir::fromNativeSeparators(path));
+}
+
 } // namespace
 
+// The exact spelling is taken at once where it may stand for the installation's file; another
+// user's file there is taken only when no other spelling may.
 QString resolvePath(const QString& path)
 {
-    if (path.isEmpty() || pathHoldsNul(path) || QFileInfo::exists(path))
+    if (path.isEmpty() || pathHoldsNul(path) || lookAt(path) == Entry::Own)
         return path;
     const auto [found, whole] = matchParts(path);
-    return whole ? found : path;
+    return whole && !sameSpelling(found, path) ? found : path;
 }
 
 namespace detail {
@@ -227,9 +267,10 @@ void setLookupRoot(const QString& folder)
 
 QString resolvePathForWrite(const QString& path)
 {
-    if (path.isEmpty() || pathHoldsNul(path) || QFileInfo::exists(path))
+    if (path.isEmpty() || pathHoldsNul(path) || lookAt(path) == Entry::Own)
         return path;
-    return matchParts(path).first;
+    const QString found = matchParts(path).first;
+    return sameSpelling(found, path) ? path : found;
 }
 
 } // namespace platform

@@ -40,18 +40,26 @@ bool madeByTrusted(const struct stat& st, int folder, bool onWritesWay)
 
 HoldFailure failureOf(int error) { return error == ENOENT || error == ENOTDIR ? HoldFailure::Missing : HoldFailure::Failed; }
 
-HoldFailure walk(Fd& cur, const QByteArray& path, bool make, int& links);
+HoldFailure walk(Fd& cur, const QByteArray& path, bool make, int& links, std::vector<MadeFolder>* made);
 
-// Steps from the folder `cur` to its name `part`, judged; `links` counts the links followed.
-HoldFailure step(Fd& cur, const QByteArray& part, bool make, int& links)
+// Steps from the folder `cur` to its name `part`, judged; `links` counts the links followed. A
+// folder made is noted in `made`.
+HoldFailure step(Fd& cur, const QByteArray& part, bool make, int& links, std::vector<MadeFolder>* made)
 {
     for (int look = 0; look < MaxLooks; ++look) {
         struct stat st {};
         if (::fstatat(cur.get(), part.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT || !make)
                 return failureOf(errno);
-            if (::mkdirat(cur.get(), part.constData(), 0777) != 0 && errno != EEXIST)
-                return HoldFailure::Failed;
+            if (::mkdirat(cur.get(), part.constData(), 0777) != 0) {
+                if (errno != EEXIST)
+                    return HoldFailure::Failed;
+                continue;
+            }
+            struct stat madeNow {};
+            if (made && ::fstatat(cur.get(), part.constData(), &madeNow, AT_SYMLINK_NOFOLLOW) == 0)
+                made->push_back({Fd(::fcntl(cur.get(), F_DUPFD_CLOEXEC, 0)), part, static_cast<quint64>(madeNow.st_dev),
+                                 static_cast<quint64>(madeNow.st_ino)});
             continue;
         }
         if (S_ISLNK(st.st_mode)) {
@@ -69,7 +77,7 @@ HoldFailure step(Fd& cur, const QByteArray& part, bool make, int& links)
                 return HoldFailure::Failed;
             // A trusted link may lead through names that are not: another user's link on the way
             // to its target leads wherever they like. Each is judged as this one was.
-            return walk(cur, target, false, links);
+            return walk(cur, target, false, links, nullptr);
         }
         if (!S_ISDIR(st.st_mode))
             return HoldFailure::Failed;
@@ -88,7 +96,7 @@ HoldFailure step(Fd& cur, const QByteArray& part, bool make, int& links)
 
 // Walks `path` from the folder `cur` (from the system's root where it is absolute), each name
 // judged by step. A ".." leads back to a folder already judged, or above where the walk began.
-HoldFailure walk(Fd& cur, const QByteArray& path, bool make, int& links)
+HoldFailure walk(Fd& cur, const QByteArray& path, bool make, int& links, std::vector<MadeFolder>* made)
 {
     if (path.startsWith('/'))
         cur.reset(::open("/", PathFlags));
@@ -101,7 +109,7 @@ HoldFailure walk(Fd& cur, const QByteArray& path, bool make, int& links)
             cur.reset(::openat(cur.get(), "..", PathFlags));
             continue;
         }
-        if (const HoldFailure failure = step(cur, part, make, links); failure != HoldFailure::None)
+        if (const HoldFailure failure = step(cur, part, make, links, made); failure != HoldFailure::None)
             return failure;
     }
     return cur.get() < 0 ? failureOf(errno) : HoldFailure::None;
@@ -227,7 +235,20 @@ bool HeldFolder::sync() const
     return folder.get() >= 0 && ::fsync(folder.get()) == 0;
 }
 
-HeldFolder holdFolder(const QByteArray& asked, bool make, HoldFailure* why)
+void removeMadeFolders(std::vector<MadeFolder>& made)
+{
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+        struct stat st {};
+        // Another folder put at its name meanwhile is not the write's to remove; a folder that
+        // holds anything is kept (the system removes only an empty one).
+        if (it->parent.get() >= 0 && ::fstatat(it->parent.get(), it->name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
+            quint64(st.st_dev) == it->device && quint64(st.st_ino) == it->inode)
+            ::unlinkat(it->parent.get(), it->name.constData(), AT_REMOVEDIR);
+    }
+    made.clear();
+}
+
+HeldFolder holdFolder(const QByteArray& asked, bool make, HoldFailure* why, std::vector<MadeFolder>* made)
 {
     // Compared with the installation folder as that is kept: clean.
     const QByteArray folder = QFile::encodeName(QDir::cleanPath(QFile::decodeName(asked)));
@@ -249,8 +270,13 @@ HeldFolder holdFolder(const QByteArray& asked, bool make, HoldFailure* why)
     }
     int links = 0;
     // A clean path, relative to the installation: no "." or ".." on the way.
+    std::vector<MadeFolder> madeNow;
     if (below)
-        failure = walk(cur, folder.mid(root.size() + 1), make, links);
+        failure = walk(cur, folder.mid(root.size() + 1), make, links, &madeNow);
+    if (failure != HoldFailure::None)
+        removeMadeFolders(madeNow);
+    else if (made)
+        *made = std::move(madeNow);
     return held(cur);
 }
 

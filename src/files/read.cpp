@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -285,8 +286,9 @@ ReadStatus lookAt(const QByteArray& native, Fd& dir, QByteArray& name, struct st
 // file's. Nothing but a regular file is opened at all: the open of a pipe waits for a writer,
 // and opening a device can act on it. One put in the file's place between the look and the open
 // is refused all the same: the open does not wait, follows no link, and the file opened is looked
-// at again.
-ReadStatus openRegularFile(const QByteArray& native, qint64 maxBytes, int& fd, struct stat& st)
+// at again. With `folder`, the file is opened in its folder held open, and `folder` is the status
+// of that folder: the one the file stands in, where the links at its name led.
+ReadStatus openRegularFile(const QByteArray& native, qint64 maxBytes, int& fd, struct stat& st, struct stat* folder = nullptr)
 {
     fd = -1;
     ReadStatus status = ReadStatus::NotOpened;
@@ -298,10 +300,21 @@ ReadStatus openRegularFile(const QByteArray& native, qint64 maxBytes, int& fd, s
         status = lookAt(native, dir, name, st);
         if (status != ReadStatus::Read)
             return status;
+        if (folder && dir.get() < 0) {
+            auto [in, own] = detail::splitPath(native);
+            dir = ::open(in.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            name = std::move(own);
+            if (dir.get() < 0)
+                return ReadStatus::NotOpened;
+        }
         constexpr int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
         fd = dir.get() >= 0 ? ::openat(dir.get(), name.constData(), flags) : ::open(native.constData(), flags);
         if (fd < 0 && errno != ELOOP)
             return ReadStatus::NotOpened;
+        if (fd >= 0 && folder && ::fstat(dir.get(), folder) != 0) {
+            ::close(fd);
+            return ReadStatus::NotOpened;
+        }
     }
     if (fd < 0)
         return ReadStatus::NotOpened;
@@ -327,12 +340,15 @@ ReadStatus openRegularFile(const QByteArray& native, qint64 maxBytes, int& fd, s
 // failed read, never a shorter file.
 class ReadPass {
 public:
-    ReadPass(const QString& real, qint64 maxBytes) : maxBytes_(maxBytes)
+    // With `withFolder`, the folder the file stands in is looked at through the descriptor the
+    // file was opened in.
+    ReadPass(const QString& real, qint64 maxBytes, bool withFolder = false) : maxBytes_(maxBytes)
     {
         if (real.isEmpty() || pathHoldsNul(real))
             return;
         failure_ = askReadFailureHook(real);
-        status_ = failure_ == ReadFailure::AtOpen ? ReadStatus::NotOpened : openRegularFile(QFile::encodeName(real), maxBytes, fd_, st_);
+        status_ = failure_ == ReadFailure::AtOpen ? ReadStatus::NotOpened
+                                                  : openRegularFile(QFile::encodeName(real), maxBytes, fd_, st_, withFolder ? &folder_ : nullptr);
     }
     ~ReadPass()
     {
@@ -348,6 +364,9 @@ public:
     // The file's version and permission bits as opened.
     FileVersion version() const { return versionOf(st_); }
     unsigned mode() const { return st_.st_mode & 07777; }
+    // The file's status as opened, and that of its folder (when asked for).
+    const struct stat& fileStatus() const { return st_; }
+    const struct stat& folder() const { return folder_; }
     // The file's version as it stands now.
     std::optional<FileVersion> currentVersion() const
     {
@@ -396,6 +415,7 @@ private:
     qint64 maxBytes_ = 0;
     int fd_ = -1;
     struct stat st_ {};
+    struct stat folder_ {};
     ReadFailure failure_ = ReadFailure::None;
     ReadStatus status_ = ReadStatus::NotOpened;
 };
@@ -482,6 +502,36 @@ WholeFile readWholeFile(const QString& path, qint64 maxBytes)
         whole.bytes = std::move(*bytes);
     return whole;
 }
+
+namespace detail {
+
+WholeFile readJudgedFile(const QString& path, qint64 maxBytes, const EntryJudge& judge, bool* refused)
+{
+    if (refused)
+        *refused = false;
+    ReadPass f(path, maxBytes < 0 ? std::numeric_limits<qint64>::max() : maxBytes, true);
+    WholeFile whole;
+    whole.status = f.status();
+    if (!f.isOpen())
+        return whole;
+    if (!judge(f.fileStatus(), f.folder())) {
+        if (refused)
+            *refused = true;
+        whole.status = ReadStatus::NotOpened;
+        return whole;
+    }
+    whole.version = f.version();
+    whole.mode = f.mode();
+    if (maxBytes < 0)
+        return whole;
+    std::optional<QByteArray> bytes = f.read(0);
+    whole.status = f.status();
+    if (bytes)
+        whole.bytes = std::move(*bytes);
+    return whole;
+}
+
+} // namespace detail
 
 std::optional<QByteArray> readBytes(const QString& path)
 {

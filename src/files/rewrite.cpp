@@ -148,15 +148,17 @@ bool FileRewrite::open(bool makeFolders)
     if (!folder_) {
         auto [folder, name] = splitPath(target_);
         HoldFailure why = HoldFailure::None;
-        auto held = std::make_shared<HeldFolder>(holdFolder(folder, makeFolders, &why));
+        auto held = std::make_shared<HeldFolder>(holdFolder(folder, makeFolders, &why, &made_));
         placeRefused_ = why == HoldFailure::Refused;
         if (!held->isOpen())
             return false;
         folder_ = std::move(held);
         name_ = std::move(name);
     }
-    if (judgeSaveTarget(folder_->fd(), name_, replaceOwnReadOnly_) != SaveTarget::Replaceable)
+    if (judgeSaveTarget(folder_->fd(), name_, replaceOwnReadOnly_) != SaveTarget::Replaceable) {
+        removeMadeFolders(made_);
         return false;
+    }
     fd_ = createBeside(folder_->fd(), name_, NewMark, temp_);
     struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
@@ -188,6 +190,7 @@ void FileRewrite::cancelWriting()
     if (!temp_.isEmpty() && sameFile(folder_->fd(), temp_, written_.device, written_.inode))
         ::unlinkat(folder_->fd(), temp_.constData(), 0);
     temp_.clear();
+    removeMadeFolders(made_);
 }
 
 bool FileRewrite::complete()
@@ -238,6 +241,9 @@ bool FileRewrite::replaceTarget()
 bool FileRewrite::commit()
 {
     const bool done = complete() && replaceTarget();
+    // The folders made now hold the file.
+    if (done)
+        made_.clear();
     cancelWriting();
     return done;
 }

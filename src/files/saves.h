@@ -8,6 +8,9 @@
 #include <QList>
 #include <QString>
 
+#include "files/files.h"
+
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <utility>
@@ -83,6 +86,13 @@ bool isOwnRegularFile(int dir, const QByteArray& name);
 // elsewhere, put in the file's place by another user, could be any file of the running user's.
 bool isOwnSingleFile(const struct stat& st);
 
+// Judges a file as opened (`file`) and the folder it stands in (`folder`).
+using EntryJudge = std::function<bool(const struct stat& file, const struct stat& folder)>;
+// The whole file at `path` as readWholeFile reads it, taken only when `judge` accepts it as opened
+// and the folder it stands in (where the links at its name led): one it does not is NotOpened,
+// unread, with `refused` set. A negative bound opens and judges the file and reads nothing of it.
+WholeFile readJudgedFile(const QString& path, qint64 maxBytes, const EntryJudge& judge, bool* refused = nullptr);
+
 // The names in the folder `dir`, "." and ".." left out; none when it cannot be listed.
 QList<QByteArray> namesIn(int dir);
 
@@ -102,7 +112,17 @@ enum class HoldFailure { None, Missing, Refused, Failed };
 // anyone else is Refused. With `make`, a missing folder below the installation is made, as the
 // running user's. Above the installation, and for a folder outside it, the folders are taken as
 // the system finds them.
-HeldFolder holdFolder(const QByteArray& folder, bool make, HoldFailure* why = nullptr);
+// Folders so made are given in `made` (when asked); a hold that fails removes those it made.
+struct MadeFolder {
+    Fd parent; // the folder it was made in
+    QByteArray name;
+    quint64 device = 0;
+    quint64 inode = 0;
+};
+HeldFolder holdFolder(const QByteArray& folder, bool make, HoldFailure* why = nullptr, std::vector<MadeFolder>* made = nullptr);
+// Removes the folders of `made` that are still the ones made and empty, the last made first: a
+// write that did not end with its file leaves no folder it made for it. `made` is emptied.
+void removeMadeFolders(std::vector<MadeFolder>& made);
 
 // What a save would do at the name `name` in the held folder `dir`, by one rule for the save
 // itself and for the start's question whether the saves can be made.
@@ -131,6 +151,7 @@ inline constexpr char NewMark[] = ".talvesk-new-";
 inline constexpr char OldMark[] = ".talvesk-old-";
 inline constexpr char GroupMark[] = ".talvesk-group-";
 inline constexpr qsizetype IdLength = 8;
+static_assert(sizeof(NewMark) - 1 + IdLength == SaveNameExtraBytes && sizeof(OldMark) - 1 + IdLength == SaveNameExtraBytes);
 
 bool isIdChar(char c);
 

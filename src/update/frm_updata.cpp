@@ -1,9 +1,9 @@
 #include "update/frm_updata.h"
 
 #include "controls/mivo_button.h"
-#include "cover/cover_files.h"
 #include "net/download.h"
 #include "files/files.h"
+#include "files/installation_file.h"
 #include "files/own_place.h"
 #include "forms/msgbox.h"
 #include "forms/units.h"
@@ -31,6 +31,15 @@ const QString NotOwnerText = QStringLiteral("只有安装本软件的管理员�
 QString installationFile(const QString& relative)
 {
     return platform::resolvePathForWrite(update::joinPath(S().AppPath, relative));
+}
+
+// The box of a user who may not update: the sentence of the window, the account to ask in it.
+QString notOwnerBoxText(const QString& owner)
+{
+    QString text = NotOwnerText;
+    if (!owner.isEmpty())
+        text.insert(text.indexOf(QStringLiteral("才能")), QStringLiteral("（") + owner + QStringLiteral("）"));
+    return text + QStringLiteral("请与管理员联系。");
 }
 
 // A failure of the run, with the file it concerns.
@@ -112,14 +121,6 @@ void FrmUpdata::Form_Load()
 
     Hide();
     Timer1->setEnabled(true);
-
-    // The cover page reads the announcement the next time it loads; a failed download leaves
-    // the one it has. It is kept as a record is, where this user keeps theirs.
-    const QString endpoint = update::updateEndpoint();
-    if (!endpoint.isEmpty())
-        platform::downloadToFile(update::announcementUrl(endpoint, s.sysInfo[12]),
-                                 platform::resolvePathForWrite(cover::recordFile(QStringLiteral("170100"))),
-                                 update::listMaxBytes());
 }
 
 void FrmUpdata::Timer1_Timer()
@@ -161,7 +162,7 @@ void FrmUpdata::TKUP()
     if (!platform::ownsInstallation()) {
         Label1->setCaption(LatestText);
         Label2->setCaption(NotOwnerText);
-        vb::MsgBox(NotOwnerText + QStringLiteral("请与管理员联系。"), vb::vbOKOnly + vb::vbInformation, QStringLiteral("升级软件"));
+        vb::MsgBox(notOwnerBoxText(platform::installationOwnerName()), vb::vbOKOnly + vb::vbInformation, QStringLiteral("升级软件"));
         return;
     }
     const QString endpoint = update::updateEndpoint();
@@ -180,6 +181,13 @@ void FrmUpdata::TKUP()
     // once the wait returns, and nothing of it may be touched.
     QPointer<FrmUpdata> self(this);
     const auto closed = [self] { return !self || !self->isLoaded(); };
+    // The announcement is the installation's, as the banks are: it goes into the installation's
+    // record folder, in place, whoever owns that folder. The cover page reads it the next time it
+    // loads; a failed download leaves the one it has.
+    platform::downloadToFile(update::announcementUrl(endpoint, s.sysInfo[12]), installationFile(QStringLiteral("ksdata/170100.mxy")),
+                             update::listMaxBytes());
+    if (closed())
+        return;
     const QString answer = getHtmlStr(QString::fromUtf8(list.toEncoded()), 2, closed, update::listMaxBytes());
     if (closed())
         return;

@@ -1,8 +1,8 @@
 #pragma once
 // The update window, opened by the cover page's update command: it shows the installed bank
-// version, refreshes the cover page's announcement from the update endpoint, and on its one
-// start tick runs the update run TKUP, which compares the endpoint's list with the installed
-// version, asks the candidate and fetches the newer files.
+// version, and on its one start tick runs the update run TKUP, which (for the installation's
+// owner alone) refreshes the cover page's announcement from the update endpoint, compares the
+// endpoint's list with the installed version, asks the candidate and fetches the newer files.
 //
 // The cover page opens it so:
 //     S().UpdateWindowShown = 1;

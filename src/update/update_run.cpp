@@ -1,6 +1,7 @@
 #include "update/update_run.h"
 
 #include "files/files.h"
+#include "files/installation_file.h"
 #include "session/record_files.h"
 #include "session_state/codes.h"
 #include "session_state/session_state.h"
@@ -16,8 +17,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace update {
 namespace {
@@ -207,7 +206,8 @@ bool isBoundedName(const QString& name)
     for (qsizetype i = 0; i <= name.size(); ++i) {
         if (i < name.size() && !isSeparator(name[i]))
             continue;
-        if (QFile::encodeName(QStringView(name).mid(partStart, i - partStart).toString()).size() > MaxPartBytes)
+        const int bound = i == name.size() ? MaxFileNameBytes : MaxPartBytes;
+        if (QFile::encodeName(QStringView(name).mid(partStart, i - partStart).toString()).size() > bound)
             return false;
         partStart = i + 1;
         if (i < name.size() && ++levels > MaxNameLevels)
@@ -254,13 +254,10 @@ QString executableFileName(const QString& baseName)
 
 QString fileStamp(const QString& path)
 {
-    struct stat st {}, folder {};
-    if (!platform::fileVersion(path) || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    const std::optional<platform::FileVersion> version = platform::installationFileVersion(path);
+    if (!version)
         return MissingFileStamp;
-    if (st.st_uid != ::geteuid() && st.st_uid != 0 &&
-        (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) != 0 || folder.st_uid != st.st_uid))
-        return MissingFileStamp;
-    return QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec).toString(QStringLiteral("yyyyMMddHHmm"));
+    return QDateTime::fromSecsSinceEpoch(version->modifiedNs / 1000000000).toString(QStringLiteral("yyyyMMddHHmm"));
 }
 
 bool isUpdatablePlace(const QString& relativePath, const RunPlace& place)

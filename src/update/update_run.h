@@ -3,6 +3,8 @@
 // entries, where each listed file lives here and on the endpoint, which names are refused, and
 // which entries an accepted run fetches.
 
+#include "files/files.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -77,11 +79,13 @@ qint64 runMaxMs();
 // can hold: parts separated by "\" or "/", none empty, "." or "..", no leading separator, none
 // of <>:"|?*, no control character, every character a GBK one.
 bool isSafeName(const QString& name);
-// A local name within what the file systems hold: at most MaxNameLevels parts, none longer than
-// MaxPartBytes bytes as the system spells it. Looked at before anything else of an entry, so that
-// a name of thousands of folders costs no more than its length.
+// A local name within what the file systems hold: at most MaxNameLevels parts, no folder's longer
+// than MaxPartBytes bytes as the system spells it, and the file's own no longer than
+// MaxFileNameBytes, so that the temporary its save writes beside it still fits. Looked at before
+// anything else of an entry, so that a name of thousands of folders costs no more than its length.
 inline constexpr int MaxNameLevels = 64;
 inline constexpr int MaxPartBytes = 255;
+inline constexpr int MaxFileNameBytes = MaxPartBytes - platform::SaveNameExtraBytes;
 bool isBoundedName(const QString& name);
 // Content that runs as code: the program's own executable, the external updater, and any
 // ".exe", ".dll" or ".so" file, also with a version after it (".so.1", ".so.1.2").
@@ -93,10 +97,11 @@ bool isProgramContent(const QByteArray& head);
 // reduced to one.
 QString executableFileName(const QString& baseName);
 
-// The last-modified minute ("YYYYMMDDHHMM") of the installation's file at `path`: a regular file
-// of the running user's, root's or its folder's owner's own, reached only through a link the
-// readers follow. Anything else there (nothing, another user's link or file, a folder) is not the
-// file the list names and gives MissingFileStamp, so that it is due.
+// The last-modified minute ("YYYYMMDDHHMM") of the installation's file at `path`: one that is the
+// installation's own (platform::isInstallationFile; the running user owns the installation, as
+// only its owner updates it), reached only through a link the readers follow. Anything else there
+// (nothing, another user's link or file, a folder) is not the file the list names and gives
+// MissingFileStamp, so that it is due.
 QString fileStamp(const QString& path);
 
 // Where an accepted run stands and what it may fetch.
@@ -148,7 +153,9 @@ struct EntryPlan {
 // refused as it stands. A place is judged as named and once more where it lands with the links
 // on its way followed: a link that leaves the installation, or leads to another of its places, is
 // refused. Names are matched without regard to case against the files and folders there and
-// against the names planned before them in the list, so that "A.mxy" and "a.mxy" are one file.
+// against the names planned before them in the list, so that "A.mxy" and "a.mxy" are one file;
+// where both stand, the installation's own takes the update, never another user's of the other
+// spelling.
 std::vector<EntryPlan> planRun(const QStringList& lines, const RunPlace& place);
 
 // What the update window says while it fetches the k-th of the due files.

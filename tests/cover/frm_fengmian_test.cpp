@@ -28,6 +28,9 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace covertest;
 using platform::Clock;
 using vb::Forms;
@@ -237,6 +240,50 @@ TEST_F(FrmFengmianTest, MissingAnnouncementGivesAnEmptyStripAndAReport)
     EXPECT_TRUE(f.AnnouncementLink.isEmpty());
     EXPECT_TRUE(log().contains(QStringLiteral("fmload"))) << log().toStdString();
     EXPECT_EQ(f.LblCaption->Caption(), QStringLiteral("电子表格")) << "the page is built all the same";
+}
+
+// The announcement is the installation's: shown when root, the installation's owner or the
+// record folder's owner made it (a teacher's folder), not when another user put it in a record
+// folder others may write in; that one is named in the run log, once a run however often the
+// cover loads.
+TEST_F(FrmFengmianTest, OnlyTheInstallationsAnnouncementIsShown)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    constexpr uid_t Teacher = 4242;
+    constexpr uid_t Other = 65534;
+    const struct {
+        const char* what;
+        uid_t fileOwner;
+        uid_t folderOwner;
+        mode_t folderMode;
+        bool shown;
+    } cases[] = {
+        {"root's", 0, 0, 0755, true},
+        {"the teacher's in their folder", Teacher, Teacher, 02775, true},
+        {"root's in the teacher's folder", 0, Teacher, 02775, true},
+        {"another user's in a folder open to all", Other, 0, 01777, false},
+        {"another user's in the teacher's folder", Other, Teacher, 02777, false},
+    };
+    const QString note = QStringLiteral("别的用户的公告未被显示");
+    const QByteArray folder = QFile::encodeName(app.filePath(QStringLiteral("ksdata")));
+    const QByteArray announcement = QFile::encodeName(record(QStringLiteral("170100")));
+    bool anothersSeen = false;
+    for (const auto& c : cases) {
+        ASSERT_EQ(::chown(announcement.constData(), c.fileOwner, c.fileOwner), 0);
+        ASSERT_EQ(::chown(folder.constData(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(::chmod(folder.constData(), c.folderMode), 0);
+        for (int load = 0; load < 2; ++load) {
+            const FrmFengmian& f = frmFengmian();
+            EXPECT_EQ(f.LblAD->Caption(), c.shown ? QStringLiteral("新题库\r\n已发布") : QString()) << c.what;
+            EXPECT_EQ(f.AnnouncementLink.isEmpty(), !c.shown) << c.what;
+            Forms::unloadAll();
+        }
+        anothersSeen = anothersSeen || !c.shown;
+        EXPECT_EQ(platform::fromGbk(fileBytes(S().RunLogPath)).count(note), anothersSeen ? 1 : 0) << c.what;
+    }
+    ::chown(folder.constData(), 0, 0);
+    ::chmod(folder.constData(), 0755);
 }
 
 TEST_F(FrmFengmianTest, ReturnPageIsReplayedOnceAHundredMillisecondsAfterTheCoverShows)

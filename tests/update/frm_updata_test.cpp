@@ -5,6 +5,7 @@
 #include "update_fixture.h"
 
 #include "controls/mivo_button.h"
+#include "cover/cover_files.h"
 #include "cover/frm_fengmian.h"
 #include "platform/desktop.h"
 #include "support/as_user.h"
@@ -136,7 +137,7 @@ TEST_F(FrmUpdataTest, AnnouncementLandsWholeOrTheOldOneStays)
     const QString path = QStringLiteral("/up/ad/ex7/170100.rar");
     const QByteArray announcement = gbkLines({QStringLiteral("新的公告◎第二行"), QStringLiteral("255"), QStringLiteral("http://example.com/")});
     server->route(path, 200, announcement);
-    frmUpdata();
+    openAndRun();
     EXPECT_EQ(bytes(QStringLiteral("ksdata/170100.mxy")), announcement);
     vb::Forms::unloadAll();
 
@@ -149,13 +150,14 @@ TEST_F(FrmUpdataTest, AnnouncementLandsWholeOrTheOldOneStays)
         server->route(path, {failing});
         QElapsedTimer took;
         took.start();
-        frmUpdata();
+        openAndRun();
         EXPECT_LT(took.elapsed(), 5000);
         EXPECT_EQ(bytes(QStringLiteral("ksdata/170100.mxy")), announcement);
         vb::Forms::unloadAll();
     }
+    hold.reset();
     server.reset();
-    frmUpdata();
+    openAndRun();
     EXPECT_EQ(bytes(QStringLiteral("ksdata/170100.mxy")), announcement);
     EXPECT_TRUE(msgBoxes.empty());
     EXPECT_EQ(QDir(file(QStringLiteral("ksdata"))).entryList(QDir::Files).size(), 1) << "no temporary left";
@@ -1248,8 +1250,9 @@ TEST_F(FrmUpdataTest, AFolderSwappedForAnotherUsersLinkDuringTheRunIsNotWrittenT
 }
 
 // The installation is its owner's to update: a candidate who opens the update on one that root
-// owns is told so in one box before the server is asked for anything but the announcement, which
-// lands in their own folder; nothing is counted as not downloaded, and the installation stays.
+// owns is told so in one box, which names the account to ask, before anything at all is asked of
+// the server (the announcement neither); nothing is counted as not downloaded, and the
+// installation stays.
 TEST_F(FrmUpdataTest, OnlyTheInstallationsOwnerUpdatesIt)
 {
     if (!tsupport::AsUser::possible())
@@ -1258,8 +1261,7 @@ TEST_F(FrmUpdataTest, OnlyTheInstallationsOwnerUpdatesIt)
     answer = vb::vbYes;
     serveList({QStringLiteral("D201601021530older.mxy")});
     server->route(QStringLiteral("/up/pelor/Excel/data/older.rar"), 200, "new older");
-    const QString announcementPath = QStringLiteral("/up/ad/ex7/170100.rar");
-    server->route(announcementPath, 200, "news\r\n");
+    server->route(QStringLiteral("/up/ad/ex7/170100.rar"), 200, "news\r\n");
     write(QStringLiteral("ksdata/170100.mxy"), "installed news\r\n");
     tsupport::installAsRoot(app.path());
     platform::setLookupRoot(app.path());
@@ -1268,15 +1270,90 @@ TEST_F(FrmUpdataTest, OnlyTheInstallationsOwnerUpdatesIt)
     {
         const tsupport::AsUser user(65534, 65534, tsupport::makeHome(homes.path(), 65534, 65534));
         ASSERT_TRUE(user.ok());
+        // A copy an earlier build kept in the candidate's own folder is not read.
+        const QString ownCopy = platform::ownPlace(file(QStringLiteral("ksdata/170100.mxy")));
+        ASSERT_NE(ownCopy, file(QStringLiteral("ksdata/170100.mxy")));
+        tsupport::writeBytes(ownCopy, "old copy\r\n");
         const FrmUpdata& w = openAndRun();
         ASSERT_EQ(msgBoxes.size(), 1u);
-        EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("只有安装本软件的管理员才能升级题库。请与管理员联系。"));
+        EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("只有安装本软件的管理员（root）才能升级题库。请与管理员联系。"));
         EXPECT_EQ(msgBoxes[0].buttons, vb::vbOKOnly + vb::vbInformation);
         EXPECT_EQ(w.Label2->Caption(), QStringLiteral("只有安装本软件的管理员才能升级题库。"));
-        EXPECT_EQ(server->targets(), QStringList{announcementPath});
-        EXPECT_EQ(startuptest::fileBytes(platform::ownPlaceToRead(file(QStringLiteral("ksdata/170100.mxy")))), "news\r\n");
+        EXPECT_EQ(server->targets(), QStringList());
+        EXPECT_EQ(cover::readAnnouncement(1), QStringList{QStringLiteral("installed news")});
         EXPECT_EQ(ends, 0);
     }
     EXPECT_EQ(filesOnDisk(), before);
     platform::setLookupRoot({});
+}
+
+// A teacher's record folder (group of the candidates, 2775) in root's installation: root's update
+// puts the announcement there, in place, where every candidate's cover reads it.
+TEST_F(FrmUpdataTest, TheAnnouncementGoesIntoTheInstallationsRecordFolderWhoeverOwnsIt)
+{
+    if (!tsupport::AsUser::possible())
+        GTEST_SKIP() << "a teacher's folder needs root";
+    constexpr uid_t Teacher = 4242;
+    useServer();
+    serveList({}, S().BankVersion);
+    const QByteArray announcement = gbkLines({QStringLiteral("新的公告"), QStringLiteral("255"), QStringLiteral("http://example.com/")});
+    server->route(QStringLiteral("/up/ad/ex7/170100.rar"), 200, announcement);
+    write(QStringLiteral("ksdata/170100.mxy"), "old news\r\n");
+    tsupport::installAsRoot(app.path());
+    const QByteArray ksdata = QFile::encodeName(file(QStringLiteral("ksdata")));
+    ASSERT_EQ(::chown(ksdata.constData(), Teacher, Teacher), 0);
+    ASSERT_EQ(::chmod(ksdata.constData(), 02775), 0);
+    platform::setLookupRoot(app.path());
+    openAndRun();
+    EXPECT_EQ(bytes(QStringLiteral("ksdata/170100.mxy")), announcement);
+    EXPECT_TRUE(msgBoxes.empty());
+    QTemporaryDir homes;
+    {
+        const tsupport::AsUser candidate(65534, 65534, tsupport::makeHome(homes.path(), 65534, 65534));
+        ASSERT_TRUE(candidate.ok());
+        EXPECT_EQ(cover::readAnnouncement(3).value_or(QStringList()).value(0), QStringLiteral("新的公告"));
+    }
+    platform::setLookupRoot({});
+}
+
+// In a picture folder others may write in, another user made a file whose name differs from the
+// installation's only in case, and spelled as the list spells it: the update replaces the
+// installation's file, and theirs keeps its bytes.
+TEST_F(FrmUpdataTest, AnotherUsersNameInOtherCaseNeverTakesTheInstallationsUpdate)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    answer = vb::vbYes;
+    useServer();
+    serveList({QStringLiteral("E201601021530010077.MXY")});
+    server->route(QStringLiteral("/up/pelor/Excel/examdata/010077.rar"), 200, "new picture");
+    write(QStringLiteral("examdata/010077.mxy"), "old picture", EntryTime.addSecs(-60));
+    write(QStringLiteral("examdata/010077.MXY"), "planted", QDateTime(QDate(2099, 1, 1), QTime(0, 0)));
+    ASSERT_EQ(::chown(QFile::encodeName(file(QStringLiteral("examdata/010077.MXY"))).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file(QStringLiteral("examdata"))).constData(), 0777), 0);
+    platform::setLookupRoot(app.path());
+    openAndRun();
+    platform::setLookupRoot({});
+    EXPECT_EQ(bytes(QStringLiteral("examdata/010077.mxy")), "new picture");
+    EXPECT_EQ(bytes(QStringLiteral("examdata/010077.MXY")), "planted");
+    ASSERT_FALSE(msgBoxes.empty());
+    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/1文件。请重新打开软件！"));
+}
+
+// The folders a run made for a file that did not arrive go again, once nothing else is in them.
+TEST_F(FrmUpdataTest, FoldersMadeForAFileThatDidNotArriveAreRemovedWhenEmpty)
+{
+    answer = vb::vbYes;
+    useServer();
+    serveList({QStringLiteral("E201601021530new\\deep\\a.mxy"), QStringLiteral("E201601021530kept\\b.mxy"),
+               QStringLiteral("E201601021530kept\\sub\\c.mxy")});
+    server->route(QStringLiteral("/up/pelor/Excel/examdata/kept/b.rar"), 200, "b");
+    platform::setLookupRoot(app.path());
+    openAndRun();
+    platform::setLookupRoot({});
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("examdata/new"))));
+    EXPECT_EQ(bytes(QStringLiteral("examdata/kept/b.mxy")), "b");
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("examdata/kept/sub"))));
+    ASSERT_FALSE(msgBoxes.empty());
+    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/3文件，升级未完成（2个未能下载），下次升级时将再次提供。"));
 }

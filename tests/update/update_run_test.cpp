@@ -110,7 +110,8 @@ TEST(UpdateList, NamesThatLeaveTheirFolderOrNoFileSystemHoldsAreRefused)
 }
 
 // A name of a part longer than a file system holds, of more levels than an installation has, or
-// of a path longer than the system takes where it would land, is refused as it stands.
+// of a path longer than the system takes where it would land, is refused as it stands; and so is
+// a file's own name with no room left for the temporary its save writes beside it.
 TEST(UpdateList, NamesPastWhatTheFileSystemsHoldAreRefusedAtOnce)
 {
     const QString app = QStringLiteral("/inst");
@@ -136,11 +137,14 @@ TEST(UpdateList, NamesPastWhatTheFileSystemsHoldAreRefusedAtOnce)
         bool fetched;
     } cases[] = {
         {"nested", QStringLiteral("sub\\deeper\\abc.mxy"), true},
-        {"a part of 255 bytes", QString(251, u'n') + QStringLiteral(".mxy"), true},
-        {"a part of 255 bytes in three-byte characters", QString(84, u'图') + QStringLiteral(".mx"), true},
-        {"a part of 257 bytes in three-byte characters", QString(85, u'图') + QStringLiteral(".m"), false},
-        {"a part of 256 bytes", QString(252, u'n') + QStringLiteral(".mxy"), false},
-        {"a part of 256 bytes once named .mxy", QString(252, u'n'), false},
+        {"a file's name of 234 bytes", QString(230, u'n') + QStringLiteral(".mxy"), true},
+        {"a file's name of 235 bytes", QString(231, u'n') + QStringLiteral(".mxy"), false},
+        {"a file's name of 255 bytes", QString(251, u'n') + QStringLiteral(".mxy"), false},
+        {"a file's name of 234 bytes in three-byte characters", QString(77, u'图') + QStringLiteral(".mx"), true},
+        {"a file's name of 236 bytes in three-byte characters", QString(78, u'图') + QStringLiteral(".m"), false},
+        {"a file's name of 235 bytes once named .mxy", QString(231, u'n'), false},
+        {"a folder's name of 255 bytes", QString(255, u'f') + QStringLiteral("\\x.mxy"), true},
+        {"a folder's name of 256 bytes", QString(256, u'f') + QStringLiteral("\\x.mxy"), false},
         {"64 levels", levels(64), true},
         {"65 levels", levels(65), false},
         {"10 000 levels", levels(10000), false},
