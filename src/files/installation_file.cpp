@@ -22,18 +22,21 @@ std::optional<uid_t> installationOwner()
     return st.st_uid;
 }
 
-QString installationOwnerName()
+QString accountName(uid_t uid)
 {
-    const std::optional<uid_t> owner = installationOwner();
-    if (!owner)
-        return {};
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
     passwd entry {};
     passwd* found = nullptr;
-    if (::getpwuid_r(*owner, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name && *found->pw_name)
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name && *found->pw_name)
         return QFile::decodeName(found->pw_name);
-    return QString::number(*owner);
+    return QString::number(uid);
+}
+
+QString installationOwnerName()
+{
+    const std::optional<uid_t> owner = installationOwner();
+    return owner ? accountName(*owner) : QString();
 }
 
 bool isInstallationFile(const struct stat& file, const struct stat& folder)

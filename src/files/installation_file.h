@@ -20,7 +20,9 @@ namespace platform {
 // installation is known; nothing when the folder cannot be looked at.
 std::optional<uid_t> installationOwner();
 
-// The name of that account as the system knows it, else its number; empty when there is none.
+// The name of the account `uid` as the system knows it, else its number.
+QString accountName(uid_t uid);
+// The name of the installation's owner so; empty when there is none.
 QString installationOwnerName();
 
 // Whether the file of status `file`, standing in the folder of status `folder`, is the

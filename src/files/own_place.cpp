@@ -1,6 +1,7 @@
 #include "files/own_place.h"
 
 #include "files/files.h"
+#include "files/installation_file.h"
 #include "files/saves.h"
 
 #include <QCryptographicHash>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <mutex>
 #include <optional>
 #include <pwd.h>
@@ -109,14 +111,34 @@ QString folderName(const QString& canonical)
     return readable + u'-' + QString::fromLatin1(digest);
 }
 
-QString userName(uid_t uid)
+QString userName(uid_t uid) { return QStringLiteral("%1(%2)").arg(accountName(uid)).arg(uid); }
+
+// Whether the group `gid` is the user's alone: their own primary group, of their name, with no
+// other member. Where every user has such a group the umask lets it write (002), and the folders
+// they make are open to it; nobody else is in it.
+bool isPrivateGroup(gid_t gid, uid_t me)
 {
     passwd entry {};
-    passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
-        return QStringLiteral("%1(%2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
-    return QString::number(uid);
+    passwd* user = nullptr;
+    std::vector<char> userBuffer(16384);
+    if (::getpwuid_r(me, &entry, userBuffer.data(), userBuffer.size(), &user) != 0 || !user || user->pw_gid != gid || !user->pw_name)
+        return false;
+    group groupEntry {};
+    group* found = nullptr;
+    std::vector<char> groupBuffer(65536);
+    if (::getgrgid_r(gid, &groupEntry, groupBuffer.data(), groupBuffer.size(), &found) != 0 || !found || !found->gr_name ||
+        std::strcmp(found->gr_name, user->pw_name) != 0)
+        return false;
+    for (char** member = found->gr_mem; member && *member; ++member)
+        if (std::strcmp(*member, user->pw_name) != 0)
+            return false;
+    return true;
+}
+
+// Whether a user other than `me` (and root) may write in the folder `st`.
+bool othersMayWrite(const struct stat& st, uid_t me)
+{
+    return (st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && !isPrivateGroup(st.st_gid, me));
 }
 
 // Why the folder `st`, which stands in `parent`, is not one of this user's own to keep files in:
@@ -128,12 +150,12 @@ std::optional<QString> judgeFolder(const struct stat& st, const struct stat& par
         return shown + QStringLiteral(" 不是文件夹");
     if (st.st_uid != me && st.st_uid != 0)
         return shown + QStringLiteral(" 属于用户 ") + userName(st.st_uid);
-    if (st.st_mode & (S_IWGRP | S_IWOTH))
+    if (othersMayWrite(st, me))
         return shown + QStringLiteral(" 别的用户可以写入");
     if (parent.st_uid != me && parent.st_uid != 0)
         return shown + QStringLiteral(" 所在的文件夹属于用户 ") + userName(parent.st_uid);
     // In a folder others may write, a sticky bit keeps them from renaming what is not theirs.
-    if ((parent.st_mode & (S_IWGRP | S_IWOTH)) && !(parent.st_mode & S_ISVTX))
+    if (othersMayWrite(parent, me) && !(parent.st_mode & S_ISVTX))
         return shown + QStringLiteral(" 所在的文件夹别的用户可以写入");
     return std::nullopt;
 }
@@ -388,12 +410,8 @@ QString ownFolderRefusal(const QString& dataDir)
 
 bool ownsInstallation()
 {
-    const std::lock_guard lock(decisionsMutex);
-    Decisions& d = decisions();
-    if (d.root.isEmpty())
-        return true;
-    struct stat st {};
-    return ::stat(QFile::encodeName(d.root).constData(), &st) != 0 || st.st_uid == d.uid;
+    const std::optional<uid_t> owner = installationOwner();
+    return !owner || *owner == ::geteuid();
 }
 
 CarryOver carryOverOwnFiles(const QString& dataDir)

@@ -7,6 +7,8 @@
 // installation, below the freedesktop data folder, used only when every folder on its way is
 // theirs or root's and no other user may write or rename there: no other user can read, replace
 // or lock it, and nobody needs a folder of the installation that others may write.
+// Which file at a name is the installation's own (root's, its owner's, its folder's owner's),
+// and not another user's, is judged in installation_file.h.
 
 #include <QString>
 #include <QStringList>

@@ -237,6 +237,43 @@ TEST_F(OwnPlaceTest, ARelativeDataFolderIsIgnoredAndRootMakesNothingInAnotherUse
     qputenv("HOME", savedHome);
 }
 
+// Where every user has a group of their own, their umask (002) leaves their folders open to it:
+// nobody else is in it, so such a folder is theirs all the same. A folder open to a group with
+// others in it, or to another user's group, is not. Root's group is root's alone.
+TEST_F(OwnPlaceTest, AFolderOpenOnlyToTheUsersOwnGroupIsTheirs)
+{
+    const tsupport::TempInstall root;
+    install(root, Someone);
+    chmodTo(root.root(), 0755);
+    platform::setLookupRoot(root.root());
+    const struct {
+        const char* what;
+        gid_t group;
+        bool usable;
+    } cases[] = {
+        {"their own group", 0, true},
+        {"another group", Other, false},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir homes;
+        ASSERT_TRUE(homes.isValid());
+        const QString home = tsupport::makeHome(homes.path(), 0, c.group);
+        const QString share = home + QStringLiteral("/.local/share");
+        QDir().mkpath(share);
+        for (const QString& level : {home, home + QStringLiteral("/.local"), share}) {
+            ASSERT_EQ(::chown(QFile::encodeName(level).constData(), 0, c.group), 0);
+            chmodTo(level, 0775);
+        }
+        const QByteArray savedHome = qgetenv("HOME"), savedData = qgetenv("XDG_DATA_HOME");
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(share));
+        EXPECT_EQ(platform::saveText(platform::ownPlace(root.path(QStringLiteral("ksdata/288893.mxy"))), QStringLiteral("mine\r\n")), c.usable)
+            << c.what << ' ' << platform::ownFolderRefusal({}).toStdString();
+        qputenv("HOME", savedHome);
+        qputenv("XDG_DATA_HOME", savedData);
+    }
+}
+
 // A home whose name is no valid UTF-8 (GBK bytes, as archives of the other platform unpack) keeps
 // records as any other, and nothing is made beside it.
 TEST_F(OwnPlaceTest, AHomeNamedInGbkBytesKeepsRecords)

@@ -487,6 +487,24 @@ TEST_F(PanelTest, HandInHidesThePanelUntilTheDialogHandsItBack)
 class FinishTest : public PanelTest {
 protected:
     QString record(const QString& number) const { return records::readRecordLinesChecked(records::recordPath(S().AppPath, number), 1).value().value(0); }
+    // The panel of a session of `kind` (a paper's review on slot 5) over `qs`, each an id and its
+    // state (4 completed, 2 marked), its questions as yet unanswered in the window.
+    FrmTm& sessionOver(int kind, const std::vector<std::pair<int, int>>& qs) const
+    {
+        SessionState& s = S();
+        s.SessionKind = kind;
+        s.SetIndex = 0;
+        s.PaperNo = kind == 2 ? 5 : 0;
+        s.UnitCount = 1;
+        s.PanelMayClose = 0;
+        s.QuestionState = {};
+        FrmTm& p = panel();
+        for (std::size_t i = 0; i < qs.size(); ++i) {
+            s.QuestionId[i + 1] = qs[i].first;
+            s.QuestionState[i + 1] = qs[i].second;
+        }
+        return p;
+    }
 };
 
 TEST_F(FinishTest, UnitPracticeWritesItsLineAndReturnsToTheUnitsPanel)
@@ -592,18 +610,7 @@ TEST_F(FinishTest, WhatTheWayBackCouldNotSaveIsToldOnceAndTheRestIsSaved)
         for (std::size_t i = 0; i < c.questions.size(); ++i)
             texts << QString::number(i + 1);
         questions(texts);
-        SessionState& s = S();
-        s.SessionKind = c.kind;
-        s.SetIndex = 0;
-        s.PaperNo = c.kind == 2 ? 5 : 0;
-        s.UnitCount = 1;
-        s.PanelMayClose = 0;
-        s.QuestionState = {};
-        FrmTm& p = panel();
-        for (std::size_t i = 0; i < c.questions.size(); ++i) {
-            s.QuestionId[i + 1] = c.questions[i].first;
-            s.QuestionState[i + 1] = c.questions[i].second;
-        }
+        FrmTm& p = sessionOver(c.kind, c.questions);
         boxes.clear();
         answer = vb::vbYes; // the paper's question: prune
         platform::setSaveCommitHook([&](const QString& path) {
@@ -676,18 +683,8 @@ TEST_F(FinishTest, ARecordTooLargeToReadIsToldAsOneThatCannotBeRead)
         large.close();
         const QByteArray tooLargeBytes = tsupport::fileBytes(recordPath(c.tooLarge));
         questions({QStringLiteral("1")});
+        FrmTm& p = sessionOver(c.kind, c.questions);
         SessionState& s = S();
-        s.SessionKind = c.kind;
-        s.SetIndex = 0;
-        s.PaperNo = c.kind == 2 ? 5 : 0;
-        s.UnitCount = 1;
-        s.PanelMayClose = 0;
-        s.QuestionState = {};
-        FrmTm& p = panel();
-        for (std::size_t i = 0; i < c.questions.size(); ++i) {
-            s.QuestionId[i + 1] = c.questions[i].first;
-            s.QuestionState[i + 1] = c.questions[i].second;
-        }
         s.QuestionState[1] |= 2; // marked: the favourites are merged
         boxes.clear();
         answer = vb::vbYes; // the paper's question: prune

@@ -51,6 +51,18 @@ TEST_F(RecordFilesTest, PathsOfTheRecordFiles)
     EXPECT_EQ(recordPath(QStringLiteral("/app/"), UnitProgress), QStringLiteral("/app/ksdata/288893.mxy"));
 }
 
+// Every record a session saves is the candidate's own, wherever the files layer is asked (an
+// update never takes it, another user keeps it in their own folder); the banks' are not.
+TEST_F(RecordFilesTest, EverySavedRecordIsTheCandidatesOwnFile)
+{
+    for (const QString& number : SavedRecords)
+        EXPECT_TRUE(isCandidateFile(number + QStringLiteral(".mxy"))) << number.toStdString();
+    for (const char* name : {"182407.mxy", "20261212101010.txt", "talvesk.lock"})
+        EXPECT_TRUE(isCandidateFile(QString::fromLatin1(name))) << name;
+    for (const char* name : {"170100.mxy", "288895.mxy", "288801.mxy", "288894.mxy"})
+        EXPECT_FALSE(isCandidateFile(QString::fromLatin1(name))) << name;
+}
+
 TEST_F(RecordFilesTest, WritesAreGbkWithCrLfAndAMissingFileReadsEmpty)
 {
     EXPECT_EQ(readListLine(path(FavouriteList)), QString());
