@@ -395,6 +395,42 @@ QString ownFolder()
     return d.folder;
 }
 
+QString ownConfigFolder()
+{
+    const std::lock_guard lock(decisionsMutex);
+    const uid_t uid = ::geteuid();
+    const QByteArray home = homeOf(uid);
+    QByteArray base = qgetenv("XDG_CONFIG_HOME");
+    // Judged again only when the user or their folders change (a test's user switch).
+    static struct {
+        uid_t uid = 0;
+        QByteArray home, base;
+        QString folder;
+        bool decided = false;
+    } cached;
+    if (cached.decided && cached.uid == uid && cached.home == home && cached.base == base)
+        return cached.folder;
+    cached = {uid, home, base, Nowhere + QStringLiteral("/talvesk"), true};
+    // Nothing is made in a home that is not this user's: root started with another's HOME.
+    struct stat st {};
+    if (home.isEmpty() || ::stat(home.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid)
+        return cached.folder;
+    // A relative configuration folder is ignored, as the freedesktop rules say.
+    const bool inHome = !base.startsWith('/');
+    if (inHome) {
+        base = home + "/.config";
+        ::mkdir(base.constData(), 0700);
+    }
+    // Opened by its bytes and reached through the descriptor held: a name that is no valid UTF-8
+    // would become another name, beside the home, through a QString.
+    Fd held(::open(base.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (held.get() < 0 || ::fstat(held.get(), &st) != 0 || st.st_uid != uid)
+        return cached.folder;
+    cached.folder = QStringLiteral("/proc/self/fd/") + QString::number(held.get()) + QStringLiteral("/talvesk");
+    heldFolders().push_back(std::move(held));
+    return cached.folder;
+}
+
 QString ownFolderRefusal(const QString& dataDir)
 {
     const std::lock_guard lock(decisionsMutex);

@@ -57,6 +57,12 @@ QString ownPlaceToRead(const QString& path);
 // used (ownFolderRefusal says why).
 QString ownFolder();
 
+// This user's configuration folder for the program: "talvesk" in $XDG_CONFIG_HOME when that is
+// an absolute path, else in ~/.config (made when missing), reached through that folder held open
+// as the own folder is. Where the home is not this user's (root started with another user's
+// HOME) or the folder is another user's, a path at which nothing can be read or written.
+QString ownConfigFolder();
+
 // Why this user has no own folder for the installation, naming the folder and whose it is; empty
 // when they have one, or need none: they keep the record folder and the data folder `dataDir` in
 // place. Nothing is made for a user who needs none.

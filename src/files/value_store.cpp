@@ -1,12 +1,12 @@
 #include "files/value_store.h"
 
 #include "files/files.h"
+#include "files/own_place.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <algorithm>
@@ -322,7 +322,7 @@ QString ValueStore::filePath()
 {
     if (!overridePath().isEmpty())
         return overridePath();
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/talvesk/registry.ini");
+    return ownConfigFolder() + QStringLiteral("/registry.ini");
 }
 
 void ValueStore::setFilePathOverride(const QString& path) { overridePath() = path; }

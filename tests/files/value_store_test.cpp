@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,11 +79,57 @@ TEST_F(ValueStoreTest, RefusesWhatItCannotStore)
     EXPECT_FALSE(ValueStore::createKey(QStringLiteral("Software\\mivo")));
 }
 
-TEST_F(ValueStoreTest, DefaultFileIsInTheUsersConfigurationFolder)
+// The store lies in the user's configuration folder: an absolute $XDG_CONFIG_HOME, else ~/.config
+// (a relative one is ignored), found by the home's bytes, so that a home named in GBK bytes keeps
+// it and nothing is made beside it. Nothing is made in a home that is not the running user's
+// (root started with another user's HOME): the store is not kept then.
+TEST_F(ValueStoreTest, TheStoreLiesInTheUsersOwnConfigurationFolder)
 {
     ValueStore::setFilePathOverride({});
-    EXPECT_EQ(ValueStore::filePath(),
-              QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/talvesk/registry.ini"));
+    QTemporaryDir homes;
+    ASSERT_TRUE(homes.isValid());
+    const QByteArray base = QFile::encodeName(homes.path());
+    const struct {
+        const char* what;
+        QByteArray home;
+        QByteArray configHome;
+        uid_t owner;
+        QByteArray lands; // where the store lands; empty: nowhere
+    } cases[] = {
+        {"the home's .config", base + "/a", {}, ::geteuid(), base + "/a/.config/talvesk/registry.ini"},
+        {"a relative folder ignored", base + "/b", "cfg", ::geteuid(), base + "/b/.config/talvesk/registry.ini"},
+        {"an absolute folder", base + "/c", base + "/c/elsewhere", ::geteuid(), base + "/c/elsewhere/talvesk/registry.ini"},
+        {"a home named in GBK bytes", base + "/\xd5\xc5\xc8\xfd", {}, ::geteuid(), base + "/\xd5\xc5\xc8\xfd/.config/talvesk/registry.ini"},
+        {"another user's home", base + "/e", {}, ::geteuid() + 1, {}},
+    };
+    const QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(homes.path()));
+    for (const auto& c : cases) {
+        ASSERT_EQ(::mkdir(c.home.constData(), 0700), 0) << c.what;
+        if (c.configHome.startsWith('/')) {
+            ASSERT_EQ(::mkdir(c.configHome.constData(), 0700), 0) << c.what;
+        }
+        if (c.owner != ::geteuid() && ::chown(c.home.constData(), c.owner, c.owner) != 0)
+            continue; // only root can give a folder away
+        qputenv("HOME", c.home);
+        qputenv("XDG_CONFIG_HOME", c.configHome);
+        EXPECT_EQ(ValueStore::setValue(QStringLiteral("Software\\mivo"), QStringLiteral("ProPath07"), "v"), !c.lands.isEmpty()) << c.what;
+        struct stat st {};
+        if (!c.lands.isEmpty()) {
+            EXPECT_EQ(::stat(c.lands.constData(), &st), 0) << c.what;
+        } else {
+            EXPECT_NE(::stat((c.home + "/.config").constData(), &st), 0) << c.what << ": nothing made in it";
+        }
+    }
+    ASSERT_TRUE(QDir::setCurrent(cwd));
+    qputenv("HOME", savedHome);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    // Beside the homes only the homes: no folder by a name the GBK one would become as text.
+    EXPECT_EQ(QDir(homes.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 4);
+    EXPECT_FALSE(QFileInfo::exists(homes.filePath(QFile::decodeName(base + "/\xd5\xc5\xc8\xfd").section(u'/', -1))));
+    // The toolkit cannot remove a name that is no valid UTF-8.
+    std::filesystem::remove_all(base.constData());
 }
 
 namespace {

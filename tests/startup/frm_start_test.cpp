@@ -234,7 +234,9 @@ TEST_F(FrmStartTest, AnInstallationFolderNamedInGbkBytesIsToldPlainly)
     const QString appPath = S().AppPath;
     S().AppPath = QFile::decodeName(native);
     const auto parent = QFileInfo(appPath).dir();
-    const QStringList beside = parent.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    // Only names that begin as the installation's: other tests make their own folders beside it.
+    const QStringList named{QFileInfo(appPath).fileName() + u'*'};
+    const QStringList beside = parent.entryList(named, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
     FrmStart& splash = frmStart();
     ASSERT_EQ(msgBoxes.size(), 1u);
@@ -242,7 +244,7 @@ TEST_F(FrmStartTest, AnInstallationFolderNamedInGbkBytesIsToldPlainly)
     EXPECT_FALSE(splash.isLoaded());
     Clock::advance(1000);
     EXPECT_FALSE(Forms::isLoaded<FrmFengmian>());
-    EXPECT_EQ(parent.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), beside) << "nothing made beside it";
+    EXPECT_EQ(parent.entryList(named, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), beside) << "nothing made beside it";
     S().AppPath = appPath;
     ASSERT_EQ(::rename(native.constData(), QFile::encodeName(appPath).constData()), 0);
 }
