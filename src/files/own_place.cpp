@@ -488,12 +488,16 @@ CarryOver carryOverOwnFiles(const QString& dataDir)
                 continue;
             const QString to = ownPlace(from);
             const QString there = resolvePath(to);
-            if (QFileInfo::exists(there) || QFileInfo(there).isSymLink()) {
+            const bool taken = QFileInfo::exists(there) || QFileInfo(there).isSymLink();
+            const std::optional<QByteArray> bytes = readAllOf(fd.get(), st.st_size);
+            // Their own copy with these very bytes is a move cut short (a start ended between the
+            // save and the removal): the move is finished. Any other is never replaced.
+            const bool cutShort = taken && bytes && holdsBytes(there, *bytes);
+            if (taken && !cutShort) {
                 result.kept << from;
                 continue;
             }
-            const std::optional<QByteArray> bytes = readAllOf(fd.get(), st.st_size);
-            if (!bytes || saveGroup({{to, *bytes, st.st_mode & 0777}}) != GroupSave::Saved) {
+            if (!bytes || (!cutShort && saveGroup({{to, *bytes, st.st_mode & 0777}}) != GroupSave::Saved)) {
                 result.notMoved << from;
                 continue;
             }

@@ -220,6 +220,11 @@ TEST_F(SharedInstallationTest, ACandidatesOwnFilesInTheInstallationMoveIntoTheir
         EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QStringLiteral("0101"));
         EXPECT_EQ(fileBytes(mine), "0707\r\n");
         ASSERT_TRUE(QFile::remove(mine));
+        // A start ended between a move's save and its removal: the next one finishes it.
+        put(QStringLiteral("ksdata/288862.mxy"), "0101\r\n", CandidateA);
+        EXPECT_TRUE(nextStart());
+        EXPECT_FALSE(QFileInfo::exists(mine));
+        EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QStringLiteral("0101"));
     }
     // The administrator removes their folder: what was moved is gone for good.
     ASSERT_TRUE(QDir(own + QStringLiteral("/.local/share/talvesk")).removeRecursively());
