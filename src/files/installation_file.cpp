@@ -22,15 +22,24 @@ std::optional<uid_t> installationOwner()
     return st.st_uid;
 }
 
-QString accountName(uid_t uid)
+namespace detail {
+std::optional<Account> accountOf(uid_t uid)
 {
     const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
     passwd entry {};
     passwd* found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name && *found->pw_name)
-        return QFile::decodeName(found->pw_name);
-    return QString::number(uid);
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return std::nullopt;
+    return Account{found->pw_name ? QByteArray(found->pw_name) : QByteArray(), found->pw_dir ? QByteArray(found->pw_dir) : QByteArray(),
+                   found->pw_gid};
+}
+} // namespace detail
+
+QString accountName(uid_t uid)
+{
+    const std::optional<detail::Account> account = detail::accountOf(uid);
+    return account && !account->name.isEmpty() ? QFile::decodeName(account->name) : QString::number(uid);
 }
 
 QString installationOwnerName()

@@ -17,7 +17,6 @@
 #include <grp.h>
 #include <mutex>
 #include <optional>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -71,15 +70,11 @@ std::vector<Fd>& heldFolders()
 
 QByteArray homeOf(uid_t uid)
 {
-    QByteArray home = qgetenv("HOME");
+    const QByteArray home = qgetenv("HOME");
     if (!home.isEmpty())
         return home;
-    passwd entry {};
-    passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
-        home = found->pw_dir;
-    return home;
+    const std::optional<detail::Account> account = detail::accountOf(uid);
+    return account ? account->home : QByteArray();
 }
 
 Decisions& decisions()
@@ -118,19 +113,16 @@ QString userName(uid_t uid) { return QStringLiteral("%1(%2)").arg(accountName(ui
 // they make are open to it; nobody else is in it.
 bool isPrivateGroup(gid_t gid, uid_t me)
 {
-    passwd entry {};
-    passwd* user = nullptr;
-    std::vector<char> userBuffer(16384);
-    if (::getpwuid_r(me, &entry, userBuffer.data(), userBuffer.size(), &user) != 0 || !user || user->pw_gid != gid || !user->pw_name)
+    const std::optional<detail::Account> user = detail::accountOf(me);
+    if (!user || user->group != gid || user->name.isEmpty())
         return false;
-    group groupEntry {};
+    group entry {};
     group* found = nullptr;
-    std::vector<char> groupBuffer(65536);
-    if (::getgrgid_r(gid, &groupEntry, groupBuffer.data(), groupBuffer.size(), &found) != 0 || !found || !found->gr_name ||
-        std::strcmp(found->gr_name, user->pw_name) != 0)
+    std::vector<char> buffer(65536);
+    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->gr_name || user->name != found->gr_name)
         return false;
     for (char** member = found->gr_mem; member && *member; ++member)
-        if (std::strcmp(*member, user->pw_name) != 0)
+        if (user->name != *member)
             return false;
     return true;
 }

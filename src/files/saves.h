@@ -93,6 +93,15 @@ using EntryJudge = std::function<bool(const struct stat& file, const struct stat
 // unread, with `refused` set. A negative bound opens and judges the file and reads nothing of it.
 WholeFile readJudgedFile(const QString& path, qint64 maxBytes, const EntryJudge& judge, bool* refused = nullptr);
 
+// An account as the system's user database has it: its name and home as bytes, its group.
+struct Account {
+    QByteArray name;
+    QByteArray home;
+    gid_t group = 0;
+};
+// The account of `uid`; nothing when the database knows none.
+std::optional<Account> accountOf(uid_t uid);
+
 // The names in the folder `dir`, "." and ".." left out; none when it cannot be listed.
 QList<QByteArray> namesIn(int dir);
 
