@@ -4,7 +4,6 @@
 #include "files/files.h"
 #include "net/http.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -12,11 +11,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
-#include <QWidget>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -275,60 +272,13 @@ Download transfer(const QUrl& url, Sink& file, const Limits& limits)
     return result;
 }
 
-// The candidate's input while a transfer is awaited. What the window system queues stays queued
-// for afterwards (the wait's loop leaves it there); what is handed straight to a window
-// meanwhile is dropped, so no click or key of the candidate runs a handler inside the wait.
-// Only a modal dialog opened inside the wait (a window's close from the window system may ask
-// its question) takes its answer: the wait cannot end before the dialog does, and the toolkit
-// keeps every other window's input from it.
-class InputHold : public QObject {
-public:
-    InputHold() : modal_(QApplication::activeModalWidget()) { QCoreApplication::instance()->installEventFilter(this); }
-    ~InputHold() override { QCoreApplication::instance()->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != modal_)
-            return false;
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::NonClientAreaMouseButtonPress:
-        case QEvent::NonClientAreaMouseButtonRelease:
-        case QEvent::NonClientAreaMouseButtonDblClick:
-        case QEvent::NonClientAreaMouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::ContextMenu:
-        case QEvent::InputMethod:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TabletPress:
-        case QEvent::TabletMove:
-        case QEvent::TabletRelease:
-            return true;
-        default:
-            return false;
-        }
-    }
-
-private:
-    const QPointer<QWidget> modal_;
-};
-
 } // namespace
 
 // The windows go on while the work runs: they are drawn, moved and answered to the window manager
-// (its ping above all, so that it never offers to kill the program). The candidate's input and
-// the program's timers wait (InputHold, TimerHold), and the caller goes on only once the work has
-// ended.
+// (its ping above all, so that it never offers to kill the program). What the window system
+// queues stays queued and the program's timers wait (TimerHold); what is handed straight to a
+// window is the caller's to hold back (the form toolkit's InputHold). The caller goes on only once
+// the work has ended.
 void runWhileDrawn(const std::function<void()>& work)
 {
     const std::unique_ptr<QThread> thread(QThread::create(work));
@@ -336,7 +286,6 @@ void runWhileDrawn(const std::function<void()>& work)
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
     thread->start();
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
-        const InputHold input;
         const TimerHold timers;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }

@@ -10,8 +10,9 @@ namespace platform {
 
 // Stores what an http or https address serves in the file `target`, returning once the transfer
 // has ended. The transfer runs on a thread of its own; meanwhile the caller's windows go on
-// being drawn and answering the window manager, while the candidate's input and the program's
-// timers wait: no click, key or tick is handled inside the call. A close from the window system
+// being drawn and answering the window manager, while the program's timers wait and what the
+// window system queues stays queued: no tick is handled inside the call, and no click or key
+// where the caller holds the candidate's input (the form toolkit's InputHold). A close from the window system
 // is handled (its window's unload runs, and a question it asks takes its answer), so a caller
 // looks again at its window when the call returns. Redirects are followed only where they are no
 // less safe, certificates are verified. The body goes into a temporary file beside the target,
@@ -78,8 +79,8 @@ DownloadRate downloadMinimumRate();
 void setDownloadMinimumRate(int graceMs, int minBytesPerSecond);
 
 // Runs `work` on a thread of its own and returns once it has ended; meanwhile the windows are
-// drawn and answer the window system as while a transfer is awaited, and the candidate's input
-// and the program's timers wait.
+// drawn and answer the window system as while a transfer is awaited, and the program's timers
+// wait.
 void runWhileDrawn(const std::function<void()>& work);
 
 // Starts the program file at `path` without arguments and without waiting for it. False when

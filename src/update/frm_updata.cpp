@@ -5,6 +5,7 @@
 #include "files/files.h"
 #include "files/installation_file.h"
 #include "files/own_place.h"
+#include "forms/input_hold.h"
 #include "forms/msgbox.h"
 #include "forms/units.h"
 #include "session_state/session_state.h"
@@ -40,6 +41,15 @@ QString notOwnerBoxText(const QString& owner)
     if (!owner.isEmpty())
         text.insert(text.indexOf(QStringLiteral("才能")), QStringLiteral("（") + owner + QStringLiteral("）"));
     return text + QStringLiteral("请与管理员联系。");
+}
+
+// The work of a wait (a transfer, a long plan), with the candidate's clicks and keys held back
+// meanwhile: the window is drawn, but none of its handlers runs inside the wait.
+template <class Work>
+auto whileHeld(Work&& work)
+{
+    const vb::InputHold hold;
+    return work();
 }
 
 // A failure of the run, with the file it concerns.
@@ -184,8 +194,10 @@ void FrmUpdata::TKUP()
     // The announcement is the installation's, as the banks are: it goes into the installation's
     // record folder, in place, whoever owns that folder. The cover page reads it the next time it
     // loads; a failed download leaves the one it has.
-    platform::downloadToFile(update::announcementUrl(endpoint, s.sysInfo[12]), installationFile(QStringLiteral("ksdata/170100.mxy")),
-                             update::listMaxBytes());
+    whileHeld([&] {
+        platform::downloadToFile(update::announcementUrl(endpoint, s.sysInfo[12]), installationFile(QStringLiteral("ksdata/170100.mxy")),
+                                 update::listMaxBytes());
+    });
     if (closed())
         return;
     const QString answer = getHtmlStr(QString::fromUtf8(list.toEncoded()), 2, closed, update::listMaxBytes());
@@ -207,7 +219,7 @@ void FrmUpdata::TKUP()
     // no file stands between that another user who may write in the record folder could put
     // something else in.
     QByteArray listBytes;
-    if (!platform::downloadToMemory(list, listBytes, update::listMaxBytes()))
+    if (!whileHeld([&] { return platform::downloadToMemory(list, listBytes, update::listMaxBytes()); }))
         listBytes.clear();
     // The copy's transfer draws the window and answers the window system as the list's did: a
     // close meanwhile ends the run there too.
@@ -250,7 +262,7 @@ void FrmUpdata::TKUP()
 
     // A list of a megabyte takes a while to plan: the window is drawn meanwhile.
     std::vector<update::EntryPlan> plans;
-    platform::runWhileDrawn([&] { plans = update::planRun(lines, place); });
+    whileHeld([&] { platform::runWhileDrawn([&] { plans = update::planRun(lines, place); }); });
     if (!self)
         return;
     // Every entry whose file is older than the list says is due, fetched or not: the version
@@ -295,7 +307,8 @@ void FrmUpdata::TKUP()
         // A link there is replaced by the file, never written through, as by every whole-file
         // save; the folders on its way are judged again as the file is written, and missing ones
         // made then.
-        const platform::Download fetched = platform::downloadToFile(plan.url, plan.localPath, update::fileMaxBytes(), acceptContent, left);
+        const platform::Download fetched =
+            whileHeld([&] { return platform::downloadToFile(plan.url, plan.localPath, update::fileMaxBytes(), acceptContent, left); });
         // Nothing of the window may be touched once it has gone (the program is ending).
         if (!self)
             return;

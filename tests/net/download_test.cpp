@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "forms/input_hold.h"
 #include "platform/clock.h"
 #include "net/download.h"
 #include "files/files.h"
@@ -230,8 +231,8 @@ TEST_F(DownloadTest, TheFirstBytesOfTheBodyMayBeRefused)
     EXPECT_EQ(readAll(target), "good");
 }
 
-// While a transfer runs the windows are drawn, but no click and no timer of the program is
-// handled.
+// While a transfer runs the windows are drawn, but no timer of the program is handled, nor a
+// click where the window holds the candidate's input.
 TEST_F(DownloadTest, WindowsAreDrawnWhileATransferRunsButNoInputOrTimerIsHandled)
 {
     platform::setDownloadIdleTimeoutMs(20000);
@@ -277,7 +278,11 @@ TEST_F(DownloadTest, WindowsAreDrawnWhileATransferRunsButNoInputOrTimerIsHandled
         ticks = 0;
         painted.whileHeld = 0;
         ticksAtRequest = -1;
-        EXPECT_TRUE(downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/f.rar")), target, Cap));
+        {
+            // As the windows that wait on a transfer hold the candidate's input.
+            const vb::InputHold held;
+            EXPECT_TRUE(downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/f.rar")), target, Cap));
+        }
         EXPECT_EQ(readAll(target), "new");
         EXPECT_EQ(ticksAtRequest, 0);
         EXPECT_EQ(ticks, 0) << "no tick inside the transfer";
@@ -316,6 +321,7 @@ TEST_F(DownloadTest, ADialogOpenedWhileATransferRunsTakesItsAnswer)
         answered = box.exec();
         server.releaseHeld();
     });
+    const vb::InputHold held;
     EXPECT_TRUE(downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/f.rar")), target, Cap));
     EXPECT_EQ(answered, int(QDialog::Accepted));
     EXPECT_EQ(readAll(target), "new");
