@@ -678,22 +678,11 @@ OwnFolderRefusal ownFolderRefusal(const QString& dataDir)
 
 QString shownPath(const QString& path)
 {
-    const QString prefix = QStringLiteral("/proc/self/fd/");
-    {
-        const std::lock_guard lock(decisionsMutex);
-        const Decisions& d = decisions();
-        if (!d.folder.isEmpty() && (path == d.folder || path.startsWith(d.folder + u'/')))
-            return d.shown + path.mid(d.folder.size());
-        if (path == Nowhere || path.startsWith(Nowhere + u'/'))
-            return d.root.isEmpty() ? path : QStringLiteral("（个人记录文件夹不能使用）") + path.mid(Nowhere.size());
-    }
-    if (!path.startsWith(prefix))
-        return path;
-    // Any other folder held open: as the system names it.
-    const qsizetype end = path.indexOf(u'/', prefix.size());
-    const QString link = end < 0 ? path : path.left(end);
-    const QString target = QFile::symLinkTarget(link);
-    return target.isEmpty() ? path : target + (end < 0 ? QString() : path.mid(end));
+    const std::lock_guard lock(decisionsMutex);
+    const Decisions& d = decisions();
+    if (!d.folder.isEmpty() && (path == d.folder || path.startsWith(d.folder + u'/')))
+        return d.shown + path.mid(d.folder.size());
+    return path;
 }
 
 bool ownsInstallation()

@@ -86,8 +86,7 @@ struct OwnFolderRefusal {
 OwnFolderRefusal ownFolderRefusal(const QString& dataDir);
 
 // `path` as a person finds it: a path through this user's own folder held open
-// (/proc/self/fd/N/...) at the folder where it was judged, one of a user with no own folder as
-// such, never /dev/null.
+// (/proc/self/fd/N/...) at the folder where it was judged.
 QString shownPath(const QString& path);
 
 // Whether this user owns the installation folder; true when no installation is known.
