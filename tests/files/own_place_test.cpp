@@ -388,6 +388,29 @@ TEST_F(OwnPlaceTest, AFolderOthersMayWriteInIsNoPlaceForItsOwnersFiles)
     }
 }
 
+// Root started with a candidate's HOME (sudo -E) on a lab set up the old way keeps nothing in
+// place, and has no own folder in a home that is not root's: told, and nothing made there.
+TEST_F(OwnPlaceTest, RootWithACandidatesHomeOnAnOldStyleLabKeepsNothing)
+{
+    const tsupport::TempInstall root;
+    install(root, 0);
+    tsupport::installAsRoot(root.root());
+    chmodTo(root.path(QStringLiteral("ksdata")), 01777);
+    QTemporaryDir homes;
+    ASSERT_TRUE(homes.isValid());
+    const QString home = tsupport::makeHome(homes.path(), Candidate, Candidate);
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_DATA_HOME", QByteArray());
+    platform::setLookupRoot(root.root());
+    const QString record = root.path(QStringLiteral("ksdata/288893.mxy"));
+    EXPECT_NE(platform::ownPlace(record), record);
+    EXPECT_FALSE(platform::saveText(platform::ownPlace(record), QStringLiteral("x\r\n")));
+    EXPECT_TRUE(platform::ownFolderRefusal({}).text.contains(home)) << platform::ownFolderRefusal({}).text.toStdString();
+    EXPECT_EQ(QDir(home).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList()) << "nothing made in their home";
+    qputenv("HOME", savedHome);
+}
+
 // A data folder not made yet ($XDG_DATA_HOME absolute, outside the home) is made, each missing
 // level readable by the user alone, where the nearest folder on its way is one a folder of
 // theirs may stand in (root's, sticky); in another user's folder nothing is made.
