@@ -6,6 +6,7 @@
 #include "files/own_place.h"
 #include "support/as_user.h"
 #include "support/events.h"
+#include "support/text_files.h"
 
 #include <QCryptographicHash>
 #include <QtEndian>
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -517,6 +520,51 @@ TEST(OwnFileNames, AreWholeNamesWithTheirAsciiLettersInEitherCase)
     }
     EXPECT_TRUE(platform::isFirstRunFlagName(QStringLiteral("288892.MXY")));
     EXPECT_FALSE(platform::isFirstRunFlagName(QStringLiteral("288892.mxy\n")));
+}
+
+// The run's private folder for the session files of a user with no own folder: made 0700 below
+// $TMPDIR; its making removes the folders of this user's that killed runs left, never one that a
+// running program holds, nor another user's.
+TEST(RunScratchFolder, IsPrivateAndTakesAwayWhatKilledRunsLeft)
+{
+    if (!tsupport::AsUser::possible())
+        GTEST_SKIP() << "only root can act as other users";
+    constexpr uid_t User = 65530;
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    chmodTo(tmp.path(), 01777);
+    const auto left = [&](const QString& name, uid_t owner) {
+        const QString folder = tmp.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(folder));
+        tsupport::writeBytes(folder + QStringLiteral("/288801.mxy"), "steps");
+        for (const QString& path : {folder, folder + QStringLiteral("/288801.mxy")})
+            EXPECT_EQ(::chown(QFile::encodeName(path).constData(), owner, owner), 0);
+        chmodTo(folder, 0700);
+        return folder;
+    };
+    const QString killed = left(QStringLiteral("talvesk-%1-aaaaaa").arg(User), User);
+    const QString running = left(QStringLiteral("talvesk-%1-bbbbbb").arg(User), User);
+    const QString anothers = left(QStringLiteral("talvesk-%1-cccccc").arg(User), Other);
+    const int held = ::open(QFile::encodeName(running).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    QString made;
+    {
+        const tsupport::AsUser user(User, User, tmp.path());
+        ASSERT_TRUE(user.ok());
+        made = tsupport::shownPath(platform::runScratchFolder());
+    }
+    qputenv("TMPDIR", savedTmp);
+    ::close(held);
+    EXPECT_TRUE(made.startsWith(tmp.filePath(QStringLiteral("talvesk-%1-").arg(User)))) << made.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(st.st_uid, User);
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_TRUE(QFileInfo::exists(running + QStringLiteral("/288801.mxy")));
+    EXPECT_TRUE(QFileInfo::exists(anothers + QStringLiteral("/288801.mxy")));
 }
 
 } // namespace
