@@ -118,13 +118,13 @@ QString recordsRefusalCause(const QString& appPath, const QString& dataDir)
 {
     if (const platform::OwnFolderRefusal why = platform::ownFolderRefusal(dataDir); !why.isEmpty())
         return why.byAnother ? QStringLiteral("原因：") + why.text + QStringLiteral("。") + AdministratorMends : QString();
-    // A file of another user's at a record's name, in a folder they could once write in.
+    // A file of another user's at a record's name that a save may not replace.
     const QString folder = platform::resolvePath(QDir::cleanPath(records::recordDir(appPath)));
     for (const QString& name : recordNames(appPath)) {
         const QString file = platform::resolvePath(folder + u'/' + name);
         struct stat st {};
-        if (::lstat(QFile::encodeName(file).constData(), &st) == 0 && st.st_uid != ::geteuid())
-            return QStringLiteral("原因：文件 ") + platform::shownPath(file) + QStringLiteral(" 属于用户 ") + platform::accountName(st.st_uid) +
+        if (::lstat(QFile::encodeName(file).constData(), &st) == 0 && st.st_uid != ::geteuid() && platform::lastingWriteObstacle(file))
+            return QStringLiteral("原因：文件 ") + platform::shownPath(file) + QStringLiteral(" 属于用户 %1(%2)").arg(platform::accountName(st.st_uid)).arg(st.st_uid) +
                    QStringLiteral("。") + AdministratorMends;
     }
     return {};

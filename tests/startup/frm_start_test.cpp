@@ -549,3 +549,33 @@ TEST_F(FrmStartTest, ARefusalAnotherUserCausedNamesTheFolderAndWhoMendsIt)
     EXPECT_FALSE(told.contains(QStringLiteral("/proc/")) || told.contains(QStringLiteral("/dev/null"))) << told.toStdString();
     EXPECT_EQ(QDir(rootsFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
+
+// A record folder given to a teacher (theirs alone) after root ran in place: root's leftover at a
+// record's name keeps the teacher's saves from replacing it; the start's box names that file and
+// whose it is, not the disk.
+TEST_F(FrmStartTest, AnotherUsersFileBlockingARecordIsNamed)
+{
+    if (!tsupport::AsUser::possible())
+        GTEST_SKIP() << "only root can start the program as other users";
+    constexpr uid_t Teacher = 65532;
+    writeLines(appFile(QStringLiteral("ksdata/288862.mxy")), {QStringLiteral("0101")});
+    tsupport::installAsRoot(app.path());
+    const QString ksdata = appFile(QStringLiteral("ksdata"));
+    ASSERT_EQ(::chown(QFile::encodeName(ksdata).constData(), Teacher, Teacher), 0);
+    QTemporaryDir homes;
+    ASSERT_TRUE(homes.isValid());
+    platform::setLookupRoot(app.path());
+    {
+        const tsupport::AsUser user(Teacher, Teacher, tsupport::makeHome(homes.path(), Teacher, Teacher));
+        ASSERT_TRUE(user.ok());
+        platform::ValueStore::setFilePathOverride(homes.filePath(QStringLiteral("registry.ini")));
+        frmStart().Show();
+        Forms::unloadAll();
+    }
+    platform::setLookupRoot({});
+    ASSERT_EQ(msgBoxes.size(), 1u);
+    EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。原因：文件 ") +
+                                      appFile(QStringLiteral("ksdata/288862.mxy")) +
+                                      QStringLiteral(" 属于用户 root(0)。这需要管理员处理（删除它、把它交还给你或取消别的用户的写入权限），"
+                                                     "见说明文件中的“管理员须知”。"));
+}
