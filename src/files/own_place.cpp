@@ -9,15 +9,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
+#include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -40,7 +45,8 @@ struct Decisions {
     QByteArray dataHome;
     bool folderTried = false;
     QString folder;   // this user's own, through its held descriptor; empty when there is none
-    QString refusal;  // why there is none
+    QString shown;    // where it was judged
+    OwnFolderRefusal refusal; // why there is none
     struct Place {
         bool inPlace = true;
         bool made = false; // its folder of this user's own is made
@@ -87,7 +93,7 @@ Decisions& decisions()
     const QByteArray home = homeOf(uid);
     const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
     if (d.root != root || d.uid != uid || d.home != home || d.dataHome != dataHome) {
-        d = Decisions{root, uid, home, dataHome, false, {}, {}, {}};
+        d = Decisions{root, uid, home, dataHome, false, {}, {}, {}, {}};
         publish({});
     }
     return d;
@@ -127,135 +133,257 @@ bool isPrivateGroup(gid_t gid, uid_t me)
     return true;
 }
 
-// Whether a user other than `me` (and root) may write in the folder `st`.
-bool othersMayWrite(const struct stat& st, uid_t me)
+// The access ACL of the folder open at `fd` as the kernel keeps it in its extended attribute
+// (little-endian: a version, then entries of tag, permissions and id); empty when it has none.
+// Read here rather than through a library: the judge needs only who may write.
+QByteArray accessAcl(int fd)
 {
+    const QByteArray at = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int look = 0; look < 3; ++look) {
+        const ssize_t size = ::getxattr(at.constData(), "system.posix_acl_access", nullptr, 0);
+        if (size <= 0)
+            return {};
+        QByteArray acl(size, Qt::Uninitialized);
+        const ssize_t got = ::getxattr(at.constData(), "system.posix_acl_access", acl.data(), acl.size());
+        if (got >= 0)
+            return acl.left(got);
+        if (errno != ERANGE)
+            return {};
+    }
+    return {};
+}
+
+// Whether the ACL `acl` lets a user other than `me` (and root) write: a named user, the owning
+// group `owningGroup` or a named group other than the user's own private group, each within the
+// mask, or everyone else. Nothing when it is no ACL this judge knows.
+std::optional<bool> aclLetsOthersWrite(const QByteArray& acl, gid_t owningGroup, uid_t me)
+{
+    constexpr quint16 User = 0x02, GroupObj = 0x04, Group = 0x08, Mask = 0x10, Other = 0x20, Write = 0x02;
+    constexpr qsizetype Header = 4, EntrySize = 8;
+    const auto* bytes = reinterpret_cast<const uchar*>(acl.constData());
+    if (acl.size() < Header || (acl.size() - Header) % EntrySize != 0 || qFromLittleEndian<quint32>(bytes) != 2)
+        return std::nullopt;
+    struct Entry {
+        quint16 tag, perm;
+        quint32 id;
+    };
+    std::vector<Entry> entries;
+    quint16 mask = 0x07;
+    for (qsizetype at = Header; at < acl.size(); at += EntrySize) {
+        const Entry e{qFromLittleEndian<quint16>(bytes + at), qFromLittleEndian<quint16>(bytes + at + 2), qFromLittleEndian<quint32>(bytes + at + 4)};
+        if (e.tag == Mask)
+            mask = e.perm;
+        entries.push_back(e);
+    }
+    for (const Entry& e : entries) {
+        const bool writes = (e.perm & (e.tag == Other ? 0x07 : mask) & Write) != 0;
+        if (!writes)
+            continue;
+        if ((e.tag == User && e.id != me && e.id != 0) || (e.tag == GroupObj && !isPrivateGroup(owningGroup, me)) ||
+            (e.tag == Group && !isPrivateGroup(e.id, me)) || e.tag == Other)
+            return true;
+    }
+    return false;
+}
+
+// Whether a user other than `me` (and root) may write in the folder `st`, open at `fd`: by its ACL
+// where it has one (with one, the mode's group bits are its mask), else by its mode bits.
+bool othersMayWrite(int fd, const struct stat& st, uid_t me)
+{
+    if (const QByteArray acl = accessAcl(fd); !acl.isEmpty())
+        if (const std::optional<bool> writes = aclLetsOthersWrite(acl, st.st_gid, me))
+            return *writes;
     return (st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && !isPrivateGroup(st.st_gid, me));
 }
 
-// Why the folder `st`, which stands in `parent`, is not one of this user's own to keep files in:
-// it is another user's, or another user may write in it or rename it. Root's folders are the
-// system's own.
-std::optional<QString> judgeFolder(const struct stat& st, const struct stat& parent, uid_t me, const QString& shown)
+QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// A refusal whose cause is another user's: who may mend it is an administrator.
+OwnFolderRefusal anothers(const QString& text) { return {text, true}; }
+// One whose cause is the system's (a full disk, a fault of the disk).
+OwnFolderRefusal systems(const QString& text) { return {text, false}; }
+
+// Why the folder open at `fd` (shown at `shown`) is no place for a folder of this user's to stand
+// in: another user's, or another user may write in it and, not sticky, rename what stands there.
+// Root's folders are the system's own.
+std::optional<OwnFolderRefusal> judgeContainer(int fd, uid_t me, const QString& shown)
 {
-    if (!S_ISDIR(st.st_mode))
-        return shown + QStringLiteral(" 不是文件夹");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return systems(shown + QStringLiteral(" 无法打开：") + errnoText());
     if (st.st_uid != me && st.st_uid != 0)
-        return shown + QStringLiteral(" 属于用户 ") + userName(st.st_uid);
-    if (othersMayWrite(st, me))
-        return shown + QStringLiteral(" 别的用户可以写入");
-    if (parent.st_uid != me && parent.st_uid != 0)
-        return shown + QStringLiteral(" 所在的文件夹属于用户 ") + userName(parent.st_uid);
-    // In a folder others may write, a sticky bit keeps them from renaming what is not theirs.
-    if (othersMayWrite(parent, me) && !(parent.st_mode & S_ISVTX))
-        return shown + QStringLiteral(" 所在的文件夹别的用户可以写入");
+        return anothers(QStringLiteral("文件夹 ") + shown + QStringLiteral(" 属于用户 ") + userName(st.st_uid));
+    if (othersMayWrite(fd, st, me) && !(st.st_mode & S_ISVTX))
+        return anothers(QStringLiteral("文件夹 ") + shown + QStringLiteral("（属于用户 ") + userName(st.st_uid) + QStringLiteral("）别的用户也可以写入"));
     return std::nullopt;
 }
 
-// Judges the folder open at `fd` (reached at `shown`) with the folder it stands in.
-std::optional<QString> judgeOpened(int fd, uid_t me, const QString& shown)
+// Why the folder open at `fd`, which stands in the folder open at `parentFd`, is not one of this
+// user's own to keep files in: it is another user's, another user may write in it, or in the
+// folder it stands in, and rename it.
+std::optional<OwnFolderRefusal> judgeFolder(int fd, int parentFd, uid_t me, const QString& shown)
 {
-    struct stat st {}, parent {};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return systems(shown + QStringLiteral(" 无法打开：") + errnoText());
+    if (!S_ISDIR(st.st_mode))
+        return anothers(shown + QStringLiteral(" 不是文件夹"));
+    if (st.st_uid != me && st.st_uid != 0)
+        return anothers(QStringLiteral("文件夹 ") + shown + QStringLiteral(" 属于用户 ") + userName(st.st_uid));
+    if (othersMayWrite(fd, st, me))
+        return anothers(QStringLiteral("文件夹 ") + shown + QStringLiteral("（属于用户 ") + userName(st.st_uid) + QStringLiteral("）别的用户也可以写入"));
+    return judgeContainer(parentFd, me, QFileInfo(shown).path());
+}
+
+// Judges the folder open at `fd` (reached at `shown`) with the folder it stands in.
+std::optional<OwnFolderRefusal> judgeOpened(int fd, uid_t me, const QString& shown)
+{
     const Fd up(::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (::fstat(fd, &st) != 0 || up.get() < 0 || ::fstat(up.get(), &parent) != 0)
-        return shown + QStringLiteral(" 无法打开：") + QString::fromLocal8Bit(std::strerror(errno));
-    return judgeFolder(st, parent, me, shown);
+    if (up.get() < 0)
+        return systems(shown + QStringLiteral(" 无法打开：") + errnoText());
+    return judgeFolder(fd, up.get(), me, shown);
+}
+
+// Why nothing could be made or opened in the judged folder `cur` (shown at `shown`): a folder of
+// root's (an earlier run as root with this user's home) that this user may not write in is
+// known; anything else is the system's.
+OwnFolderRefusal cannotMakeIn(int cur, uid_t me, const QString& shown, const QString& what)
+{
+    const int error = errno;
+    struct stat st {};
+    if ((error == EACCES || error == EPERM) && ::fstat(cur, &st) == 0 && st.st_uid != me)
+        return anothers(QStringLiteral("文件夹 ") + shown + QStringLiteral(" 属于用户 ") + userName(st.st_uid) + QStringLiteral("，本用户不能在其中建立文件"));
+    return systems(what + QStringLiteral("：") + QString::fromLocal8Bit(std::strerror(error)));
 }
 
 // The folder `part` in the judged folder `cur`, made readable by this user alone when missing,
 // opened and judged. A link at its name is followed as the system follows it when this user (or
 // root) made it: a data folder kept on another disk of theirs.
-std::optional<QString> stepInto(Fd& cur, const QByteArray& part, uid_t me, bool last, const QString& shown)
+std::optional<OwnFolderRefusal> stepInto(Fd& cur, const QByteArray& part, uid_t me, bool last, const QString& shown)
 {
+    const QString curShown = QFileInfo(shown).path();
     for (int look = 0; look < 4; ++look) {
         struct stat st {};
         if (::fstatat(cur.get(), part.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT)
-                return shown + QStringLiteral(" 无法打开：") + QString::fromLocal8Bit(std::strerror(errno));
+                return cannotMakeIn(cur.get(), me, curShown, shown + QStringLiteral(" 无法打开"));
             if (::mkdirat(cur.get(), part.constData(), 0700) != 0 && errno != EEXIST)
-                return shown + QStringLiteral(" 无法建立：") + QString::fromLocal8Bit(std::strerror(errno));
+                return cannotMakeIn(cur.get(), me, curShown, shown + QStringLiteral(" 无法建立"));
             continue;
         }
         const bool link = S_ISLNK(st.st_mode);
         if (link && st.st_uid != me && st.st_uid != 0)
-            return shown + QStringLiteral(" 是用户 ") + userName(st.st_uid) + QStringLiteral(" 建立的链接");
+            return anothers(shown + QStringLiteral(" 是用户 ") + userName(st.st_uid) + QStringLiteral(" 建立的链接"));
         Fd next(::openat(cur.get(), part.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC | (link ? 0 : O_NOFOLLOW)));
         if (next.get() < 0) {
             if (errno == ENOENT)
                 continue; // gone meanwhile: looked at again
-            return shown + QStringLiteral(" 无法打开：") + QString::fromLocal8Bit(std::strerror(errno));
+            if (errno == ENOTDIR)
+                return anothers(shown + QStringLiteral(" 不是文件夹"));
+            return cannotMakeIn(cur.get(), me, curShown, shown + QStringLiteral(" 无法打开"));
         }
-        // A folder reached by a link is judged where it stands; any other stands in `cur`,
-        // judged already.
-        std::optional<QString> why;
-        if (link) {
-            why = judgeOpened(next.get(), me, shown);
-        } else {
-            struct stat opened {}, here {};
-            if (::fstat(next.get(), &opened) != 0 || ::fstat(cur.get(), &here) != 0)
-                return shown + QStringLiteral(" 无法打开");
-            why = judgeFolder(opened, here, me, shown);
-        }
-        if (why)
+        // A folder reached by a link is judged where it stands; any other stands in `cur`.
+        if (auto why = link ? judgeOpened(next.get(), me, shown) : judgeFolder(next.get(), cur.get(), me, shown))
             return why;
         struct stat own {};
         if (last && (::fstat(next.get(), &own) != 0 || own.st_uid != me))
-            return shown + QStringLiteral(" 属于用户 ") + userName(own.st_uid);
+            return anothers(QStringLiteral("文件夹 ") + shown + QStringLiteral(" 属于用户 ") + userName(own.st_uid));
         cur = std::move(next);
         return std::nullopt;
     }
-    return shown + QStringLiteral(" 无法打开");
+    return systems(shown + QStringLiteral(" 无法打开"));
 }
 
-// This user's own folder for the installation, judged level by level from their home (or an
-// absolute data folder) down on folders held open, and made where missing; or why there is none.
-// Nothing is made where any level is refused, nor beside a home that is not this user's.
-void judgeOwnFolder(Decisions& d)
+// A folder of this user's own below a freedesktop base folder: `base` (an absolute
+// $XDG_DATA_HOME or $XDG_CONFIG_HOME, else empty) or `fallback` in the home, then `below`. Judged
+// level by level from the home (or the base folder when it lies outside the home) down on folders
+// held open, and made where missing (a base folder not made yet where the nearest folder it stands
+// in takes it); or why there is none. Nothing is made where any level is refused, nor in a home
+// that is not this user's.
+struct OwnPath {
+    Fd folder;
+    QString shown;
+    std::optional<OwnFolderRefusal> refusal;
+};
+
+OwnPath judgeOwnPath(const QByteArray& homePath, uid_t me, const QByteArray& base, const QList<QByteArray>& fallback, const QList<QByteArray>& below)
 {
-    if (d.folderTried || d.root.isEmpty())
-        return;
-    d.folderTried = true;
-    QByteArray base = d.home;
-    QList<QByteArray> parts{".local", "share"};
-    // A relative data folder is ignored, as the freedesktop rules say.
-    if (d.dataHome.startsWith('/')) {
-        const QByteArray home = d.home.endsWith('/') ? d.home.chopped(1) : d.home;
-        if (!home.isEmpty() && (d.dataHome == home || d.dataHome.startsWith(home + '/'))) {
-            parts = d.dataHome.mid(home.size()).split('/');
+    OwnPath result;
+    QByteArray start = homePath;
+    QList<QByteArray> parts = fallback;
+    // A relative base folder is ignored, as the freedesktop rules say.
+    if (base.startsWith('/')) {
+        const QByteArray home = homePath.endsWith('/') ? homePath.chopped(1) : homePath;
+        if (!home.isEmpty() && (base == home || base.startsWith(home + '/'))) {
+            parts = base.mid(home.size()).split('/');
         } else {
-            base = d.dataHome;
+            start = base;
             parts.clear();
         }
     }
     parts.removeAll(QByteArray());
     parts.removeAll(QByteArray("."));
-    if (base.isEmpty() || !base.startsWith('/') || parts.contains(QByteArray(".."))) {
-        d.refusal = QStringLiteral("找不到用户的主文件夹");
-        return;
+    if (start.isEmpty() || !start.startsWith('/') || parts.contains(QByteArray("..")) || start.split('/').contains(QByteArray(".."))) {
+        result.refusal = systems(QStringLiteral("找不到用户的主文件夹"));
+        return result;
     }
-    const QString canonical = QFileInfo(d.root).canonicalFilePath();
-    parts << QByteArray("talvesk") << QFile::encodeName(folderName(canonical.isEmpty() ? d.root : canonical));
-
-    QString shown = QFile::decodeName(base);
-    Fd cur(::open(base.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    // A base folder outside the home that is not made yet: from the nearest folder it stands in,
+    // which must take a folder of this user's, each missing level made as the rest.
+    Fd cur(::open(start.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    while (cur.get() < 0 && errno == ENOENT && start != homePath && start.count('/') > 1) {
+        const qsizetype slash = start.lastIndexOf('/');
+        parts.prepend(start.mid(slash + 1));
+        start = start.left(slash);
+        cur = Fd(::open(start.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
+    QString shown = QFile::decodeName(start);
     if (cur.get() < 0) {
-        d.refusal = shown + QStringLiteral(" 无法打开：") + QString::fromLocal8Bit(std::strerror(errno));
-        return;
+        result.refusal = systems(shown + QStringLiteral(" 无法打开：") + errnoText());
+        return result;
     }
-    if (const auto why = judgeOpened(cur.get(), d.uid, shown)) {
-        d.refusal = *why;
-        return;
+    const bool judgedAsContainer = start != homePath && start != base;
+    if (auto why = judgedAsContainer ? judgeContainer(cur.get(), me, shown) : judgeOpened(cur.get(), me, shown)) {
+        result.refusal = why;
+        return result;
     }
+    parts += below;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         shown += u'/' + QFile::decodeName(parts[i]);
-        if (const auto why = stepInto(cur, parts[i], d.uid, i + 1 == parts.size(), shown)) {
-            d.refusal = *why;
-            return;
+        if (auto why = stepInto(cur, parts[i], me, i + 1 == parts.size(), shown)) {
+            result.refusal = why;
+            return result;
         }
     }
-    d.folder = QStringLiteral("/proc/self/fd/") + QString::number(cur.get());
-    heldFolders().push_back(std::move(cur));
+    result.folder = std::move(cur);
+    result.shown = shown;
+    return result;
+}
+
+// This user's own folder for the installation, or why there is none.
+void judgeOwnFolder(Decisions& d)
+{
+    if (d.folderTried || d.root.isEmpty())
+        return;
+    d.folderTried = true;
+    const QString canonical = QFileInfo(d.root).canonicalFilePath();
+    OwnPath own = judgeOwnPath(d.home, d.uid, d.dataHome, {".local", "share"},
+                               {"talvesk", QFile::encodeName(folderName(canonical.isEmpty() ? d.root : canonical))});
+    if (own.refusal) {
+        d.refusal = *own.refusal;
+        return;
+    }
+    d.folder = QStringLiteral("/proc/self/fd/") + QString::number(own.folder.get());
+    d.shown = own.shown;
+    heldFolders().push_back(std::move(own.folder));
     publish(d.folder);
+}
+
+// Whether the folder at `path` is this user's alone: theirs, and no other user may write in it.
+bool theirsAlone(const QString& path, uid_t me)
+{
+    const Fd fd(::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {};
+    return fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && st.st_uid == me && !othersMayWrite(fd.get(), st, me);
 }
 
 // The folder's spelling of `first` in the installation, case ignored.
@@ -269,12 +397,15 @@ Decisions::Place& placeOf(Decisions& d, const QString& first)
         return *it;
     // The folder as the installation spells it; the installation folder decides for a name
     // directly inside it that is no folder, and for a folder still missing.
+    // In place only where the folder is this user's alone: in a folder others may write in (a lab
+    // set up the old way, a teacher's group folder), their files and this user's would be told
+    // apart by name only.
     const QString found = installedFolder(d, first);
     struct stat st {};
     const bool folder = ::stat(QFile::encodeName(found).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-    if (!folder && ::stat(QFile::encodeName(d.root).constData(), &st) != 0)
-        st.st_uid = d.uid; // no installation to keep apart from
-    return *d.places.insert(key, Decisions::Place{st.st_uid == d.uid, false});
+    const QString judged = folder ? found : d.root;
+    const bool inPlace = QFileInfo::exists(judged) ? theirsAlone(judged, d.uid) : true; // no installation to keep apart from
+    return *d.places.insert(key, Decisions::Place{inPlace, false});
 }
 
 // The first folder below the installation of a clean path inside it, and the path from there.
@@ -311,24 +442,51 @@ std::optional<QByteArray> readAllOf(int fd, qint64 size)
 
 } // namespace
 
+namespace {
+// A name with its ASCII letters in lower case, and nothing else changed: the names of the user's
+// own files are ASCII, and a letter that only folds to one of them (the Kelvin sign to "k") is
+// another name.
+QString asciiLower(const QString& name)
+{
+    QString lower = name;
+    for (QChar& c : lower)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return lower;
+}
+
+bool isDigits(QStringView text) { return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }); }
+
+// The number of a name "<digits>.mxy" (the digits of `digits` many), whole name only; -1 else.
+int mxyNumber(const QString& lower, qsizetype digits)
+{
+    if (lower.size() != digits + 4 || !lower.endsWith(QStringLiteral(".mxy")) || !isDigits(QStringView(lower).left(digits)))
+        return -1;
+    return QStringView(lower).left(digits).toInt();
+}
+} // namespace
+
 bool isOwnRecordFolderName(const QString& fileName)
 {
-    static const QRegularExpression own(QStringLiteral("^(28889[0-3]|28886[23]|28887[23]|1824[0-9]{2})\\.mxy$|^[0-9]{14}\\.txt$|^%1$")
-                                            .arg(QRegularExpression::escape(QString::fromLatin1(LockFileName))),
-                                        QRegularExpression::CaseInsensitiveOption);
-    return own.match(fileName).hasMatch() || holdsSaveMark(fileName);
+    const QString lower = asciiLower(fileName);
+    const int number = mxyNumber(lower, 6);
+    const bool record = (number >= 288890 && number <= 288893) || number == 288862 || number == 288863 || number == 288872 || number == 288873 ||
+                        (number >= 182400 && number <= 182499);
+    const bool runLog = lower.size() == 18 && lower.endsWith(QStringLiteral(".txt")) && isDigits(QStringView(lower).left(14));
+    return record || runLog || lower == QLatin1String(LockFileName) || holdsSaveMark(fileName);
 }
 
 bool isOwnDataFolderName(const QString& fileName)
 {
-    static const QRegularExpression session(QStringLiteral("^2888([0-9]{2})\\.mxy$"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = session.match(fileName);
-    if (m.hasMatch()) {
-        const int nn = m.captured(1).toInt();
+    const int number = mxyNumber(asciiLower(fileName), 6);
+    if (number >= 288800 && number <= 288899) {
+        const int nn = number - 288800;
         return nn % 50 < 20 || nn == 92;
     }
     return holdsSaveMark(fileName);
 }
+
+bool isFirstRunFlagName(const QString& fileName) { return asciiLower(fileName) == QStringLiteral("288892.mxy"); }
 
 bool isOwnFile(const QString& path, const QString& dataDir)
 {
@@ -371,7 +529,99 @@ QString ownPlace(const QString& path)
     return mapped;
 }
 
-QString placeFor(const QString& path, const QString& dataDir) { return isOwnFile(path, dataDir) ? ownPlace(path) : path; }
+namespace {
+
+// The private folder of this run where a user with no own folder keeps the session files: made
+// with mkdtemp (0700), held open and locked for the run, its files and itself removed at the
+// run's end. The lock tells a folder a killed run left (free to take) from one a running program
+// of the same user holds.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(uid_t uid) : prefix_("talvesk-" + QByteArray::number(uid) + '-')
+    {
+        QByteArray base = qgetenv("TMPDIR");
+        if (!base.startsWith('/'))
+            base = "/tmp";
+        parent_ = Fd(::open(base.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (parent_.get() < 0)
+            return;
+        QByteArray path = base + '/' + prefix_ + "XXXXXX";
+        if (!::mkdtemp(path.data()))
+            return;
+        name_ = path.mid(path.lastIndexOf('/') + 1);
+        fd_ = Fd(::openat(parent_.get(), name_.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (fd_.get() >= 0)
+            ::flock(fd_.get(), LOCK_EX | LOCK_NB);
+    }
+    ~ScratchFolder()
+    {
+        if (fd_.get() >= 0)
+            removeFolder(parent_.get(), name_, fd_.get());
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    QString path() const { return fd_.get() < 0 ? QString() : QStringLiteral("/proc/self/fd/") + QString::number(fd_.get()); }
+
+    // The folders of this user's that runs killed before their end left beside this one.
+    void removeLeftBehind() const
+    {
+        if (parent_.get() < 0)
+            return;
+        for (const QByteArray& name : detail::namesIn(parent_.get())) {
+            if (!name.startsWith(prefix_) || name == name_)
+                continue;
+            const Fd left(::openat(parent_.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            struct stat st {};
+            if (left.get() >= 0 && ::fstat(left.get(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700 &&
+                ::flock(left.get(), LOCK_EX | LOCK_NB) == 0)
+                removeFolder(parent_.get(), name, left.get());
+        }
+    }
+
+private:
+    // The files in the folder open at `fd` (it holds no folders), then the folder itself.
+    static void removeFolder(int parent, const QByteArray& name, int fd)
+    {
+        for (const QByteArray& file : detail::namesIn(fd))
+            ::unlinkat(fd, file.constData(), 0);
+        ::unlinkat(parent, name.constData(), AT_REMOVEDIR);
+    }
+
+    QByteArray prefix_;
+    Fd parent_;
+    QByteArray name_;
+    Fd fd_;
+};
+
+} // namespace
+
+QString runScratchFolder()
+{
+    static std::mutex mutex;
+    static std::map<uid_t, std::unique_ptr<ScratchFolder>> made;
+    const std::lock_guard lock(mutex);
+    auto& folder = made[::geteuid()];
+    if (!folder) {
+        folder = std::make_unique<ScratchFolder>(::geteuid());
+        folder->removeLeftBehind();
+    }
+    return folder->path();
+}
+
+QString placeFor(const QString& path, const QString& dataDir)
+{
+    if (!isOwnFile(path, dataDir))
+        return path;
+    const QString own = ownPlace(path);
+    // With no own folder, the session files still have a place for this run: a session is practised
+    // and an exam sat to its score report; only the records are not kept.
+    const bool dataFolder = QFileInfo(QDir::cleanPath(path)).path().compare(QDir::cleanPath(dataDir), Qt::CaseInsensitive) == 0;
+    if (!dataFolder || !own.startsWith(Nowhere + u'/'))
+        return own;
+    const QString scratch = runScratchFolder();
+    return scratch.isEmpty() ? own : scratch + u'/' + QFileInfo(path).fileName();
+}
 
 QString ownPlaceToRead(const QString& path)
 {
@@ -392,7 +642,7 @@ QString ownConfigFolder()
     const std::lock_guard lock(decisionsMutex);
     const uid_t uid = ::geteuid();
     const QByteArray home = homeOf(uid);
-    QByteArray base = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray base = qgetenv("XDG_CONFIG_HOME");
     // Judged again only when the user or their folders change (a test's user switch).
     static struct {
         uid_t uid = 0;
@@ -403,27 +653,17 @@ QString ownConfigFolder()
     if (cached.decided && cached.uid == uid && cached.home == home && cached.base == base)
         return cached.folder;
     cached = {uid, home, base, Nowhere + QStringLiteral("/talvesk"), true};
-    // Nothing is made in a home that is not this user's: root started with another's HOME.
-    struct stat st {};
-    if (home.isEmpty() || ::stat(home.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid)
+    // Judged and reached as the own folder for the installation is: a link another user put at
+    // "talvesk" (in a configuration folder open to all) never receives the values.
+    OwnPath own = judgeOwnPath(home, uid, base, {".config"}, {"talvesk"});
+    if (own.refusal)
         return cached.folder;
-    // A relative configuration folder is ignored, as the freedesktop rules say.
-    const bool inHome = !base.startsWith('/');
-    if (inHome) {
-        base = home + "/.config";
-        ::mkdir(base.constData(), 0700);
-    }
-    // Opened by its bytes and reached through the descriptor held: a name that is no valid UTF-8
-    // would become another name, beside the home, through a QString.
-    Fd held(::open(base.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (held.get() < 0 || ::fstat(held.get(), &st) != 0 || st.st_uid != uid)
-        return cached.folder;
-    cached.folder = QStringLiteral("/proc/self/fd/") + QString::number(held.get()) + QStringLiteral("/talvesk");
-    heldFolders().push_back(std::move(held));
+    cached.folder = QStringLiteral("/proc/self/fd/") + QString::number(own.folder.get());
+    heldFolders().push_back(std::move(own.folder));
     return cached.folder;
 }
 
-QString ownFolderRefusal(const QString& dataDir)
+OwnFolderRefusal ownFolderRefusal(const QString& dataDir)
 {
     const std::lock_guard lock(decisionsMutex);
     Decisions& d = decisions();
@@ -434,6 +674,15 @@ QString ownFolderRefusal(const QString& dataDir)
         return {};
     judgeOwnFolder(d);
     return d.refusal;
+}
+
+QString shownPath(const QString& path)
+{
+    const std::lock_guard lock(decisionsMutex);
+    const Decisions& d = decisions();
+    if (!d.folder.isEmpty() && (path == d.folder || path.startsWith(d.folder + u'/')))
+        return d.shown + path.mid(d.folder.size());
+    return path;
 }
 
 bool ownsInstallation()
@@ -480,23 +729,35 @@ CarryOver carryOverOwnFiles(const QString& dataDir)
                 continue;
             const QString to = ownPlace(from);
             const QString there = resolvePath(to);
-            const bool taken = QFileInfo::exists(there) || QFileInfo(there).isSymLink();
+            struct stat own {};
+            const bool taken = ::lstat(QFile::encodeName(there).constData(), &own) == 0;
+            // The first-run flag is copied: the installation's stays for every other user who has
+            // none of their own yet.
+            const bool flag = !records && isFirstRunFlagName(file);
+            if (flag && taken)
+                continue;
             const std::optional<QByteArray> bytes = readAllOf(fd.get(), st.st_size);
             // Their own copy with these very bytes is a move cut short (a start ended between the
-            // save and the removal): the move is finished. Any other is never replaced.
+            // save and the removal): the move is finished. A leftover older than their own copy is
+            // one an earlier build copied rather than moved: the stale one, and it goes too. Any
+            // other is never replaced.
             const bool cutShort = taken && bytes && holdsBytes(there, *bytes);
-            if (taken && !cutShort) {
+            const bool stale = taken && !cutShort && S_ISREG(own.st_mode) &&
+                               std::pair(st.st_mtim.tv_sec, st.st_mtim.tv_nsec) < std::pair(own.st_mtim.tv_sec, own.st_mtim.tv_nsec);
+            if (taken && !cutShort && !stale) {
                 result.kept << from;
                 continue;
             }
-            if (!bytes || (!cutShort && saveGroup({{to, *bytes, st.st_mode & 0777}}) != GroupSave::Saved)) {
+            if (!taken && (!bytes || saveGroup({{to, *bytes, st.st_mode & 0777}}) != GroupSave::Saved)) {
                 result.notMoved << from;
                 continue;
             }
-            if (detail::sameFile(held.fd(), name, st.st_dev, st.st_ino) && ::unlinkat(held.fd(), name.constData(), 0) == 0)
-                result.moved << from;
+            if (flag)
+                result.copied << from;
+            else if (detail::sameFile(held.fd(), name, st.st_dev, st.st_ino) && ::unlinkat(held.fd(), name.constData(), 0) == 0)
+                (stale ? result.removedStale : result.moved) << from;
             else
-                result.kept << from; // saved as theirs; the installation's copy stays
+                result.notRemoved << from; // saved as theirs; the installation's copy stays
         }
     }
     return result;

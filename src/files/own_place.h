@@ -3,7 +3,8 @@
 // either the installation's (what it ships and the owner's update brings) or one of the running
 // user's own (records, session files, run logs, journals, the first-run flag, the input-method
 // option, the lock). The user's own files lie in place for the user who owns the folder of the
-// installation they lie in; anyone else keeps them in a folder of their own for that
+// installation they lie in, where no other user may write in it; anyone else, and the owner of a
+// folder others may write in, keeps them in a folder of their own for that
 // installation, below the freedesktop data folder, used only when every folder on its way is
 // theirs or root's and no other user may write or rename there: no other user can read, replace
 // or lock it, and nobody needs a folder of the installation that others may write.
@@ -27,6 +28,8 @@ bool isOwnRecordFolderName(const QString& fileName);
 // the session builder writes ("2888" & NN & ".mxy" with NN mod 50 below 20), the first-run flag
 // ("288892.mxy"), or a journal or temporary of a save. The other "2888NN" files are the banks'.
 bool isOwnDataFolderName(const QString& fileName);
+// Whether a file named so, in the data folder, is the first-run flag ("288892.mxy").
+bool isFirstRunFlagName(const QString& fileName);
 // Whether `path`, a file of the installation, is one of the user's own by its folder and name;
 // `dataDir` is the module's data folder.
 bool isOwnFile(const QString& path, const QString& dataDir);
@@ -42,8 +45,15 @@ bool isOwnFile(const QString& path, const QString& dataDir);
 QString ownPlace(const QString& path);
 
 // Where a file of the installation lies for this user: ownPlace for one of the user's own files,
-// `path` itself for the installation's.
+// `path` itself for the installation's; a session file of a user with no own folder in this run's
+// scratch folder.
 QString placeFor(const QString& path, const QString& dataDir);
+
+// This run's private folder (0700, below $TMPDIR or /tmp) for the session files of a user with no
+// own folder, held for the run and removed with its files at its end; made at the first call,
+// which removes the folders of this user's that runs killed before their end left. Empty when
+// none can be made.
+QString runScratchFolder();
 
 // For a file that the installation may bring and this user may have written a copy of: this user's
 // copy when there is one, otherwise `path` in the installation.
@@ -58,15 +68,26 @@ QString ownPlaceToRead(const QString& path);
 QString ownFolder();
 
 // This user's configuration folder for the program: "talvesk" in $XDG_CONFIG_HOME when that is
-// an absolute path, else in ~/.config (made when missing), reached through that folder held open
-// as the own folder is. Where the home is not this user's (root started with another user's
-// HOME) or the folder is another user's, a path at which nothing can be read or written.
+// an absolute path, else in ~/.config, judged, made and reached through the folder held open
+// exactly as the own folder is. Where the home is not this user's (root started with another
+// user's HOME) or a folder on the way is another user's, a path at which nothing can be read or
+// written.
 QString ownConfigFolder();
 
-// Why this user has no own folder for the installation, naming the folder and whose it is; empty
-// when they have one, or need none: they keep the record folder and the data folder `dataDir` in
-// place. Nothing is made for a user who needs none.
-QString ownFolderRefusal(const QString& dataDir);
+// Why this user has no own folder for the installation.
+struct OwnFolderRefusal {
+    QString text;          // names the folder (where it was judged) and whose it is
+    bool byAnother = false; // another user's folder or link, or a folder others may write in, is the
+                            // cause: an administrator mends it; else the system's (a full disk)
+    bool isEmpty() const { return text.isEmpty(); }
+};
+// Empty when they have one, or need none: they keep the record folder and the data folder
+// `dataDir` in place. Nothing is made for a user who needs none.
+OwnFolderRefusal ownFolderRefusal(const QString& dataDir);
+
+// `path` as a person finds it: a path through this user's own folder held open
+// (/proc/self/fd/N/...) at the folder where it was judged.
+QString shownPath(const QString& path);
 
 // Whether this user owns the installation folder; true when no installation is known.
 bool ownsInstallation();
@@ -74,14 +95,19 @@ bool ownsInstallation();
 // What carrying the user's own files over from the installation came to (carryOverOwnFiles).
 struct CarryOver {
     QStringList moved;    // into the own folder, and gone from the installation
-    QStringList kept;     // the installation's copy stays: the own folder has a file at its name
-    QStringList notMoved; // could not be saved in the own folder, or not removed: tried again next start
+    QStringList kept;     // the installation's copy stays: the own folder has a newer file at its name
+    QStringList removedStale; // gone from the installation: older than the own folder's file at its name
+    QStringList copied;   // the first-run flag: copied, the installation's stays for the others
+    QStringList notMoved; // could not be saved in the own folder: tried again next start
+    QStringList notRemoved; // saved in the own folder, but the installation's could not be removed
 };
 
 // Moves the user's own files (isOwnFile) that still lie in the installation's record folder and
 // data folder, where this user keeps them in their own folder: each a regular file of theirs with
 // no second name, read through the descriptor it was judged by, saved in their own folder and then
-// removed from the installation. A file already in the own folder is never replaced.
+// removed from the installation. A file already in the own folder is never replaced: an older
+// leftover at its name (a copy an earlier build left behind) goes, a newer one stays. The
+// first-run flag is copied, never removed.
 CarryOver carryOverOwnFiles(const QString& dataDir);
 
 namespace detail {

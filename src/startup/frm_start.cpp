@@ -34,11 +34,15 @@ const QString NotMovedText = QStringLiteral("以前留在软件文件夹中的�
 
 // What the start tells before the cover, in one box: a second box right after the first would
 // be answered unseen by a key still held on the first.
-QString startNotice(bool notPutBack, bool notKept, bool notMoved)
+// `knownCause` names what keeps the records from being kept where another user made it, and who
+// mends it: the disk and the permissions are then not what to check.
+QString startNotice(bool notPutBack, bool notKept, bool notMoved, const QString& knownCause)
 {
     if (!notPutBack && !notKept && !notMoved)
         return {};
     const QString text = (notPutBack ? NotPutBackText : QString()) + (notKept ? RecordsNotKeptText : QString()) + (notMoved ? NotMovedText : QString());
+    if (notKept && !knownCause.isEmpty())
+        return text + knownCause + (notPutBack ? NotPutBackAdvice : QString());
     if (!notPutBack)
         return text + RecordsNotKeptAdvice;
     return text + (notKept || notMoved ? BothAdvice : NotPutBackAdvice);
@@ -98,8 +102,10 @@ void FrmStart::Form_Load()
     const bool notPutBack = recoverInterruptedSaves(S().AppPath, S().DataDir);
     const bool notMoved = !carryOverOwnRecords(S().DataDir);
     const bool notKept = !recordsCanBeKept(S().AppPath);
-    if (notPutBack || notKept || notMoved)
-        vb::MsgBox(startNotice(notPutBack, notKept, notMoved), vb::vbOKOnly + vb::vbExclamation, QStringLiteral("系统提示"));
+    if (notPutBack || notKept || notMoved) {
+        const QString cause = notKept ? recordsRefusalCause(S().AppPath, S().DataDir) : QString();
+        vb::MsgBox(startNotice(notPutBack, notKept, notMoved, cause), vb::vbOKOnly + vb::vbExclamation, QStringLiteral("系统提示"));
+    }
     // From here on the faces' folder is known: the cover's faces are decoded off this thread
     // while the splash is set up and waits.
     cover::prefetchCoverFaces();

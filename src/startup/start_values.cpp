@@ -2,6 +2,7 @@
 
 #include "cover/paper_rules.h"
 #include "files/files.h"
+#include "files/installation_file.h"
 #include "files/own_place.h"
 #include "files/value_store.h"
 #include "forms/units.h"
@@ -14,6 +15,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 double scaleFactor(double twipsPerPixel) { return twipsPerPixel / 15.0; }
 
@@ -56,39 +60,74 @@ bool recoverInterruptedSaves(const QString& appPath, const QString& dataDir)
     return !notRestored.isEmpty();
 }
 
+namespace {
+// The files the candidate's saves replace: progress, favourites, wrong questions, scores, the
+// random papers, the wrong list of each paper slot, and the input-method option.
+QStringList recordNames(const QString& appPath)
+{
+    QStringList names;
+    for (const QString& number : records::SavedRecords)
+        names << number + QStringLiteral(".mxy");
+    for (int slot = 1; slot <= papers::SlotCount; ++slot)
+        names << QFileInfo(records::paperWrongListPath(appPath, slot)).fileName();
+    return names;
+}
+} // namespace
+
 bool recordsCanBeKept(const QString& appPath)
 {
     const QString folder = platform::resolvePath(QDir::cleanPath(records::recordDir(appPath)));
     const QFileInfo found(folder);
     if (!found.exists() && !found.isSymLink())
         return platform::savesCanBeMadeIn(found.path(), {});
-    // The files the candidate's saves replace: progress, favourites, wrong questions, scores, the
-    // random papers, the wrong list of each paper slot, and the input-method option.
-    QStringList names;
-    for (const QString& number : records::SavedRecords)
-        names << number + QStringLiteral(".mxy");
-    for (int slot = 1; slot <= papers::SlotCount; ++slot)
-        names << QFileInfo(records::paperWrongListPath(appPath, slot)).fileName();
-    return platform::savesCanBeMadeIn(folder, names);
+    return platform::savesCanBeMadeIn(folder, recordNames(appPath));
 }
+
+namespace {
+// Who mends a cause another user made: an administrator, with the commands of the README.
+const QString AdministratorMends = QStringLiteral("这需要管理员处理（删除它、把它交还给你或取消别的用户的写入权限），见说明文件中的“管理员须知”。");
+} // namespace
 
 bool carryOverOwnRecords(const QString& dataDir)
 {
-    if (const QString why = platform::ownFolderRefusal(dataDir); !why.isEmpty()) {
-        const QString text = QStringLiteral("个人记录文件夹不能使用，本次的记录不会保存：") + why;
+    if (const platform::OwnFolderRefusal why = platform::ownFolderRefusal(dataDir); !why.isEmpty()) {
+        const QString text = QStringLiteral("个人记录文件夹不能使用，本次的记录不会保存：") + why.text + (why.byAnother ? QStringLiteral("。") + AdministratorMends : QString());
         WriteRunLog(S().RunLogPath, text);
         // Nowhere to keep this run's log: whoever started it from a terminal reads it there.
         qWarning("%s", qUtf8Printable(text));
+        // The session files of this run have a folder of their own all the same; made now, it
+        // takes away what a killed run of this user's left.
+        platform::runScratchFolder();
         return true;
     }
     const platform::CarryOver carried = platform::carryOverOwnFiles(dataDir);
-    for (const QString& path : carried.moved)
-        WriteRunLog(S().RunLogPath, QStringLiteral("记录已从软件文件夹移到个人记录文件夹：") + path);
-    for (const QString& path : carried.kept)
-        WriteRunLog(S().RunLogPath, QStringLiteral("个人记录文件夹已有同名文件，软件文件夹中的这份留在原处：") + path);
-    for (const QString& path : carried.notMoved)
-        WriteRunLog(S().RunLogPath, QStringLiteral("记录没能移到个人记录文件夹，下次启动时再试：") + path);
-    return carried.notMoved.isEmpty();
+    const auto log = [](const QStringList& paths, const QString& what) {
+        for (const QString& path : paths)
+            WriteRunLog(S().RunLogPath, what + path);
+    };
+    log(carried.moved, QStringLiteral("记录已从软件文件夹移到个人记录文件夹："));
+    log(carried.removedStale, QStringLiteral("软件文件夹中的这份比个人记录文件夹中的同名文件旧，已删除："));
+    log(carried.copied, QStringLiteral("首次运行标记已复制到个人记录文件夹，软件文件夹中的这份留给别的用户："));
+    log(carried.kept, QStringLiteral("个人记录文件夹已有同名文件，软件文件夹中的这份留在原处："));
+    log(carried.notMoved, QStringLiteral("记录没能移到个人记录文件夹，下次启动时再试："));
+    log(carried.notRemoved, QStringLiteral("记录已存入个人记录文件夹，但软件文件夹中的这份没能删除，下次启动时再试："));
+    return carried.notMoved.isEmpty() && carried.notRemoved.isEmpty();
+}
+
+QString recordsRefusalCause(const QString& appPath, const QString& dataDir)
+{
+    if (const platform::OwnFolderRefusal why = platform::ownFolderRefusal(dataDir); !why.isEmpty())
+        return why.byAnother ? QStringLiteral("原因：") + why.text + QStringLiteral("。") + AdministratorMends : QString();
+    // A file of another user's at a record's name that a save may not replace.
+    const QString folder = platform::resolvePath(QDir::cleanPath(records::recordDir(appPath)));
+    for (const QString& name : recordNames(appPath)) {
+        const QString file = platform::resolvePath(folder + u'/' + name);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(file).constData(), &st) == 0 && st.st_uid != ::geteuid() && platform::lastingWriteObstacle(file))
+            return QStringLiteral("原因：文件 ") + platform::shownPath(file) + QStringLiteral(" 属于用户 %1(%2)").arg(platform::accountName(st.st_uid)).arg(st.st_uid) +
+                   QStringLiteral("。") + AdministratorMends;
+    }
+    return {};
 }
 
 QString instanceLockPath(const QString& appPath) { return records::recordDir(appPath) + QString::fromLatin1(platform::LockFileName); }

@@ -38,6 +38,11 @@ bool recordsCanBeKept(const QString& appPath);
 // own, the run log says why. False when a file could not be moved (the next start tries again).
 bool carryOverOwnRecords(const QString& dataDir);
 
+// Why the records cannot be kept, for the start's box, where another user is the cause: the
+// folder or file, whose it is, and that an administrator mends it; empty where the cause is not
+// known (a full disk, a fault of the disk).
+QString recordsRefusalCause(const QString& appPath, const QString& dataDir);
+
 // The file this user's single-instance lock lies in: among their records, where they keep them.
 QString instanceLockPath(const QString& appPath);
 

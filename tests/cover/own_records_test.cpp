@@ -1,22 +1,33 @@
 // An installation that root owns and nobody else may write, shared by several users: each
 // candidate's records and session files lie in a folder of their own for it, which the others
-// cannot read; the owner, and the owner of a record folder shared the usual way (a teacher's,
-// group of the candidates, 2775), write in place; a record of a candidate's own already in the
-// installation comes with them once; a home that takes no folder keeps nothing.
+// cannot read; the owner of a folder that is theirs alone writes in place, and the owner of one
+// others may write in (a lab set up the old way, a teacher's group folder) keeps their files in a
+// folder of their own as everyone else; a record of a user's own already in the installation
+// comes with them once, root's included; a home that takes no folder keeps no records, but
+// sessions are still built.
 #include "cover_fixture.h"
 
+#include "controls/frm_qvmsgbox.h"
 #include "cover/cover_files.h"
+#include "cover/frm_fengmian.h"
 #include "cover/list_practice.h"
 #include "cover/random_papers.h"
 #include "cover/session_builder.h"
 #include "files/own_place.h"
+#include "forms/msgbox.h"
+#include "session/frm_chengji.h"
+#include "session/frm_end1.h"
+#include "session/frm_logon.h"
+#include "session/frm_tm.h"
 #include "session/record_files.h"
 #include "startup/start_values.h"
 #include "support/as_user.h"
+#include "support/events.h"
 
 #include <QDirIterator>
 
 #include <map>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace covertest;
@@ -137,9 +148,9 @@ TEST_F(SharedInstallationTest, TwoCandidatesKeepTheirOwnRecordsThatTheOtherCanno
     EXPECT_EQ(installation(), installed);
 }
 
-// Who writes in the record folder in place: its owner (root, who installed it; a teacher whose
-// record folder is the class's, 2775), and nobody else; the session files follow the data
-// folder's owner.
+// Who writes in the record folder in place: nobody, once others may write in it (a teacher's
+// record folder that is the class's, 2775, the teacher's own records included); the session files
+// follow the data folder's owner, whose folder it is alone.
 TEST_F(SharedInstallationTest, TheOwnerOfAFolderWritesInPlaceAndEveryoneElseInTheirOwn)
 {
     const QString ksdata = app.filePath(QStringLiteral("ksdata"));
@@ -151,7 +162,7 @@ TEST_F(SharedInstallationTest, TheOwnerOfAFolderWritesInPlaceAndEveryoneElseInTh
         bool recordsInPlace;
         bool sessionsInPlace;
     } cases[] = {
-        {"the teacher", Teacher, true, false},
+        {"the teacher", Teacher, false, false},
         {"a candidate of the class", CandidateA, false, false},
         {"root", 0, false, true},
     };
@@ -162,7 +173,7 @@ TEST_F(SharedInstallationTest, TheOwnerOfAFolderWritesInPlaceAndEveryoneElseInTh
         EXPECT_EQ(folder == ksdata, c.recordsInPlace) << c.who << ' ' << folder.toStdString();
         EXPECT_EQ(S().StepFilePath.startsWith(app.path() + u'/'), c.sessionsInPlace) << c.who << ' ' << S().StepFilePath.toStdString();
     }
-    EXPECT_EQ(fileBytes(app.filePath(QStringLiteral("ksdata/288862.mxy"))), "0303\r\n") << "the teacher's";
+    EXPECT_FALSE(QFileInfo::exists(app.filePath(QStringLiteral("ksdata/288862.mxy")))) << "nobody's records in the class's folder";
 }
 
 // At each start, a candidate's own files left in the installation's record and data folders (a
@@ -237,8 +248,9 @@ TEST_F(SharedInstallationTest, ACandidatesOwnFilesInTheInstallationMoveIntoTheir
 }
 
 // A home in which no folder can be made: the start's question says the records will not be kept,
-// a save fails, and nothing goes into the installation in their stead.
-TEST_F(SharedInstallationTest, AHomeThatTakesNoFolderKeepsNothing)
+// a save fails, and nothing goes into the installation in their stead; a session's files go to a
+// private folder of the run, so practice goes on.
+TEST_F(SharedInstallationTest, AHomeThatTakesNoFolderKeepsNoRecordsButBuildsSessions)
 {
     ASSERT_EQ(::chmod(QFile::encodeName(app.filePath(QStringLiteral("ksdata"))).constData(), 0777), 0);
     const auto installed = installation();
@@ -247,8 +259,189 @@ TEST_F(SharedInstallationTest, AHomeThatTakesNoFolderKeepsNothing)
     const tsupport::AsUser user(CandidateA, CandidateA, own);
     EXPECT_FALSE(recordsCanBeKept(S().AppPath));
     EXPECT_FALSE(records::writeRecord(recordOf(records::FavouriteList), QStringLiteral("0101")));
-    EXPECT_FALSE(cover::InitShiTi(QStringLiteral("0101"), 19));
+    EXPECT_TRUE(cover::InitShiTi(QStringLiteral("0101"), 19));
+    const QString scratch = tsupport::shownPath(QFileInfo(cover::sessionFile(19)).path());
+    EXPECT_TRUE(QFileInfo(scratch).fileName().startsWith(QStringLiteral("talvesk-%1-").arg(CandidateA))) << scratch.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(scratch).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(st.st_uid, CandidateA);
     EXPECT_EQ(installation(), installed);
+}
+
+// A lab set up the old way (record and data folders of root's, open to all) started by root
+// first, as an administrator checks an upgrade, then by a candidate: each start carries over only
+// its own user's leftovers; root neither reads the candidate's records as its own nor is kept
+// from saving by a read-only one; the first-run flag stays for the others; both records survive,
+// each its owner's.
+TEST_F(SharedInstallationTest, AnOldStyleLabStartedByRootThenByACandidateKeepsBothRecords)
+{
+    for (const char* folder : {"ksdata", "excel"})
+        ASSERT_EQ(::chmod(QFile::encodeName(app.filePath(QString::fromLatin1(folder))).constData(), 01777), 0);
+    const auto put = [&](const QString& name, const QByteArray& bytes, uid_t owner, mode_t mode = 0644) {
+        const QString path = app.filePath(name);
+        tsupport::writeBytes(path, bytes);
+        EXPECT_EQ(::chown(QFile::encodeName(path).constData(), owner, owner), 0);
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        return path;
+    };
+    put(QStringLiteral("ksdata/288893.mxy"), "root's progress\r\n", 0);
+    put(QStringLiteral("ksdata/288862.mxy"), "0101\r\n", CandidateA);
+    put(QStringLiteral("ksdata/288863.mxy"), "0909\r\n", CandidateA, 0444);
+    const QString flag = put(QStringLiteral("excel/288892.mxy"), "1\r\n", CandidateA);
+    const auto start = [&] {
+        platform::setLookupRoot({});
+        platform::setLookupRoot(app.path());
+        return carryOverOwnRecords(S().DataDir);
+    };
+    {
+        const tsupport::AsUser user(0, 0, home(0));
+        ASSERT_TRUE(user.ok());
+        EXPECT_TRUE(start());
+        EXPECT_EQ(fileBytes(recordOf(records::UnitProgress)), "root's progress\r\n") << "root's own, carried over";
+        EXPECT_TRUE(tsupport::shownPath(recordOf(records::UnitProgress)).startsWith(home(0) + u'/'));
+        EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QString()) << "not the candidate's";
+        EXPECT_TRUE(recordsCanBeKept(S().AppPath));
+        EXPECT_TRUE(records::writeRecords({{recordOf(records::FavouriteList), QStringLiteral("0505")}, {recordOf(records::WrongList), QStringLiteral("0505")}}));
+        EXPECT_TRUE(QFileInfo::exists(flag)) << "the candidate's first-run flag is theirs";
+    }
+    {
+        const tsupport::AsUser user(CandidateA, CandidateA, home(CandidateA));
+        ASSERT_TRUE(user.ok());
+        EXPECT_TRUE(start());
+        EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QStringLiteral("0101"));
+        EXPECT_EQ(records::readListLine(recordOf(records::WrongList)), QStringLiteral("0909"));
+        EXPECT_FALSE(QFileInfo::exists(recordOf(records::UnitProgress))) << "root's progress is root's";
+        EXPECT_EQ(fileBytes(cover::sessionFile(42 + 50)), "1\r\n") << "their copy of the flag";
+        EXPECT_TRUE(QFileInfo::exists(flag)) << "the installation's flag stays for the others";
+    }
+    {
+        const tsupport::AsUser user(0, 0, home(0));
+        EXPECT_TRUE(start());
+        EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QStringLiteral("0505"));
+        EXPECT_EQ(fileBytes(recordOf(records::UnitProgress)), "root's progress\r\n");
+    }
+    for (const char* name : {"288893", "288862", "288863"})
+        EXPECT_FALSE(QFileInfo::exists(app.filePath(QStringLiteral("ksdata/%1.mxy").arg(QLatin1String(name))))) << name;
+}
+
+// A teacher's record folder (the class's group, 2775) after root ran in place: root's leftover
+// neither blocks the teacher's saves nor is read as the teacher's; root's next start carries it
+// over into root's own folder.
+TEST_F(SharedInstallationTest, RootsLeftoverInATeachersFolderGoesWithRoot)
+{
+    const QString ksdata = app.filePath(QStringLiteral("ksdata"));
+    const QString leftover = app.filePath(QStringLiteral("ksdata/288862.mxy"));
+    tsupport::writeBytes(leftover, "0808\r\n");
+    ASSERT_EQ(::chown(QFile::encodeName(ksdata).constData(), Teacher, Class), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(ksdata).constData(), 02775), 0);
+    {
+        const tsupport::AsUser user(Teacher, Teacher, home(Teacher), {Class});
+        ASSERT_TRUE(user.ok());
+        platform::setLookupRoot({});
+        platform::setLookupRoot(app.path());
+        EXPECT_TRUE(carryOverOwnRecords(S().DataDir));
+        EXPECT_TRUE(recordsCanBeKept(S().AppPath));
+        EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QString());
+        EXPECT_TRUE(records::writeRecord(recordOf(records::FavouriteList), QStringLiteral("0303")));
+    }
+    EXPECT_EQ(fileBytes(leftover), "0808\r\n");
+    {
+        const tsupport::AsUser user(0, 0, home(0));
+        platform::setLookupRoot({});
+        platform::setLookupRoot(app.path());
+        EXPECT_TRUE(carryOverOwnRecords(S().DataDir));
+        EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QStringLiteral("0808"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+}
+
+// A leftover older than the own folder's file at its name is a copy an earlier build left (it
+// copied rather than moved): it goes from the installation. A newer one stays, named as before.
+TEST_F(SharedInstallationTest, AnOlderLeftoverGoesAndANewerOneStays)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(app.filePath(QStringLiteral("ksdata"))).constData(), 01777), 0);
+    const tsupport::AsUser user(CandidateA, CandidateA, home(CandidateA));
+    ASSERT_TRUE(user.ok());
+    platform::setLookupRoot({});
+    platform::setLookupRoot(app.path());
+    ASSERT_TRUE(records::writeRecord(recordOf(records::FavouriteList), QStringLiteral("0101")));
+    ASSERT_TRUE(records::writeRecord(recordOf(records::WrongList), QStringLiteral("0202")));
+    const auto leftover = [&](const char* name, const QByteArray& bytes, qint64 secondsFromOwn) {
+        const QString path = app.filePath(QStringLiteral("ksdata/%1.mxy").arg(QLatin1String(name)));
+        tsupport::writeBytes(path, bytes);
+        struct stat own {};
+        EXPECT_EQ(::stat(QFile::encodeName(recordOf(QString::fromLatin1(name))).constData(), &own), 0);
+        const struct timespec times[2] = {own.st_mtim, {own.st_mtim.tv_sec + secondsFromOwn, own.st_mtim.tv_nsec}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        return path;
+    };
+    const QString older = leftover("288862", "0909\r\n", -60);
+    const QString newer = leftover("288863", "0707\r\n", 60);
+    const platform::CarryOver carried = platform::carryOverOwnFiles(S().DataDir);
+    EXPECT_EQ(carried.removedStale, QStringList{older});
+    EXPECT_EQ(carried.kept, QStringList{newer});
+    EXPECT_TRUE(carried.moved.isEmpty() && carried.notMoved.isEmpty() && carried.notRemoved.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(older));
+    EXPECT_EQ(fileBytes(newer), "0707\r\n");
+    EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QStringLiteral("0101"));
+    EXPECT_EQ(records::readListLine(recordOf(records::WrongList)), QStringLiteral("0202"));
+}
+
+// A candidate with no own folder (an earlier build run as root with their HOME left root's
+// folder in it) sits an exam from the cover to its score report: the session's files go to the
+// run's private folder; only the records are not kept.
+TEST_F(SharedInstallationTest, WithNoOwnFolderAnExamIsSatToItsScoreReport)
+{
+    const auto installed = installation();
+    const QString own = home(CandidateA);
+    const QString rootsFolder = own + QStringLiteral("/.local/share/talvesk");
+    ASSERT_TRUE(QDir().mkpath(rootsFolder));
+    for (const QString& level : {own + QStringLiteral("/.local"), own + QStringLiteral("/.local/share")})
+        ASSERT_EQ(::chown(QFile::encodeName(level).constData(), CandidateA, CandidateA), 0);
+    QStringList told;
+    vb::setMsgBoxResponder([&](const QString& prompt, int, const QString&) {
+        told << prompt;
+        return vb::vbOK;
+    });
+    vb::setModalResponder([&](vb::Form& f) {
+        if (auto* d = dynamic_cast<HandInDialog*>(&f)) {
+            tsupport::click(*d->Command1);
+            return;
+        }
+        if (auto* box = qobject_cast<FrmQVMSGBOX*>(&f)) {
+            told << box->LblPrompt->Caption().trimmed();
+            S().MsgBoxResult = 1;
+        }
+        vb::Unload(f);
+    });
+    {
+        const tsupport::AsUser user(CandidateA, CandidateA, own);
+        ASSERT_TRUE(user.ok());
+        EXPECT_FALSE(platform::ownFolderRefusal(S().DataDir).isEmpty());
+        EXPECT_TRUE(carryOverOwnRecords(S().DataDir));
+        FrmFengmian& cover = frmFengmian();
+        cover.Show();
+        cover.ClickBotn_Click(71); // fixed paper 2
+        ASSERT_TRUE(vb::Forms::isLoaded<FrmLogon>()) << told.join(u'|').toStdString();
+        FrmLogon& logon = frmLogon();
+        platform::Clock::advance(100);
+        logon.TxtZwh->setText(QStringLiteral("7"));
+        tsupport::click(*logon.CmdLog);
+        platform::Clock::advance(1300);
+        ASSERT_TRUE(vb::Forms::isLoaded<FrmTm>());
+        EXPECT_TRUE(tsupport::shownPath(S().StepFilePath).contains(QStringLiteral("/talvesk-%1-").arg(CandidateA))) << S().StepFilePath.toStdString();
+        frmTm().CmdGN_Click(FrmTm::BtnHandIn);
+        ASSERT_TRUE(vb::Forms::isLoaded<FrmChengji>()) << told.join(u'|').toStdString();
+        EXPECT_TRUE(frmChengji().Visible());
+        for (const QString& text : told)
+            EXPECT_FALSE(text.contains(QStringLiteral("题目文件无法写入"))) << text.toStdString();
+        vb::Forms::unloadAll();
+    }
+    vb::setModalResponder({});
+    vb::setMsgBoxResponder({});
+    EXPECT_EQ(installation(), installed);
+    EXPECT_EQ(QDir(rootsFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList()) << "nothing in root's folder";
 }
 
 } // namespace

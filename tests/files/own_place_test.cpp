@@ -6,15 +6,21 @@
 #include "files/own_place.h"
 #include "support/as_user.h"
 #include "support/events.h"
+#include "support/text_files.h"
 
 #include <QCryptographicHash>
+#include <QtEndian>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -105,6 +111,37 @@ QString ownName(const QString& root)
 void chownTo(const QString& path, uid_t uid) { ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), uid, uid), 0); }
 void chmodTo(const QString& path, mode_t mode) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0); }
 
+// An access ACL as the kernel keeps it: the owner, the owning group and others from `mode`, the
+// named users and groups given (tag 0x02 a user, 0x08 a group; permissions 7 or 5), and a mask.
+struct AclEntry {
+    quint16 tag;
+    quint16 perm;
+    quint32 id;
+};
+void setAcl(const QString& path, mode_t mode, std::vector<AclEntry> named, quint16 mask = 7)
+{
+    std::vector<AclEntry> entries{{0x01, quint16((mode >> 6) & 7), 0}};
+    for (const quint16 tag : {quint16(0x02), quint16(0x04), quint16(0x08)}) {
+        if (tag == 0x04)
+            entries.push_back({0x04, quint16((mode >> 3) & 7), 0});
+        for (const AclEntry& e : named)
+            if (e.tag == tag)
+                entries.push_back(e);
+    }
+    entries.push_back({0x10, mask, 0});
+    entries.push_back({0x20, quint16(mode & 7), 0});
+    QByteArray acl(4, '\0');
+    qToLittleEndian<quint32>(2, acl.data());
+    for (const AclEntry& e : entries) {
+        char entry[8];
+        qToLittleEndian<quint16>(e.tag, entry);
+        qToLittleEndian<quint16>(e.perm, entry + 2);
+        qToLittleEndian<quint32>(e.id, entry + 4);
+        acl.append(entry, 8);
+    }
+    ASSERT_EQ(::setxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", acl.constData(), acl.size(), 0), 0) << std::strerror(errno);
+}
+
 // Every folder from the home down to the user's own folder must be theirs or root's, with no
 // other user able to write or rename there, judged on the folders as opened: anything else is no
 // own folder, nothing is written there, and the reason names the folder. A link of their own to
@@ -146,6 +183,12 @@ TEST_F(OwnPlaceTest, TheOwnFolderIsTheUsersOrNothing)
         {"talvesk open to all", [&](const QString& home) { made(home); chmodTo(levels(home)[3], 01777); }, false},
         {"their folder another user's", [&](const QString& home) { made(home); chownTo(levels(home)[4], Other); chmodTo(levels(home)[4], 0777); }, false},
         {"their folder open to its group", [&](const QString& home) { made(home); chmodTo(levels(home)[4], 0770); }, false},
+        {"an ACL letting another user write in the home", [&](const QString& home) { made(home); setAcl(home, 0700, {{0x02, 7, Other}}); }, false},
+        {"an ACL letting another group write in .local/share",
+         [&](const QString& home) { made(home); setAcl(levels(home)[2], 0700, {{0x08, 7, Other}}); }, false},
+        {"an ACL letting another user read the home", [&](const QString& home) { made(home); setAcl(home, 0700, {{0x02, 5, Other}}); }, true},
+        {"an ACL whose mask takes another user's write away",
+         [&](const QString& home) { made(home); setAcl(home, 0700, {{0x02, 7, Other}}, 5); }, true},
         {"a link of another user's at .local/share",
          [&](const QString& home) {
              made(home);
@@ -196,7 +239,7 @@ TEST_F(OwnPlaceTest, TheOwnFolderIsTheUsersOrNothing)
         EXPECT_EQ(platform::saveText(record, QStringLiteral("mine\r\n")), c.usable) << c.what;
         EXPECT_EQ(platform::ownFolder().isEmpty(), !c.usable) << c.what;
         EXPECT_EQ(platform::ownFolderRefusal(root.path(QStringLiteral("excel"))).isEmpty(), c.usable)
-            << c.what << ' ' << platform::ownFolderRefusal({}).toStdString();
+            << c.what << ' ' << platform::ownFolderRefusal({}).text.toStdString();
         const QString inHome = levels(home)[4] + QStringLiteral("/ksdata/288893.mxy");
         EXPECT_EQ(QFileInfo::exists(inHome), c.usable) << c.what;
         EXPECT_EQ(platform::readLines(root.path(QStringLiteral("ksdata/288893.mxy"))), QStringList{QStringLiteral("installed")}) << c.what;
@@ -232,7 +275,7 @@ TEST_F(OwnPlaceTest, ARelativeDataFolderIsIgnoredAndRootMakesNothingInAnotherUse
     qputenv("XDG_DATA_HOME", QFile::encodeName(other + QStringLiteral("/.local/share")));
     EXPECT_EQ(platform::ownFolder(), QString());
     EXPECT_FALSE(platform::saveText(platform::ownPlace(root.path(QStringLiteral("ksdata/288893.mxy"))), QStringLiteral("x\r\n")));
-    EXPECT_TRUE(platform::ownFolderRefusal({}).contains(other)) << platform::ownFolderRefusal({}).toStdString();
+    EXPECT_TRUE(platform::ownFolderRefusal({}).text.contains(other)) << platform::ownFolderRefusal({}).text.toStdString();
     EXPECT_EQ(QDir(other).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList()) << "nothing made in their home";
     qputenv("HOME", savedHome);
 }
@@ -268,7 +311,7 @@ TEST_F(OwnPlaceTest, AFolderOpenOnlyToTheUsersOwnGroupIsTheirs)
         qputenv("HOME", QFile::encodeName(home));
         qputenv("XDG_DATA_HOME", QFile::encodeName(share));
         EXPECT_EQ(platform::saveText(platform::ownPlace(root.path(QStringLiteral("ksdata/288893.mxy"))), QStringLiteral("mine\r\n")), c.usable)
-            << c.what << ' ' << platform::ownFolderRefusal({}).toStdString();
+            << c.what << ' ' << platform::ownFolderRefusal({}).text.toStdString();
         qputenv("HOME", savedHome);
         qputenv("XDG_DATA_HOME", savedData);
     }
@@ -304,6 +347,224 @@ TEST_F(OwnPlaceTest, AHomeNamedInGbkBytesKeepsRecords)
         beside.push_back(entry.path().filename().string());
     EXPECT_EQ(beside, std::vector<std::string>{"\xd5\xc5\xc8\xfd"}) << "nothing beside it";
     std::filesystem::remove_all(home.toStdString());
+}
+
+// A folder of the installation that another user may write in (a lab set up the old way, a
+// teacher's group folder, one an ACL opens to another user) is nobody's place, its owner's
+// included: they keep their files, the lock among them, in their own folder, as every other user
+// does. Only a folder that is theirs alone keeps them in place.
+TEST_F(OwnPlaceTest, AFolderOthersMayWriteInIsNoPlaceForItsOwnersFiles)
+{
+    constexpr gid_t Class = 65531;
+    const struct {
+        const char* what;
+        std::function<void(const QString& ksdata)> share;
+        bool inPlace;
+    } cases[] = {
+        {"755, as a package installs it", [](const QString&) {}, true},
+        {"a lab set up the old way, 1777", [](const QString& ksdata) { chmodTo(ksdata, 01777); }, false},
+        {"a group of others' 2775",
+         [](const QString& ksdata) {
+             ASSERT_EQ(::chown(QFile::encodeName(ksdata).constData(), 0, Class), 0);
+             chmodTo(ksdata, 02775);
+         },
+         false},
+        {"777", [](const QString& ksdata) { chmodTo(ksdata, 0777); }, false},
+        {"an ACL letting another user write", [](const QString& ksdata) { setAcl(ksdata, 0755, {{0x02, 7, Other}}); }, false},
+        {"an ACL letting another user read", [](const QString& ksdata) { setAcl(ksdata, 0755, {{0x02, 5, Other}}); }, true},
+    };
+    for (const auto& c : cases) {
+        const tsupport::TempInstall root;
+        install(root, 0);
+        tsupport::installAsRoot(root.root());
+        c.share(root.path(QStringLiteral("ksdata")));
+        platform::setLookupRoot(root.root());
+        const QString record = root.path(QStringLiteral("ksdata/288893.mxy"));
+        const QString lock = root.path(QStringLiteral("ksdata/") + QString::fromLatin1(platform::LockFileName));
+        EXPECT_EQ(platform::ownPlace(record) == record, c.inPlace) << c.what;
+        EXPECT_EQ(platform::ownPlace(lock) == lock, c.inPlace) << c.what;
+        EXPECT_EQ(platform::ownPlace(root.path(QStringLiteral("ver.txt"))), root.path(QStringLiteral("ver.txt"))) << c.what;
+        if (!c.inPlace) {
+            EXPECT_TRUE(tsupport::shownPath(platform::ownPlace(record)).startsWith(dataHome.path() + QStringLiteral("/talvesk/"))) << c.what;
+        }
+        platform::setLookupRoot({});
+    }
+}
+
+// Root started with a candidate's HOME (sudo -E) on a lab set up the old way keeps nothing in
+// place, and has no own folder in a home that is not root's: told, and nothing made there.
+TEST_F(OwnPlaceTest, RootWithACandidatesHomeOnAnOldStyleLabKeepsNothing)
+{
+    const tsupport::TempInstall root;
+    install(root, 0);
+    tsupport::installAsRoot(root.root());
+    chmodTo(root.path(QStringLiteral("ksdata")), 01777);
+    QTemporaryDir homes;
+    ASSERT_TRUE(homes.isValid());
+    const QString home = tsupport::makeHome(homes.path(), Candidate, Candidate);
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_DATA_HOME", QByteArray());
+    platform::setLookupRoot(root.root());
+    const QString record = root.path(QStringLiteral("ksdata/288893.mxy"));
+    EXPECT_NE(platform::ownPlace(record), record);
+    EXPECT_FALSE(platform::saveText(platform::ownPlace(record), QStringLiteral("x\r\n")));
+    EXPECT_TRUE(platform::ownFolderRefusal({}).text.contains(home)) << platform::ownFolderRefusal({}).text.toStdString();
+    EXPECT_EQ(QDir(home).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList()) << "nothing made in their home";
+    qputenv("HOME", savedHome);
+}
+
+// A data folder not made yet ($XDG_DATA_HOME absolute, outside the home) is made, each missing
+// level readable by the user alone, where the nearest folder on its way is one a folder of
+// theirs may stand in (root's, sticky); in another user's folder nothing is made.
+TEST_F(OwnPlaceTest, ADataFolderNotMadeYetIsMadeWhereItsFolderTakesIt)
+{
+    const tsupport::TempInstall root;
+    install(root, Someone);
+    chmodTo(root.root(), 0755);
+    platform::setLookupRoot(root.root());
+    QTemporaryDir homes, shared;
+    ASSERT_TRUE(homes.isValid() && shared.isValid());
+    chmodTo(shared.path(), 0755);
+    const QString home = tsupport::makeHome(homes.path(), Candidate, Candidate);
+    const struct {
+        const char* what;
+        uid_t owner;
+        mode_t mode;
+        bool made;
+    } cases[] = {
+        {"in root's folder open to all, sticky", 0, 01777, true},
+        {"in another user's folder", Other, 0777, false},
+        {"in root's folder open to all, not sticky", 0, 0777, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString folder = shared.filePath(QStringLiteral("s%1").arg(n++));
+        QDir().mkpath(folder);
+        chownTo(folder, c.owner);
+        chmodTo(folder, c.mode);
+        const QString data = folder + QStringLiteral("/cand/share");
+        const tsupport::AsUser user(Candidate, Candidate, home);
+        ASSERT_TRUE(user.ok());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+        EXPECT_EQ(platform::saveText(platform::ownPlace(root.path(QStringLiteral("ksdata/288893.mxy"))), QStringLiteral("mine\r\n")), c.made)
+            << c.what << ' ' << platform::ownFolderRefusal({}).text.toStdString();
+        EXPECT_EQ(platform::ownFolderRefusal(root.path(QStringLiteral("excel"))).isEmpty(), c.made) << c.what;
+        if (c.made) {
+            for (const QString& level : {folder + QStringLiteral("/cand"), data, data + QStringLiteral("/talvesk")}) {
+                struct stat st {};
+                ASSERT_EQ(::stat(QFile::encodeName(level).constData(), &st), 0) << c.what;
+                EXPECT_EQ(st.st_mode & 07777, 0700u) << c.what << ' ' << level.toStdString();
+                EXPECT_EQ(st.st_uid, Candidate) << c.what;
+            }
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/cand"))) << c.what << ": nothing made";
+            EXPECT_TRUE(platform::ownFolderRefusal({}).text.contains(folder)) << c.what << ' ' << platform::ownFolderRefusal({}).text.toStdString();
+            EXPECT_TRUE(platform::ownFolderRefusal({}).byAnother) << c.what;
+        }
+    }
+}
+
+// A home where an earlier build, run as root with this user's HOME, left root's folders: refused
+// as a cause an administrator mends, naming the folder where it was judged, never a path through
+// a descriptor.
+TEST_F(OwnPlaceTest, RootsFoldersLeftInAHomeAreNamedAsTheCause)
+{
+    const tsupport::TempInstall root;
+    install(root, Someone);
+    chmodTo(root.root(), 0755);
+    platform::setLookupRoot(root.root());
+    QTemporaryDir homes;
+    ASSERT_TRUE(homes.isValid());
+    const QString home = tsupport::makeHome(homes.path(), Candidate, Candidate);
+    const QString talvesk = home + QStringLiteral("/.local/share/talvesk");
+    QDir().mkpath(talvesk);
+    chownTo(home + QStringLiteral("/.local"), Candidate);
+    chownTo(home + QStringLiteral("/.local/share"), Candidate);
+    chmodTo(talvesk, 0755); // root's, as the root run made it
+    const tsupport::AsUser user(Candidate, Candidate, home);
+    ASSERT_TRUE(user.ok());
+    const platform::OwnFolderRefusal why = platform::ownFolderRefusal({});
+    EXPECT_TRUE(why.byAnother);
+    EXPECT_TRUE(why.text.contains(talvesk)) << why.text.toStdString();
+    EXPECT_TRUE(why.text.contains(QStringLiteral("root"))) << why.text.toStdString();
+    EXPECT_FALSE(why.text.contains(QStringLiteral("/proc/"))) << why.text.toStdString();
+}
+
+// The names of the user's own files are whole names, their ASCII letters in either case: a name
+// with a line feed after it, or with a letter that only folds to an ASCII one, is another.
+TEST(OwnFileNames, AreWholeNamesWithTheirAsciiLettersInEitherCase)
+{
+    const struct {
+        QString name;
+        bool record, data;
+    } cases[] = {
+        {QStringLiteral("288893.mxy"), true, false},
+        {QStringLiteral("288893.MXY"), true, false},
+        {QStringLiteral("288893.mxy\n"), false, false},
+        {QStringLiteral("x288893.mxy"), false, false},
+        {QStringLiteral("182407.mxy"), true, false},
+        {QStringLiteral("20261213010203.txt"), true, false},
+        {QStringLiteral("20261213010203.txt\n"), false, false},
+        {QStringLiteral("talvesk.lock"), true, false},
+        {QStringLiteral("TALVESK.LOCK"), true, false},
+        {QStringLiteral("talves\u212A.lock"), false, false}, // the Kelvin sign
+        {QStringLiteral("288801.mxy"), false, true},
+        {QStringLiteral("288892.Mxy"), true, true},
+        {QStringLiteral("288830.mxy"), false, false},
+        {QStringLiteral("288801.mxy\n"), false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::isOwnRecordFolderName(c.name), c.record) << c.name.toStdString();
+        EXPECT_EQ(platform::isOwnDataFolderName(c.name), c.data) << c.name.toStdString();
+    }
+    EXPECT_TRUE(platform::isFirstRunFlagName(QStringLiteral("288892.MXY")));
+    EXPECT_FALSE(platform::isFirstRunFlagName(QStringLiteral("288892.mxy\n")));
+}
+
+// The run's private folder for the session files of a user with no own folder: made 0700 below
+// $TMPDIR; its making removes the folders of this user's that killed runs left, never one that a
+// running program holds, nor another user's.
+TEST(RunScratchFolder, IsPrivateAndTakesAwayWhatKilledRunsLeft)
+{
+    if (!tsupport::AsUser::possible())
+        GTEST_SKIP() << "only root can act as other users";
+    constexpr uid_t User = 65530;
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    chmodTo(tmp.path(), 01777);
+    const auto left = [&](const QString& name, uid_t owner) {
+        const QString folder = tmp.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(folder));
+        tsupport::writeBytes(folder + QStringLiteral("/288801.mxy"), "steps");
+        for (const QString& path : {folder, folder + QStringLiteral("/288801.mxy")})
+            EXPECT_EQ(::chown(QFile::encodeName(path).constData(), owner, owner), 0);
+        chmodTo(folder, 0700);
+        return folder;
+    };
+    const QString killed = left(QStringLiteral("talvesk-%1-aaaaaa").arg(User), User);
+    const QString running = left(QStringLiteral("talvesk-%1-bbbbbb").arg(User), User);
+    const QString anothers = left(QStringLiteral("talvesk-%1-cccccc").arg(User), Other);
+    const int held = ::open(QFile::encodeName(running).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    QString made;
+    {
+        const tsupport::AsUser user(User, User, tmp.path());
+        ASSERT_TRUE(user.ok());
+        made = tsupport::shownPath(platform::runScratchFolder());
+    }
+    qputenv("TMPDIR", savedTmp);
+    ::close(held);
+    EXPECT_TRUE(made.startsWith(tmp.filePath(QStringLiteral("talvesk-%1-").arg(User)))) << made.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(st.st_uid, User);
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_TRUE(QFileInfo::exists(running + QStringLiteral("/288801.mxy")));
+    EXPECT_TRUE(QFileInfo::exists(anothers + QStringLiteral("/288801.mxy")));
 }
 
 } // namespace

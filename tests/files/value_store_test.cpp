@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "files/value_store.h"
+#include "support/as_user.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -130,6 +132,70 @@ TEST_F(ValueStoreTest, TheStoreLiesInTheUsersOwnConfigurationFolder)
     EXPECT_FALSE(QFileInfo::exists(homes.filePath(QFile::decodeName(base + "/\xd5\xc5\xc8\xfd").section(u'/', -1))));
     // The toolkit cannot remove a name that is no valid UTF-8.
     std::filesystem::remove_all(base.constData());
+}
+
+// The configuration folder is judged and reached as the own folder for an installation is: an
+// absolute $XDG_CONFIG_HOME not made yet is made (each level 0700) where the folder it stands in
+// takes a folder of the user's, and a "talvesk" that is a link another user put there (while the
+// folder was open to all) receives nothing.
+TEST_F(ValueStoreTest, TheConfigurationFolderIsJudgedAsTheOwnFolderIs)
+{
+    if (!tsupport::AsUser::possible())
+        GTEST_SKIP() << "only root can act as other users";
+    constexpr uid_t Candidate = 65533, Other = 65532;
+    ValueStore::setFilePathOverride({});
+    QTemporaryDir homes;
+    ASSERT_TRUE(homes.isValid());
+    const QString home = tsupport::makeHome(homes.path(), Candidate, Candidate);
+    const QString shared = homes.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString elsewhere = homes.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_EQ(::chown(QFile::encodeName(elsewhere).constData(), Other, Other), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0777), 0);
+    const QString planted = shared + QStringLiteral("/planted/talvesk");
+    ASSERT_TRUE(QDir().mkpath(planted + QStringLiteral("-target")));
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const struct {
+        const char* what;
+        QString configHome;
+        std::function<void()> plant;
+        QString lands; // empty: nowhere
+    } cases[] = {
+        {"not made yet, in a folder open to all and sticky", shared + QStringLiteral("/cand/config"), [] {},
+         shared + QStringLiteral("/cand/config/talvesk/registry.ini")},
+        {"not made yet, in another user's folder", elsewhere + QStringLiteral("/cand/config"), [] {}, {}},
+        {"its talvesk another user's link",
+         shared + QStringLiteral("/planted"),
+         [&] {
+             const QString config = shared + QStringLiteral("/planted");
+             ASSERT_EQ(::chown(QFile::encodeName(config).constData(), Candidate, Candidate), 0);
+             ASSERT_EQ(::chmod(QFile::encodeName(config).constData(), 0700), 0); // closed again after the link came
+             ASSERT_EQ(::chown(QFile::encodeName(planted + QStringLiteral("-target")).constData(), Other, Other), 0);
+             ASSERT_TRUE(QFile::link(planted + QStringLiteral("-target"), planted));
+             ASSERT_EQ(::lchown(QFile::encodeName(planted).constData(), Other, Other), 0);
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        c.plant();
+        const tsupport::AsUser user(Candidate, Candidate, home);
+        ASSERT_TRUE(user.ok());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(c.configHome));
+        EXPECT_EQ(ValueStore::setValue(QStringLiteral("Software\\mivo"), QStringLiteral("ProPath07"), "v"), !c.lands.isEmpty()) << c.what;
+        if (!c.lands.isEmpty()) {
+            struct stat st {};
+            for (const QString& level : {shared + QStringLiteral("/cand"), c.configHome, c.configHome + QStringLiteral("/talvesk")}) {
+                ASSERT_EQ(::stat(QFile::encodeName(level).constData(), &st), 0) << c.what;
+                EXPECT_EQ(st.st_mode & 07777, 0700u) << c.what << ' ' << level.toStdString();
+            }
+            EXPECT_TRUE(QFileInfo::exists(c.lands)) << c.what;
+        }
+    }
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/cand"))) << "nothing made in another user's folder";
+    EXPECT_EQ(QDir(planted + QStringLiteral("-target")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList()) << "nothing through the link";
 }
 
 namespace {

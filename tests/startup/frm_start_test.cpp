@@ -509,3 +509,73 @@ TEST_F(FrmStartTest, EveryoneStartsOnARootsInstallationWhateverLockIsHeldOnItsFo
         msgBoxes.clear();
     }
 }
+
+// A home where an earlier build, run as root with the candidate's HOME, left root's folder: the
+// start's one box names that folder where it lies, whose it is and that an administrator mends it
+// (the README's section for administrators), not the disk; the terminal reads the same.
+TEST_F(FrmStartTest, ARefusalAnotherUserCausedNamesTheFolderAndWhoMendsIt)
+{
+    if (!tsupport::AsUser::possible())
+        GTEST_SKIP() << "only root can start the program as other users";
+    constexpr uid_t Candidate = 65533;
+    tsupport::installAsRoot(app.path());
+    QTemporaryDir homes;
+    ASSERT_TRUE(homes.isValid());
+    const QString home = tsupport::makeHome(homes.path(), Candidate, Candidate);
+    const QString rootsFolder = home + QStringLiteral("/.local/share/talvesk");
+    ASSERT_TRUE(QDir().mkpath(rootsFolder));
+    for (const QString& level : {home + QStringLiteral("/.local"), home + QStringLiteral("/.local/share")})
+        ASSERT_EQ(::chown(QFile::encodeName(level).constData(), Candidate, Candidate), 0);
+    platform::setLookupRoot(app.path());
+    static QStringList warned;
+    warned.clear();
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { warned << text; });
+    {
+        const tsupport::AsUser user(Candidate, Candidate, home);
+        ASSERT_TRUE(user.ok());
+        platform::ValueStore::setFilePathOverride(home + QStringLiteral("/registry.ini"));
+        frmStart().Show();
+        Forms::unloadAll();
+    }
+    qInstallMessageHandler(before);
+    platform::setLookupRoot({});
+    ASSERT_EQ(msgBoxes.size(), 1u);
+    EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。原因：文件夹 ") + rootsFolder +
+                                      QStringLiteral(" 属于用户 root(0)，本用户不能在其中建立文件。这需要管理员处理（删除它、把它交还给你或取消别的用户的写入权限），"
+                                                     "见说明文件中的“管理员须知”。"));
+    const QString told = warned.filter(QStringLiteral("个人记录文件夹不能使用")).join(u'\n');
+    EXPECT_TRUE(told.contains(rootsFolder)) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("管理员须知"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("/proc/")) || told.contains(QStringLiteral("/dev/null"))) << told.toStdString();
+    EXPECT_EQ(QDir(rootsFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A record folder given to a teacher (theirs alone) after root ran in place: root's leftover at a
+// record's name keeps the teacher's saves from replacing it; the start's box names that file and
+// whose it is, not the disk.
+TEST_F(FrmStartTest, AnotherUsersFileBlockingARecordIsNamed)
+{
+    if (!tsupport::AsUser::possible())
+        GTEST_SKIP() << "only root can start the program as other users";
+    constexpr uid_t Teacher = 65532;
+    writeLines(appFile(QStringLiteral("ksdata/288862.mxy")), {QStringLiteral("0101")});
+    tsupport::installAsRoot(app.path());
+    const QString ksdata = appFile(QStringLiteral("ksdata"));
+    ASSERT_EQ(::chown(QFile::encodeName(ksdata).constData(), Teacher, Teacher), 0);
+    QTemporaryDir homes;
+    ASSERT_TRUE(homes.isValid());
+    platform::setLookupRoot(app.path());
+    {
+        const tsupport::AsUser user(Teacher, Teacher, tsupport::makeHome(homes.path(), Teacher, Teacher));
+        ASSERT_TRUE(user.ok());
+        platform::ValueStore::setFilePathOverride(homes.filePath(QStringLiteral("registry.ini")));
+        frmStart().Show();
+        Forms::unloadAll();
+    }
+    platform::setLookupRoot({});
+    ASSERT_EQ(msgBoxes.size(), 1u);
+    EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。原因：文件 ") +
+                                      appFile(QStringLiteral("ksdata/288862.mxy")) +
+                                      QStringLiteral(" 属于用户 root(0)。这需要管理员处理（删除它、把它交还给你或取消别的用户的写入权限），"
+                                                     "见说明文件中的“管理员须知”。"));
+}
