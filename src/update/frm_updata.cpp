@@ -268,6 +268,7 @@ void FrmUpdata::TKUP()
     // Every due entry that did not arrive, by why: the box sums them up, the log names them.
     update::FailureTally failures([](const QString& detail) { reportNamed(runerr::PathFileAccess, detail); });
     int refused = 0;
+    int tooLong = 0;
     int notReceived = 0;
     int notWritten = 0;
     // Over a connection anyone may have altered, a body that is a program is refused whatever
@@ -280,7 +281,7 @@ void FrmUpdata::TKUP()
             ++reached;
         if (plan.kind == update::EntryPlan::Refused) {
             failures.add(plan.refusal, plan.name);
-            refused += plan.due ? 1 : 0;
+            (plan.refusal == update::Failure::NameTooLong ? tooLong : refused) += plan.due ? 1 : 0;
             continue;
         }
         if (plan.kind == update::EntryPlan::UpToDate)
@@ -355,11 +356,13 @@ void FrmUpdata::TKUP()
         QStringList why;
         if (refused > 0)
             why << QStringLiteral("%1个因不安全被拒绝").arg(refused);
+        if (tooLong > 0)
+            why << QStringLiteral("%1个名称过长").arg(tooLong);
         if (notReceived > 0)
             why << QStringLiteral("%1个未能下载").arg(notReceived);
         if (notWritten > 0)
             why << QStringLiteral("%1个未能写入").arg(notWritten);
-        if (const int unreached = due - done - refused - notReceived - notWritten; unreached > 0)
+        if (const int unreached = due - done - refused - tooLong - notReceived - notWritten; unreached > 0)
             why << QStringLiteral("%1个超出本次升级的上限").arg(unreached);
         told += QStringLiteral("，升级未完成（%1），下次升级时将再次提供。").arg(why.join(QStringLiteral("，")));
     } else if (!handedOver)

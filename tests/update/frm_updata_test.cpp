@@ -1002,30 +1002,34 @@ TEST_F(FrmUpdataTest, NamesOfTheProgramsOwnSavesAreRefusedAndTheNextStartFindsNo
 
 // A run that did not bring every file says that the update is incomplete and why, and the update
 // is offered again; the log names each file that did not arrive with why. A file that can never
-// arrive (a program named over http) keeps saying so.
+// arrive (a program named over http, a name too long for the file system) keeps saying so.
 TEST_F(FrmUpdataTest, AnIncompleteRunSaysWhyAndIsOfferedAgain)
 {
     useServer();
     answer = vb::vbYes;
     write(QStringLiteral("data/288895.mxy"), "201501010000\r\n");
-    serveList({QStringLiteral("D201601021530tool.dll"), QStringLiteral("D201601021530gone.mxy"), QStringLiteral("D201601021530good.mxy")});
+    const QString longName = QString(240, u'n') + QStringLiteral(".mxy");
+    serveList({QStringLiteral("D201601021530tool.dll"), QStringLiteral("D201601021530") + longName, QStringLiteral("D201601021530gone.mxy"),
+               QStringLiteral("D201601021530good.mxy")});
     server->route(QStringLiteral("/up/pelor/Excel/data/tool.rar"), 200, "a library");
     server->route(QStringLiteral("/up/pelor/Excel/data/gone.rar"), {HttpAnswer{404, "<html>"}, HttpAnswer{200, "new gone"}});
     server->route(QStringLiteral("/up/pelor/Excel/data/good.rar"), 200, "new good");
 
     openAndRun();
-    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/3文件，升级未完成（1个因不安全被拒绝，1个未能下载），下次升级时将再次提供。"));
+    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/4文件，升级未完成（1个因不安全被拒绝，1个名称过长，1个未能下载），下次升级时将再次提供。"));
     EXPECT_EQ(bytes(QStringLiteral("data/288895.mxy")), "201501010000\r\n");
     const auto logged = reports();
-    ASSERT_EQ(logged.size(), 2u);
+    ASSERT_EQ(logged.size(), 3u);
     EXPECT_TRUE(logged[0].tagAndText.endsWith(QStringLiteral("tool.dll refused: a program named over http"))) << logged[0].tagAndText.toStdString();
-    EXPECT_TRUE(logged[1].tagAndText.endsWith(QStringLiteral("gone.mxy not received: HTTP status 404"))) << logged[1].tagAndText.toStdString();
+    EXPECT_TRUE(logged[1].tagAndText.endsWith(longName + QStringLiteral(" refused: a name too long for the file system")))
+        << logged[1].tagAndText.toStdString();
+    EXPECT_TRUE(logged[2].tagAndText.endsWith(QStringLiteral("gone.mxy not received: HTTP status 404"))) << logged[2].tagAndText.toStdString();
 
     vb::Forms::unloadAll();
     msgBoxes.clear();
     openAndRun();
     EXPECT_TRUE(asked());
-    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/2文件，升级未完成（1个因不安全被拒绝），下次升级时将再次提供。"));
+    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/3文件，升级未完成（1个因不安全被拒绝，1个名称过长），下次升级时将再次提供。"));
     EXPECT_EQ(bytes(QStringLiteral("data/gone.mxy")), "new gone");
     EXPECT_EQ(ends, 2);
 }

@@ -104,8 +104,10 @@ TEST(UpdateList, NamesThatLeaveTheirFolderOrNoFileSystemHoldsAreRefused)
                                placeIn(QStringLiteral("/inst")));
     ASSERT_EQ(plans.size(), 3u);
     EXPECT_EQ(plans[0].kind, EntryPlan::Refused);
+    EXPECT_EQ(plans[0].refusal, Failure::RefusedPlace);
     EXPECT_TRUE(plans[0].localPath.isEmpty());
     EXPECT_EQ(plans[1].kind, EntryPlan::Refused);
+    EXPECT_EQ(plans[1].refusal, Failure::RefusedPlace);
     EXPECT_EQ(plans[2].kind, EntryPlan::Fetch);
 }
 
@@ -155,6 +157,9 @@ TEST(UpdateList, NamesPastWhatTheFileSystemsHoldAreRefusedAtOnce)
         const auto plans = planRun({QStringLiteral("E209912312359") + c.name}, placeIn(app));
         ASSERT_EQ(plans.size(), 1u) << c.what;
         EXPECT_EQ(plans[0].kind, c.fetched ? EntryPlan::Fetch : EntryPlan::Refused) << c.what;
+        if (!c.fetched) {
+            EXPECT_EQ(plans[0].refusal, Failure::NameTooLong) << c.what;
+        }
         EXPECT_TRUE(plans[0].due) << c.what;
     }
 }
