@@ -154,6 +154,16 @@ void FrmUpdata::showNoList()
     Label2->setCaption(QStringLiteral("网络状况不好，请重试！"));
 }
 
+void FrmUpdata::showListTooLarge(const QUrl& list)
+{
+    // Not a network that failed once: a retry brings the same list.
+    Label1->setCaption(LatestText);
+    Label2->setCaption(QStringLiteral("升级列表过大，无法升级。"));
+    reportFailure(RunTag, runerr::Overflow,
+                  runerr::text(runerr::Overflow) + QStringLiteral(": the update list is larger than %1 bytes: ").arg(update::listMaxBytes()) +
+                      QString::fromUtf8(list.toEncoded()));
+}
+
 void FrmUpdata::TKUP()
 {
     const auto& s = S();
@@ -188,12 +198,13 @@ void FrmUpdata::TKUP()
                              update::listMaxBytes());
     if (closed())
         return;
-    const QString answer = getHtmlStr(QString::fromUtf8(list.toEncoded()), 2, closed, update::listMaxBytes());
+    bool tooLarge = false;
+    const QString answer = getHtmlStr(QString::fromUtf8(list.toEncoded()), 2, closed, update::listMaxBytes(), &tooLarge);
     if (closed())
         return;
     const auto stamp = update::listStamp(answer);
     if (!stamp) {
-        showNoList();
+        tooLarge ? showListTooLarge(list) : showNoList();
         return;
     }
     Label1->setCaption(LatestText + *stamp);
@@ -207,12 +218,17 @@ void FrmUpdata::TKUP()
     // no file stands between that another user who may write in the record folder could put
     // something else in.
     QByteArray listBytes;
-    if (!platform::downloadToMemory(list, listBytes, update::listMaxBytes()))
+    const platform::Download copy = platform::downloadToMemory(list, listBytes, update::listMaxBytes());
+    if (!copy)
         listBytes.clear();
     // The copy's transfer draws the window and answers the window system as the list's did: a
     // close meanwhile ends the run there too.
     if (closed())
         return;
+    if (copy.end == platform::Download::TooLarge) {
+        showListTooLarge(list);
+        return;
+    }
     const QStringList lines = platform::gbkLines(listBytes);
     if (lines.isEmpty() || update::listStamp(lines.first()) != stamp) {
         showNoList();
