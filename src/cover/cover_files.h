@@ -20,8 +20,8 @@ QString recordFile(const QString& name);
 // which only its owner's update writes.
 QString announcementFile();
 // Its first `n` lines (fewer where it has fewer), only when it is the installation's own file
-// (platform::isInstallationFile, the record folder's owner's counting too); nothing when it cannot be read or is not, with `anothers` set
-// when another user's file stands there, unread.
+// (platform::isInstallationFile, the record folder's owner counting too); nothing when it cannot
+// be read or is not, with `anothers` set when another user's file stands there, unread.
 std::optional<QStringList> readAnnouncement(qsizetype n, bool* anothers = nullptr);
 // The installed bank version, "288895" of the data folder: the list of the last whole update,
 // which only the installation's owner's update writes.

@@ -129,10 +129,9 @@ FrmFengmian::FrmFengmian()
 
 namespace {
 
-// Another user's file at the announcement's name (a record folder others may write in) is not
-// shown as the installation's: the run log names it, once a run.
-// Another user's file where the installation's is read (the announcement, the bank version) is
-// named in the run log once a run, however often the cover loads.
+// Another user's file where the installation's is read (the announcement in a record folder
+// others may write in, the bank version in a data folder made open) is not taken for it: the run
+// log names it once a run, however often the cover loads.
 void noteAnothers(const QString& what, const QString& path)
 {
     static QSet<QString> told;
