@@ -27,10 +27,21 @@ QString announcementFile() { return installedRecord(QStringLiteral("170100")); }
 
 std::optional<QStringList> readAnnouncement(qsizetype n, bool* anothers)
 {
-    const platform::WholeFile whole = platform::readInstallationFile(platform::resolvePath(announcementFile()), platform::TextFileMaxBytes, anothers);
+    const platform::WholeFile whole = platform::readInstallationFile(platform::resolvePath(announcementFile()), platform::TextFileMaxBytes, anothers,
+                                                                     platform::AlsoMadeBy::FirstFolderOwner);
     if (whole.status != platform::ReadStatus::Read)
         return std::nullopt;
     return platform::TextLines(whole.bytes).lines(0, n);
+}
+
+QString bankVersionFile() { return dataFile(QStringLiteral("288895")); }
+
+std::optional<QString> readBankVersion(bool* anothers)
+{
+    const platform::WholeFile whole = platform::readInstallationFile(platform::resolvePath(bankVersionFile()), platform::TextFileMaxBytes, anothers);
+    if (whole.status != platform::ReadStatus::Read)
+        return std::nullopt;
+    return platform::TextLines(whole.bytes).lines(0, 1).value(0);
 }
 
 QString sessionFile(int number)

@@ -129,15 +129,17 @@ FrmFengmian::FrmFengmian()
 
 namespace {
 
-// Another user's file at the announcement's name (a record folder others may write in) is not
-// shown as the installation's: the run log names it, once a run.
-void noteAnothersAnnouncement(const QString& path)
+// Another user's file where the installation's is read (the announcement in a record folder
+// others may write in, the bank version in a data folder made open) is not taken for it: the run
+// log names it once a run, however often the cover loads.
+void noteAnothers(const QString& what, const QString& path)
 {
     static QSet<QString> told;
-    if (told.contains(S().RunLogPath + u'\n' + path))
+    const QString key = S().RunLogPath + u'\n' + path;
+    if (told.contains(key))
         return;
-    told.insert(S().RunLogPath + u'\n' + path);
-    WriteRunLog(S().RunLogPath, QStringLiteral("别的用户的公告未被显示：") + path);
+    told.insert(key);
+    WriteRunLog(S().RunLogPath, what + path);
 }
 
 template <class Load>
@@ -197,7 +199,7 @@ void FrmFengmian::Form_Load()
     bool anothers = false;
     const auto lines = cover::readAnnouncement(3, &anothers);
     if (anothers)
-        noteAnothersAnnouncement(cover::announcementFile());
+        noteAnothers(QStringLiteral("别的用户的公告未被显示："), cover::announcementFile());
     else if (!lines)
         reportFailure(LoadTag, runerr::FileNotFound);
     const cover::Announcement ad = cover::parseAnnouncement(lines.value_or(QStringList()));
@@ -233,10 +235,14 @@ void FrmFengmian::FengMainCsh()
 void FrmFengmian::buildHeader()
 {
     SessionState& s = S();
-    const auto version = platform::readFirstLines(cover::dataFile(QStringLiteral("288895")), 1);
-    if (!version)
+    // Another user's version file is no version: the cover shows none and the update is offered.
+    bool anothers = false;
+    const std::optional<QString> version = cover::readBankVersion(&anothers);
+    if (anothers)
+        noteAnothers(QStringLiteral("别的用户的题库版本未被采用："), cover::bankVersionFile());
+    else if (!version)
         reportFailure(BuildTag, runerr::FileNotFound);
-    const QString versionLine = version ? version->value(0) : QString();
+    const QString versionLine = version.value_or(QString());
     s.BankVersion = codes::trimSpaces(versionLine);
 
     LblInfo(1).setCaption(QStringLiteral("官方网站：") + s.sysInfo[16]);

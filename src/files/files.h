@@ -25,10 +25,11 @@ namespace platform {
 // The path of an existing file or folder whose name matches `path` with the case of each
 // name part ignored ("data/9lX007.mxy" finds "data/9LX007.MXY"); the exact path is tried
 // first. Where several names of a folder match, the exact one and then the others in plain
-// order, but each that may stand for the installation's (installation_file.h: the running user's,
-// root's, the installation's owner's or the folder's owner's) before another user's: a name
-// another user made in other case beside the installation's file never takes its place. Returns
-// `path` unchanged when nothing matches.
+// order, but another user's only where none may stand for the installation's (installation_file.h:
+// the running user's, root's or the installation's owner's): a file, folder or link another user
+// made in other case beside the installation's, at any level, is never taken nor walked through.
+// Where theirs is the only match it is found, and a reader that decides judges it (isInstallationFile).
+// Returns `path` unchanged when nothing matches.
 QString resolvePath(const QString& path);
 // The same for a file about to be written: the parts that exist are matched as above, the rest
 // keep their own spelling ("DATA/new.mxy" gives "data/new.mxy" when only the folder exists), so

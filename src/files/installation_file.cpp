@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -48,43 +49,56 @@ QString installationOwnerName()
     return owner ? accountName(*owner) : QString();
 }
 
-bool isInstallationFile(const struct stat& file, const struct stat& folder)
+namespace {
+
+// The one rule of who may have made what the installation holds, asked of every folder, link and
+// file from the installation folder down: root, the installation's owner, and `also`.
+detail::EntryTrust installationTrust(std::optional<uid_t> also)
 {
-    if (!S_ISREG(file.st_mode))
-        return false;
-    if (file.st_uid == 0 || file.st_uid == folder.st_uid)
-        return true;
-    const std::optional<uid_t> owner = installationOwner();
-    return owner && file.st_uid == *owner;
+    return [owner = installationOwner(), also](const struct stat& entry, int) {
+        return entry.st_uid == 0 || entry.st_uid == owner || entry.st_uid == also;
+    };
 }
 
-namespace {
-bool judged(const struct stat& file, const struct stat& folder) { return isInstallationFile(file, folder); }
+// The owner of the folder the absolute `path` names directly below the installation folder, or
+// outside it the folder the file is named in, as it stands (a link there is its maker's).
+std::optional<uid_t> firstFolderOwner(const QString& path)
+{
+    const QString root = detail::installationRoot();
+    QString folder = QFileInfo(path).path();
+    if (!root.isEmpty() && root != u'/' && path.startsWith(root + u'/'))
+        folder = root + u'/' + path.mid(root.size() + 1).section(u'/', 0, 0);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0)
+        return std::nullopt;
+    return st.st_uid;
+}
+
 } // namespace
 
 bool isInstallationFile(const QString& path) { return installationFileVersion(path).has_value(); }
 
 std::optional<FileVersion> installationFileVersion(const QString& path)
 {
-    const WholeFile opened = detail::readJudgedFile(path, -1, judged);
+    const WholeFile opened = readInstallationFile(path, -1);
     return opened.status == ReadStatus::Read ? opened.version : std::nullopt;
 }
 
-WholeFile readInstallationFile(const QString& path, qint64 maxBytes, bool* anothers)
+WholeFile readInstallationFile(const QString& path, qint64 maxBytes, bool* anothers, AlsoMadeBy also)
 {
-    return detail::readJudgedFile(path, maxBytes, judged, anothers);
+    if (path.isEmpty())
+        return {};
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const std::optional<uid_t> alsoUid = also == AlsoMadeBy::FirstFolderOwner ? firstFolderOwner(absolute) : std::nullopt;
+    return detail::readJudgedFile(absolute, maxBytes, installationTrust(alsoUid), anothers);
 }
 
 namespace detail {
 
-bool mayStandForInstallation(const QString& path, uid_t owner)
+bool mayStandForInstallation(uid_t owner)
 {
     // Root's first: most of an installation is, and the running user's asks the system.
     if (owner == 0 || owner == ::geteuid())
-        return true;
-    struct stat folder {};
-    const QByteArray native = QFile::encodeName(path);
-    if (::stat(splitPath(native).first.constData(), &folder) == 0 && folder.st_uid == owner)
         return true;
     const std::optional<uid_t> installation = installationOwner();
     return installation && owner == *installation;

@@ -1,10 +1,11 @@
 #pragma once
 // Whose a file of the installation is. The installation's own files are what it ships and what its
 // owner's update brings (banks, tables, pictures, help, the announcement, the version): a regular
-// file of root's, of the installation folder's owner's, or of the owner of the folder it stands
-// in (a teacher's record folder in root's installation). A file anyone else made, where an
-// administrator let others write, is another user's: it never stands for the installation's file
-// nor takes the installation's update.
+// file that is, with every folder and link between it and the installation folder, root's or the
+// installation folder's owner's (for the announcement, the record folder's owner's too: a
+// teacher's record folder in root's installation). Anything another user made, where an
+// administrator let others write, and anything in a folder they made, is theirs: it never stands
+// for the installation's file nor takes the installation's update.
 
 #include "files/files.h"
 
@@ -25,27 +26,34 @@ QString accountName(uid_t uid);
 // The name of the installation's owner so; empty when there is none.
 QString installationOwnerName();
 
-// Whether the file of status `file`, standing in the folder of status `folder`, is the
-// installation's own: a regular file of root's, the installation's owner's or the folder's owner's.
-bool isInstallationFile(const struct stat& file, const struct stat& folder);
+// Who besides root and the installation's owner may have made a file and the folders on its way.
+enum class AlsoMadeBy {
+    Nobody,
+    // The owner of the folder the path names directly below the installation folder (the record
+    // folder, for the announcement); outside a known installation, of the folder the file is
+    // named in.
+    FirstFolderOwner,
+};
 
-// The same for what the readers take for the file at `path` as spelled (a link at its name
-// followed only by their rule; the folder judged is the one it leads to), judged on the file as
-// opened and on its folder held open.
+// Whether what the readers take for the file at `path` as spelled is the installation's own:
+// judged on the file as opened and on each folder held open from the installation folder down,
+// a link on the way followed only where root or the installation's owner made it. Above the
+// installation, and for a file outside it, the folders are taken as the system finds them.
 bool isInstallationFile(const QString& path);
 
 // Its version, when the file at `path` is the installation's own (judged as above).
 std::optional<FileVersion> installationFileVersion(const QString& path);
 
 // The whole file at `path` as readWholeFile reads it, only when it is the installation's own,
-// judged on the descriptor read: another's is NotOpened, unread, with `anothers` set.
-WholeFile readInstallationFile(const QString& path, qint64 maxBytes, bool* anothers = nullptr);
+// judged on the descriptors read: another's, or one on another's way, is NotOpened, unread, with
+// `anothers` set.
+WholeFile readInstallationFile(const QString& path, qint64 maxBytes, bool* anothers = nullptr, AlsoMadeBy also = AlsoMadeBy::Nobody);
 
 namespace detail {
-// Whether the entry at `path` (a link not followed), owned by `owner`, may stand for the
-// installation's file of its name where several names differ only in case: the running user's,
-// root's, the installation's owner's, or the owner's of the folder it stands in.
-bool mayStandForInstallation(const QString& path, uid_t owner);
+// Whether an entry owned by `owner` may stand for the installation's file or folder of its name
+// where several names differ only in case: the running user's, root's or the installation's
+// owner's.
+bool mayStandForInstallation(uid_t owner);
 } // namespace detail
 
 } // namespace platform

@@ -126,7 +126,7 @@ Entry lookAt(const QString& path)
     struct stat st {}, target {};
     if (::lstat(native.constData(), &st) != 0 || (S_ISLNK(st.st_mode) && ::stat(native.constData(), &target) != 0))
         return Entry::Missing;
-    return detail::mayStandForInstallation(path, st.st_uid) ? Entry::Own : Entry::Anothers;
+    return detail::mayStandForInstallation(st.st_uid) ? Entry::Own : Entry::Anothers;
 }
 
 // The search for the spelling of a path's parts below a folder that exists.
@@ -138,11 +138,11 @@ struct PartSearch {
     QString found;
 
     // Tries every name that matches parts[i] in `folder` until one path exists whole (true): the
-    // exact one first, then the others in plain order; but where several match, those that may
-    // stand for the installation's (installation_file.h) go before another user's, so that a name
-    // another user made in other case never takes the installation's place. Of the rest it keeps
-    // the one that exists the furthest (the first of equals), the parts below that in their own
-    // spelling.
+    // exact one first, then the others in plain order; but where several match, another user's
+    // (installation_file.h) are tried only when none of them may stand for the installation's,
+    // so that a file, folder or link another user made in other case never takes the
+    // installation's place nor is walked through beside it. Of the rest it keeps the one that
+    // exists the furthest (the first of equals), the parts below that in their own spelling.
     bool descend(const QString& folder, qsizetype i)
     {
         while (i < parts.size() && parts[i].isEmpty())
@@ -167,12 +167,18 @@ struct PartSearch {
         // One name alone needs no judging.
         const bool several = others.size() + (exact == Entry::Missing ? 0 : 1) > 1;
         QStringList anothers;
+        bool installations = exact == Entry::Own;
         for (const QString& other : others) {
-            if (several && lookAt(other) == Entry::Anothers)
+            if (several && lookAt(other) == Entry::Anothers) {
                 anothers << other;
-            else if (descend(other, i + 1))
+                continue;
+            }
+            installations = true;
+            if (descend(other, i + 1))
                 return true;
         }
+        if (installations)
+            return false;
         if (exact == Entry::Anothers && descend(exactPath, i + 1))
             return true;
         for (const QString& other : anothers)
@@ -209,6 +215,19 @@ std::pair<QString, bool> matchParts(const QString& path)
             break;
         }
     }
+    const QString& root = lookupRoot();
+    const bool belowRoot = absolute && !root.isEmpty() && clean.startsWith(root + u'/');
+    // But a folder or link another user made below the installation is no such start: the search
+    // starts above it, where the installation's spelling of it, if there is one, is taken instead.
+    if (belowRoot) {
+        for (int k = int(root.count(u'/')) + 1; k < first; ++k) {
+            if (lookAt(parts.mid(0, k + 1).join(u'/')) == Entry::Anothers) {
+                cur = parts.mid(0, k).join(u'/');
+                first = k;
+                break;
+            }
+        }
+    }
     PartSearch search{parts, 64, -1, {}};
     bool whole = search.descend(cur, first);
     QString found = search.found;
@@ -217,8 +236,7 @@ std::pair<QString, bool> matchParts(const QString& path)
     // spellings are tried as well. The installation's names lie a few folders below it.
     constexpr int LevelsUp = 3;
     int highest = absolute ? 1 : 0;
-    const QString& root = lookupRoot();
-    if (absolute && !root.isEmpty() && clean.startsWith(root + u'/'))
+    if (belowRoot)
         highest = int(root.count(u'/')) + 1;
     else if (const QString own = detail::ownFolderAsMade(); absolute && !own.isEmpty() && clean.startsWith(own + u'/'))
         highest = int(own.count(u'/')) + 1;

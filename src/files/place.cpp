@@ -40,11 +40,11 @@ bool madeByTrusted(const struct stat& st, int folder, bool onWritesWay)
 
 HoldFailure failureOf(int error) { return error == ENOENT || error == ENOTDIR ? HoldFailure::Missing : HoldFailure::Failed; }
 
-HoldFailure walk(Fd& cur, const QByteArray& path, bool make, int& links, std::vector<MadeFolder>* made);
+HoldFailure walk(Fd& cur, const QByteArray& path, bool make, int& links, std::vector<MadeFolder>* made, const EntryTrust& trusted);
 
-// Steps from the folder `cur` to its name `part`, judged; `links` counts the links followed. A
-// folder made is noted in `made`.
-HoldFailure step(Fd& cur, const QByteArray& part, bool make, int& links, std::vector<MadeFolder>* made)
+// Steps from the folder `cur` to its name `part`, judged by `trusted`; `links` counts the links
+// followed. A folder made is noted in `made`.
+HoldFailure step(Fd& cur, const QByteArray& part, bool make, int& links, std::vector<MadeFolder>* made, const EntryTrust& trusted)
 {
     for (int look = 0; look < MaxLooks; ++look) {
         struct stat st {};
@@ -64,7 +64,7 @@ HoldFailure step(Fd& cur, const QByteArray& part, bool make, int& links, std::ve
         }
         if (S_ISLNK(st.st_mode)) {
             QByteArray target;
-            switch (readLinkAt(cur.get(), part, target, true)) {
+            switch (readLinkAt(cur.get(), part, target, trusted)) {
             case LinkLook::NotALink: // replaced meanwhile: looked at again
             case LinkLook::Gone:
                 continue;
@@ -77,11 +77,11 @@ HoldFailure step(Fd& cur, const QByteArray& part, bool make, int& links, std::ve
                 return HoldFailure::Failed;
             // A trusted link may lead through names that are not: another user's link on the way
             // to its target leads wherever they like. Each is judged as this one was.
-            return walk(cur, target, false, links, nullptr);
+            return walk(cur, target, false, links, nullptr, trusted);
         }
         if (!S_ISDIR(st.st_mode))
             return HoldFailure::Failed;
-        if (!madeByTrusted(st, cur.get(), true))
+        if (!trusted(st, cur.get()))
             return HoldFailure::Refused;
         Fd next(::openat(cur.get(), part.constData(), PathFlags | O_NOFOLLOW));
         struct stat opened {};
@@ -96,7 +96,7 @@ HoldFailure step(Fd& cur, const QByteArray& part, bool make, int& links, std::ve
 
 // Walks `path` from the folder `cur` (from the system's root where it is absolute), each name
 // judged by step. A ".." leads back to a folder already judged, or above where the walk began.
-HoldFailure walk(Fd& cur, const QByteArray& path, bool make, int& links, std::vector<MadeFolder>* made)
+HoldFailure walk(Fd& cur, const QByteArray& path, bool make, int& links, std::vector<MadeFolder>* made, const EntryTrust& trusted)
 {
     if (path.startsWith('/'))
         cur.reset(::open("/", PathFlags));
@@ -109,7 +109,7 @@ HoldFailure walk(Fd& cur, const QByteArray& path, bool make, int& links, std::ve
             cur.reset(::openat(cur.get(), "..", PathFlags));
             continue;
         }
-        if (const HoldFailure failure = step(cur, part, make, links, made); failure != HoldFailure::None)
+        if (const HoldFailure failure = step(cur, part, make, links, made, trusted); failure != HoldFailure::None)
             return failure;
     }
     return cur.get() < 0 ? failureOf(errno) : HoldFailure::None;
@@ -169,7 +169,11 @@ std::optional<mode_t> defaultAclMode(int dir)
 
 } // namespace
 
-LinkLook readLinkAt(int dir, const QByteArray& name, QByteArray& target, bool onWritesWay)
+bool madeForReaders(const struct stat& entry, int folder) { return madeByTrusted(entry, folder, false); }
+
+bool madeOnWritesWay(const struct stat& entry, int folder) { return madeByTrusted(entry, folder, true); }
+
+LinkLook readLinkAt(int dir, const QByteArray& name, QByteArray& target, const EntryTrust& trusted)
 {
     const Fd link(::openat(dir, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
@@ -177,7 +181,7 @@ LinkLook readLinkAt(int dir, const QByteArray& name, QByteArray& target, bool on
         return LinkLook::Gone;
     if (!S_ISLNK(st.st_mode))
         return LinkLook::NotALink;
-    if (!madeByTrusted(st, dir, onWritesWay))
+    if (!trusted(st, dir))
         return LinkLook::Refused;
     char read[PATH_MAX];
     const ssize_t n = ::readlinkat(link.get(), "", read, sizeof read);
@@ -248,7 +252,7 @@ void removeMadeFolders(std::vector<MadeFolder>& made)
     made.clear();
 }
 
-HeldFolder holdFolder(const QByteArray& asked, bool make, HoldFailure* why, std::vector<MadeFolder>* made)
+HeldFolder holdFolder(const QByteArray& asked, bool make, HoldFailure* why, std::vector<MadeFolder>* made, const EntryTrust& trusted)
 {
     // Compared with the installation folder as that is kept: clean.
     const QByteArray folder = QFile::encodeName(QDir::cleanPath(QFile::decodeName(asked)));
@@ -272,12 +276,37 @@ HeldFolder holdFolder(const QByteArray& asked, bool make, HoldFailure* why, std:
     // A clean path, relative to the installation: no "." or ".." on the way.
     std::vector<MadeFolder> madeNow;
     if (below)
-        failure = walk(cur, folder.mid(root.size() + 1), make, links, &madeNow);
+        failure = walk(cur, folder.mid(root.size() + 1), make, links, &madeNow, trusted);
     if (failure != HoldFailure::None)
         removeMadeFolders(madeNow);
     else if (made)
         *made = std::move(madeNow);
     return held(cur);
+}
+
+HeldFolder holdFileFolder(const QByteArray& path, const EntryTrust& trusted, QByteArray& name, HoldFailure* why)
+{
+    auto [folder, own] = splitPath(path);
+    HoldFailure failure = HoldFailure::None;
+    HeldFolder held = holdFolder(folder, false, &failure, nullptr, trusted);
+    name = std::move(own);
+    Fd cur(held.isOpen() ? ::fcntl(held.fd(), F_DUPFD_CLOEXEC, 0) : -1);
+    for (int links = 0; failure == HoldFailure::None;) {
+        QByteArray target;
+        const LinkLook look = readLinkAt(cur.get(), name, target, trusted);
+        if (look == LinkLook::NotALink || look == LinkLook::Gone)
+            break; // the file itself, or nothing: its open tells which
+        if (look == LinkLook::Refused || ++links > MaxLinks) {
+            failure = look == LinkLook::Refused ? HoldFailure::Refused : HoldFailure::Failed;
+            break;
+        }
+        auto [to, toName] = splitPath(target);
+        failure = walk(cur, to, false, links, nullptr, trusted);
+        name = std::move(toName);
+    }
+    if (why)
+        *why = failure;
+    return failure == HoldFailure::None ? HeldFolder(cur.release(), folder) : HeldFolder();
 }
 
 SaveTarget judgeSaveTarget(int dir, const QByteArray& name, bool ownReadOnlyReplaced)

@@ -282,42 +282,11 @@ ReadStatus lookAt(const QByteArray& native, Fd& dir, QByteArray& name, struct st
     return S_ISREG(st.st_mode) ? ReadStatus::Read : ReadStatus::NotAFile;
 }
 
-// Opens the file at `native` for reading when it is a regular file; `fd` and `st` are the open
-// file's. Nothing but a regular file is opened at all: the open of a pipe waits for a writer,
-// and opening a device can act on it. One put in the file's place between the look and the open
-// is refused all the same: the open does not wait, follows no link, and the file opened is looked
-// at again. With `folder`, the file is opened in its folder held open, and `folder` is the status
-// of that folder: the one the file stands in, where the links at its name led.
-ReadStatus openRegularFile(const QByteArray& native, qint64 maxBytes, int& fd, struct stat& st, struct stat* folder = nullptr)
+// The file opened without waiting as `fd`, its status in `st`, kept only when it is a regular file
+// within `maxBytes` (else closed, and -1).
+ReadStatus takeOpened(int& fd, qint64 maxBytes, struct stat& st)
 {
-    fd = -1;
-    ReadStatus status = ReadStatus::NotOpened;
-    // A link put in the file's place after the look is looked at as a link, a bounded number of
-    // times.
-    for (int looks = 0; fd < 0 && looks < 4; ++looks) {
-        Fd dir;
-        QByteArray name;
-        status = lookAt(native, dir, name, st);
-        if (status != ReadStatus::Read)
-            return status;
-        if (folder && dir.get() < 0) {
-            auto [in, own] = detail::splitPath(native);
-            dir = ::open(in.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-            name = std::move(own);
-            if (dir.get() < 0)
-                return ReadStatus::NotOpened;
-        }
-        constexpr int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
-        fd = dir.get() >= 0 ? ::openat(dir.get(), name.constData(), flags) : ::open(native.constData(), flags);
-        if (fd < 0 && errno != ELOOP)
-            return ReadStatus::NotOpened;
-        if (fd >= 0 && folder && ::fstat(dir.get(), folder) != 0) {
-            ::close(fd);
-            return ReadStatus::NotOpened;
-        }
-    }
-    if (fd < 0)
-        return ReadStatus::NotOpened;
+    ReadStatus status = ReadStatus::Read;
     if (::fstat(fd, &st) != 0)
         status = ReadStatus::NotOpened;
     else if (!S_ISREG(st.st_mode))
@@ -335,20 +304,60 @@ ReadStatus openRegularFile(const QByteArray& native, qint64 maxBytes, int& fd, s
     return status;
 }
 
+// Opens the file at `native` for reading when it is a regular file; `fd` and `st` are the open
+// file's. Nothing but a regular file is opened at all: the open of a pipe waits for a writer,
+// and opening a device can act on it. One put in the file's place between the look and the open
+// is refused all the same: the open does not wait, follows no link, and the file opened is looked
+// at again.
+ReadStatus openRegularFile(const QByteArray& native, qint64 maxBytes, int& fd, struct stat& st)
+{
+    fd = -1;
+    ReadStatus status = ReadStatus::NotOpened;
+    // A link put in the file's place after the look is looked at as a link, a bounded number of
+    // times.
+    for (int looks = 0; fd < 0 && looks < 4; ++looks) {
+        Fd dir;
+        QByteArray name;
+        status = lookAt(native, dir, name, st);
+        if (status != ReadStatus::Read)
+            return status;
+        constexpr int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+        fd = dir.get() >= 0 ? ::openat(dir.get(), name.constData(), flags) : ::open(native.constData(), flags);
+        if (fd < 0 && errno != ELOOP)
+            return ReadStatus::NotOpened;
+    }
+    return fd < 0 ? ReadStatus::NotOpened : takeOpened(fd, maxBytes, st);
+}
+
+// The same for the file `name` in the held folder `dir`, a link there not followed.
+ReadStatus openRegularFileAt(int dir, const QByteArray& name, qint64 maxBytes, int& fd, struct stat& st)
+{
+    fd = -1;
+    if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode))
+        return ReadStatus::NotOpened;
+    if (!S_ISREG(st.st_mode))
+        return ReadStatus::NotAFile;
+    fd = ::openat(dir, name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    return fd < 0 ? ReadStatus::NotOpened : takeOpened(fd, maxBytes, st);
+}
+
 // One read pass over a file: its open and its reads, within `maxBytes`. A read counts only when
 // the system reported no error (and the test hook failed nothing), so a disk error part-way is a
 // failed read, never a shorter file.
 class ReadPass {
 public:
-    // With `withFolder`, the folder the file stands in is looked at through the descriptor the
-    // file was opened in.
-    ReadPass(const QString& real, qint64 maxBytes, bool withFolder = false) : maxBytes_(maxBytes)
+    ReadPass(const QString& real, qint64 maxBytes) : maxBytes_(maxBytes)
     {
         if (real.isEmpty() || pathHoldsNul(real))
             return;
         failure_ = askReadFailureHook(real);
-        status_ = failure_ == ReadFailure::AtOpen ? ReadStatus::NotOpened
-                                                  : openRegularFile(QFile::encodeName(real), maxBytes, fd_, st_, withFolder ? &folder_ : nullptr);
+        status_ = failure_ == ReadFailure::AtOpen ? ReadStatus::NotOpened : openRegularFile(QFile::encodeName(real), maxBytes, fd_, st_);
+    }
+    // The file `name` in the held folder `dir`, which the path `real` named.
+    ReadPass(const QString& real, int dir, const QByteArray& name, qint64 maxBytes) : maxBytes_(maxBytes)
+    {
+        failure_ = askReadFailureHook(real);
+        status_ = failure_ == ReadFailure::AtOpen ? ReadStatus::NotOpened : openRegularFileAt(dir, name, maxBytes, fd_, st_);
     }
     ~ReadPass()
     {
@@ -364,9 +373,8 @@ public:
     // The file's version and permission bits as opened.
     FileVersion version() const { return versionOf(st_); }
     unsigned mode() const { return st_.st_mode & 07777; }
-    // The file's status as opened, and that of its folder (when asked for).
+    // The file's status as opened.
     const struct stat& fileStatus() const { return st_; }
-    const struct stat& folder() const { return folder_; }
     // The file's version as it stands now.
     std::optional<FileVersion> currentVersion() const
     {
@@ -415,7 +423,6 @@ private:
     qint64 maxBytes_ = 0;
     int fd_ = -1;
     struct stat st_ {};
-    struct stat folder_ {};
     ReadFailure failure_ = ReadFailure::None;
     ReadStatus status_ = ReadStatus::NotOpened;
 };
@@ -505,21 +512,26 @@ WholeFile readWholeFile(const QString& path, qint64 maxBytes)
 
 namespace detail {
 
-WholeFile readJudgedFile(const QString& path, qint64 maxBytes, const EntryJudge& judge, bool* refused)
+WholeFile readJudgedFile(const QString& path, qint64 maxBytes, const EntryTrust& trusted, bool* refused)
 {
     if (refused)
         *refused = false;
-    ReadPass f(path, maxBytes < 0 ? std::numeric_limits<qint64>::max() : maxBytes, true);
     WholeFile whole;
-    whole.status = f.status();
-    if (!f.isOpen())
+    if (path.isEmpty() || pathHoldsNul(path))
         return whole;
-    if (!judge(f.fileStatus(), f.folder())) {
+    QByteArray name;
+    HoldFailure why = HoldFailure::None;
+    const HeldFolder folder = holdFileFolder(QFile::encodeName(path), trusted, name, &why);
+    ReadPass f(path, folder.isOpen() ? folder.fd() : -1, name, maxBytes < 0 ? std::numeric_limits<qint64>::max() : maxBytes);
+    whole.status = f.status();
+    if (why == HoldFailure::Refused || (f.isOpen() && !trusted(f.fileStatus(), folder.fd()))) {
         if (refused)
             *refused = true;
         whole.status = ReadStatus::NotOpened;
         return whole;
     }
+    if (!f.isOpen())
+        return whole;
     whole.version = f.version();
     whole.mode = f.mode();
     if (maxBytes < 0)

@@ -70,12 +70,19 @@ private:
 // The system's own bound on a chain of links.
 inline constexpr int MaxLinks = 40;
 
-// What stands at `name` in the folder `dir`, looked at as a symbolic link: judged by the readers'
-// rule (made by the running user or by the owner of `dir`; on a write's way also any link in a
-// folder that vouches for what stands in it, see holdFolder) and read through one descriptor of
-// its own, so that a link swapped in between is never the one read. Followed gives its target.
+// Who may have put an entry (a folder, a link, a file) of status `entry` in the folder held by
+// `folder`: the one place each walk and read states whose names it follows.
+using EntryTrust = std::function<bool(const struct stat& entry, int folder)>;
+// The readers' rule for a link at a file's name: made by the running user or by the folder's owner.
+bool madeForReaders(const struct stat& entry, int folder);
+// On a write's way: that, or anything in a folder that vouches for what stands in it (see holdFolder).
+bool madeOnWritesWay(const struct stat& entry, int folder);
+
+// What stands at `name` in the folder `dir`, looked at as a symbolic link: judged by `trusted`
+// and read through one descriptor of its own, so that a link swapped in between is never the one
+// read. Followed gives its target.
 enum class LinkLook { Followed, NotALink, Refused, Gone };
-LinkLook readLinkAt(int dir, const QByteArray& name, QByteArray& target, bool onWritesWay = false);
+LinkLook readLinkAt(int dir, const QByteArray& name, QByteArray& target, const EntryTrust& trusted = madeForReaders);
 
 // Whether `st` is of a regular file of the running user's own. Whoever else may write in a shared
 // folder can plant files under the names the program uses: only the running user's are acted on.
@@ -86,12 +93,11 @@ bool isOwnRegularFile(int dir, const QByteArray& name);
 // elsewhere, put in the file's place by another user, could be any file of the running user's.
 bool isOwnSingleFile(const struct stat& st);
 
-// Judges a file as opened (`file`) and the folder it stands in (`folder`).
-using EntryJudge = std::function<bool(const struct stat& file, const struct stat& folder)>;
-// The whole file at `path` as readWholeFile reads it, taken only when `judge` accepts it as opened
-// and the folder it stands in (where the links at its name led): one it does not is NotOpened,
+// The whole file at `path` (absolute, as spelled) as readWholeFile reads it, taken only when
+// `trusted` accepts the file as opened and every folder and link on its way from the installation
+// folder down, the links at its name included (holdFileFolder): anything else is NotOpened,
 // unread, with `refused` set. A negative bound opens and judges the file and reads nothing of it.
-WholeFile readJudgedFile(const QString& path, qint64 maxBytes, const EntryJudge& judge, bool* refused = nullptr);
+WholeFile readJudgedFile(const QString& path, qint64 maxBytes, const EntryTrust& trusted, bool* refused = nullptr);
 
 // An account as the system's user database has it: its name and home as bytes, its group.
 struct Account {
@@ -128,7 +134,14 @@ struct MadeFolder {
     quint64 device = 0;
     quint64 inode = 0;
 };
-HeldFolder holdFolder(const QByteArray& folder, bool make, HoldFailure* why = nullptr, std::vector<MadeFolder>* made = nullptr);
+// `trusted` takes the place of the writes' rule where a reader holds a folder by a rule of its own.
+HeldFolder holdFolder(const QByteArray& folder, bool make, HoldFailure* why = nullptr, std::vector<MadeFolder>* made = nullptr,
+                      const EntryTrust& trusted = madeOnWritesWay);
+// Holds the folder that the file at `path` (absolute, as spelled) stands in once the links at its
+// name are followed, and gives that file's name in it: the folders held as holdFolder holds them
+// by `trusted`, and each link at the file's name followed only where `trusted` accepts it, the
+// folders on the way to its target judged alike.
+HeldFolder holdFileFolder(const QByteArray& path, const EntryTrust& trusted, QByteArray& name, HoldFailure* why = nullptr);
 // Removes the folders of `made` that are still the ones made and empty, the last made first: a
 // write that did not end with its file leaves no folder it made for it. `made` is emptied.
 void removeMadeFolders(std::vector<MadeFolder>& made);

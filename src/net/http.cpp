@@ -68,6 +68,7 @@ bool HttpGet::start(const QUrl& url)
     abort();
     finished_ = false;
     status_ = 0;
+    tooLarge_ = false;
     body_.clear();
     if (!isHttpUrl(url))
         return false;
@@ -78,7 +79,8 @@ bool HttpGet::start(const QUrl& url)
         QTimer::singleShot(0, this, [this, answer = *fake] {
             if (finished_)
                 return;
-            if (answer.whole && answer.body.size() <= maxBodyBytes_) {
+            tooLarge_ = answer.body.size() > maxBodyBytes_;
+            if (answer.whole && !tooLarge_) {
                 status_ = answer.status;
                 body_ = answer.body;
             }
@@ -90,8 +92,10 @@ bool HttpGet::start(const QUrl& url)
     reply_ = manager()->get(request);
     connect(reply_, &QNetworkReply::finished, this, &HttpGet::takeReply);
     connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received) {
-        if (received > maxBodyBytes_ && reply_)
+        if (received > maxBodyBytes_ && reply_) {
+            tooLarge_ = true;
             reply_->abort();
+        }
     });
     return true;
 }

@@ -49,6 +49,8 @@ public:
     bool finished() const { return finished_; }
     // The answer's HTTP status, 0 when none came (refused connection, abort, not finished).
     int status() const { return status_; }
+    // Whether the request ended because the body grew past the longest taken.
+    bool tooLarge() const { return tooLarge_; }
     // The answer's body, whatever its status; empty until finished.
     QByteArray body() const { return body_; }
     // Stops a running request; it counts as finished without status.
@@ -67,6 +69,7 @@ private:
     bool finished_ = false;
     bool running_ = false;
     int status_ = 0;
+    bool tooLarge_ = false;
     QByteArray body_;
     qint64 maxBodyBytes_ = DefaultMaxBodyBytes;
 };

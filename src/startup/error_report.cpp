@@ -160,7 +160,7 @@ constexpr std::int32_t StatusInvalidData = 13;
 
 } // namespace
 
-QString getHtmlStr(const QString& url, int timeoutSeconds, const std::function<bool()>& abandoned, qint64 maxBytes)
+QString getHtmlStr(const QString& url, int timeoutSeconds, const std::function<bool()>& abandoned, qint64 maxBytes, bool* tooLarge)
 {
     platform::HttpGet get;
     get.setMaxBodyBytes(maxBytes);
@@ -172,6 +172,8 @@ QString getHtmlStr(const QString& url, int timeoutSeconds, const std::function<b
     const std::int64_t start = Clock::nowMs();
     const auto gone = [&] { return abandoned && abandoned(); };
     Clock::waitFor(timeoutInstant(start, timeoutSeconds) - start, [&] { return get.finished() || gone(); });
+    if (tooLarge)
+        *tooLarge = get.tooLarge() && !gone();
     if (!get.finished() || gone() || get.status() < 200 || get.status() > 299)
         return HttpTimeoutText;
     return codes::trimSpaces(platform::fromGbk(get.body()));

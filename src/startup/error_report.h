@@ -32,9 +32,10 @@ inline const QString HttpTimeoutText = QStringLiteral("error-timeout，网络状
 // processed. Returns the body of a 2xx answer as GBK text without leading and trailing spaces,
 // otherwise HttpTimeoutText. When `abandoned` turns true meanwhile (the window that asked has
 // gone), the request is dropped and HttpTimeoutText returned at once. A body longer than
-// `maxBytes` is dropped as it grows past it, and the answer is HttpTimeoutText.
+// `maxBytes` is dropped as it grows past it, and the answer is HttpTimeoutText, with `tooLarge`
+// (when given) set.
 QString getHtmlStr(const QString& url, int timeoutSeconds, const std::function<bool()>& abandoned = {},
-                   qint64 maxBytes = platform::HttpGet::DefaultMaxBodyBytes);
+                   qint64 maxBytes = platform::HttpGet::DefaultMaxBodyBytes, bool* tooLarge = nullptr);
 
 // Appends one entry to the run log at `path`: an empty line, the time "YYYY-MM-DD HH:MM:SS" and
 // the text without leading and trailing spaces, in GBK with CR LF line ends. When the file cannot

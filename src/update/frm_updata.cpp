@@ -164,6 +164,16 @@ void FrmUpdata::showNoList()
     Label2->setCaption(QStringLiteral("网络状况不好，请重试！"));
 }
 
+void FrmUpdata::showListTooLarge(const QUrl& list)
+{
+    // Not a network that failed once: a retry brings the same list.
+    Label1->setCaption(LatestText);
+    Label2->setCaption(QStringLiteral("升级列表过大，无法升级。"));
+    reportFailure(RunTag, runerr::Overflow,
+                  runerr::text(runerr::Overflow) + QStringLiteral(": the update list is larger than %1 bytes: ").arg(update::listMaxBytes()) +
+                      QString::fromUtf8(list.toEncoded()));
+}
+
 void FrmUpdata::TKUP()
 {
     const auto& s = S();
@@ -200,12 +210,13 @@ void FrmUpdata::TKUP()
     });
     if (closed())
         return;
-    const QString answer = getHtmlStr(QString::fromUtf8(list.toEncoded()), 2, closed, update::listMaxBytes());
+    bool tooLarge = false;
+    const QString answer = getHtmlStr(QString::fromUtf8(list.toEncoded()), 2, closed, update::listMaxBytes(), &tooLarge);
     if (closed())
         return;
     const auto stamp = update::listStamp(answer);
     if (!stamp) {
-        showNoList();
+        tooLarge ? showListTooLarge(list) : showNoList();
         return;
     }
     Label1->setCaption(LatestText + *stamp);
@@ -219,12 +230,17 @@ void FrmUpdata::TKUP()
     // no file stands between that another user who may write in the record folder could put
     // something else in.
     QByteArray listBytes;
-    if (!whileHeld([&] { return platform::downloadToMemory(list, listBytes, update::listMaxBytes()); }))
+    const platform::Download copy = whileHeld([&] { return platform::downloadToMemory(list, listBytes, update::listMaxBytes()); });
+    if (!copy)
         listBytes.clear();
     // The copy's transfer draws the window and answers the window system as the list's did: a
     // close meanwhile ends the run there too.
     if (closed())
         return;
+    if (copy.end == platform::Download::TooLarge) {
+        showListTooLarge(list);
+        return;
+    }
     const QStringList lines = platform::gbkLines(listBytes);
     if (lines.isEmpty() || update::listStamp(lines.first()) != stamp) {
         showNoList();
@@ -280,6 +296,7 @@ void FrmUpdata::TKUP()
     // Every due entry that did not arrive, by why: the box sums them up, the log names them.
     update::FailureTally failures([](const QString& detail) { reportNamed(runerr::PathFileAccess, detail); });
     int refused = 0;
+    int tooLong = 0;
     int notReceived = 0;
     int notWritten = 0;
     // Over a connection anyone may have altered, a body that is a program is refused whatever
@@ -292,7 +309,7 @@ void FrmUpdata::TKUP()
             ++reached;
         if (plan.kind == update::EntryPlan::Refused) {
             failures.add(plan.refusal, plan.name);
-            refused += plan.due ? 1 : 0;
+            (plan.refusal == update::Failure::NameTooLong ? tooLong : refused) += plan.due ? 1 : 0;
             continue;
         }
         if (plan.kind == update::EntryPlan::UpToDate)
@@ -368,11 +385,13 @@ void FrmUpdata::TKUP()
         QStringList why;
         if (refused > 0)
             why << QStringLiteral("%1个因不安全被拒绝").arg(refused);
+        if (tooLong > 0)
+            why << QStringLiteral("%1个名称过长").arg(tooLong);
         if (notReceived > 0)
             why << QStringLiteral("%1个未能下载").arg(notReceived);
         if (notWritten > 0)
             why << QStringLiteral("%1个未能写入").arg(notWritten);
-        if (const int unreached = due - done - refused - notReceived - notWritten; unreached > 0)
+        if (const int unreached = due - done - refused - tooLong - notReceived - notWritten; unreached > 0)
             why << QStringLiteral("%1个超出本次升级的上限").arg(unreached);
         told += QStringLiteral("，升级未完成（%1），下次升级时将再次提供。").arg(why.join(QStringLiteral("，")));
     } else if (!handedOver)

@@ -13,6 +13,8 @@
 #include "forms/controls.h"
 #include "forms/form.h"
 
+#include <QUrl>
+
 class mivoButton;
 
 class FrmUpdata : public vb::Form {
@@ -49,6 +51,8 @@ private:
     void lblMove_MouseDown(int button, int shift, double x, double y);
     // The texts of a run that got no usable list.
     void showNoList();
+    // The texts of a run whose list was past its bound, and the run log's word on it.
+    void showListTooLarge(const QUrl& list);
     bool fetching_ = false;
 };
 

@@ -336,9 +336,11 @@ std::vector<EntryPlan> planRun(const QStringList& lines, const RunPlace& place)
         const QString local = localName(entry->name);
         // A name that leaves its folder, or that no file system holds, is never looked at here,
         // and counts as due.
-        if (!isBoundedName(local) || !isSafeName(entry->name) ||
-            QFile::encodeName(joinPath(place.appPath, folder + local)).size() >= PATH_MAX) {
+        const bool tooLong = !isBoundedName(local);
+        const bool unsafe = !tooLong && !isSafeName(entry->name);
+        if (tooLong || unsafe || QFile::encodeName(joinPath(place.appPath, folder + local)).size() >= PATH_MAX) {
             entryPlan.due = true;
+            entryPlan.refusal = unsafe ? Failure::RefusedPlace : Failure::NameTooLong;
             plans.push_back(entryPlan);
             continue;
         }
@@ -390,6 +392,7 @@ QString reasonText(Failure reason)
     case Failure::RefusedContent: return QStringLiteral("refused: a program fetched over http");
     case Failure::NotReceived: return QStringLiteral("not received");
     case Failure::NotWritten: return QStringLiteral("not written");
+    case Failure::NameTooLong: return QStringLiteral("refused: a name too long for the file system");
     }
     return {};
 }
@@ -426,7 +429,8 @@ void FailureTally::add(Failure reason, const QString& fullName, const QString& m
 void FailureTally::flush()
 {
     for (const Failure reason :
-         {Failure::RefusedPlace, Failure::RefusedProgramName, Failure::RefusedContent, Failure::NotReceived, Failure::NotWritten}) {
+         {Failure::RefusedPlace, Failure::RefusedProgramName, Failure::RefusedContent, Failure::NotReceived, Failure::NotWritten,
+          Failure::NameTooLong}) {
         Count& c = counts_[static_cast<std::size_t>(reason)];
         if (c.untold == 0)
             continue;

@@ -134,6 +134,7 @@ enum class Failure {
     RefusedContent,     // a body that is a program, from an http endpoint
     NotReceived,        // the transfer failed
     NotWritten,         // it came, and could not be put in its place
+    NameTooLong,        // a name past the bounds of a name (isBoundedName, PATH_MAX)
 };
 
 // What the run does with one entry.
@@ -150,7 +151,7 @@ struct EntryPlan {
 };
 // The plan of every entry of the list, in order, in time linear in the list. A name past the
 // bounds of a name (isBoundedName, and a whole path shorter than the system's PATH_MAX) is
-// refused as it stands. A place is judged as named and once more where it lands with the links
+// refused as it stands, as too long. A place is judged as named and once more where it lands with the links
 // on its way followed: a link that leaves the installation, or leads to another of its places, is
 // refused. Names are matched without regard to case against the files and folders there and
 // against the names planned before them in the list, so that "A.mxy" and "a.mxy" are one file;
@@ -181,7 +182,7 @@ private:
         QString last;
     };
     std::function<void(const QString&)> tell_;
-    std::array<Count, 5> counts_{};
+    std::array<Count, 6> counts_{};
 };
 
 } // namespace update

@@ -10,6 +10,8 @@
 #include "forms/forms.h"
 #include "web/view.h"
 #include "forms/picture.h"
+#include "files/installation_file.h"
+#include "net/http.h"
 #include "session/frm_logon.h"
 #include "session/frm_tm.h"
 #include "simwindow/frm_main.h"
@@ -284,6 +286,89 @@ TEST_F(FrmFengmianTest, OnlyTheInstallationsAnnouncementIsShown)
     }
     ::chown(folder.constData(), 0, 0);
     ::chmod(folder.constData(), 0755);
+}
+
+// The bank version and the announcement are the installation's only when they and every folder
+// and link up to the installation are root's or its owner's (the record folder's owner's too, for
+// the announcement). Another user's version is no version: the cover shows none, the update is
+// offered, and the run log names it once however often the cover loads; an announcement reached
+// through a folder another user made is not shown.
+TEST_F(FrmFengmianTest, TheBankVersionAndTheAnnouncementAreTheInstallationsUpToItsFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    constexpr uid_t Teacher = 4242;
+    constexpr uid_t Other = 65534;
+    const auto own = [](const QString& path, uid_t owner, mode_t mode) {
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), owner, owner), 0);
+        if (!QFileInfo(path).isSymLink()) {
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        }
+    };
+    const QString ksdata = app.filePath(QStringLiteral("ksdata"));
+    const QString announcement = record(QStringLiteral("170100"));
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        bool versionShown;
+        bool announcementShown;
+    } cases[] = {
+        {"an installation as a package puts it", [] {}, true, true},
+        {"another user's version in a data folder open to all",
+         [&] {
+             own(app.filePath(QStringLiteral("excel")), 0, 0777);
+             writeLines(data(QStringLiteral("288895")), {QStringLiteral("209912312359")});
+             own(data(QStringLiteral("288895")), Other, 0644);
+         },
+         false, true},
+        {"the announcement in the teacher's record folder", [&] { own(ksdata, Teacher, 02775), own(announcement, Teacher, 0644); }, true, true},
+        {"the teacher's link to the announcement in a folder another user made in it",
+         [&] {
+             own(ksdata, Teacher, 02775);
+             QDir(ksdata).mkdir(QStringLiteral("theirs"));
+             ASSERT_TRUE(QFile::rename(announcement, ksdata + QStringLiteral("/theirs/170100.mxy")));
+             own(ksdata + QStringLiteral("/theirs"), Other, 0755);
+             ASSERT_EQ(::symlink("theirs/170100.mxy", QFile::encodeName(announcement).constData()), 0);
+             own(announcement, Teacher, 0);
+         },
+         true, false},
+    };
+    // The list says the bank version of the installation as the fixture writes it.
+    qputenv("TALVESK_UPDATE_URL", "http://up.example");
+    platform::setFakeNetwork([](const QUrl& url) {
+        return url.path().endsWith(u"288895.txt") ? platform::FakeAnswer{200, platform::toGbk(QStringLiteral("202601011200\r\n"))}
+                                                  : platform::FakeAnswer{404, {}};
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        platform::setLookupRoot(app.path());
+        c.setUp();
+        QFile::remove(S().RunLogPath);
+        for (int load = 0; load < 2; ++load) {
+            FrmFengmian& f = frmFengmian();
+            EXPECT_EQ(f.LblInfo(0).Caption(), c.versionShown ? QStringLiteral("题库版本：V 202601011200 ") : QStringLiteral("题库版本：V"));
+            EXPECT_EQ(S().BankVersion, c.versionShown ? QStringLiteral("202601011200") : QString());
+            EXPECT_EQ(f.LblAD->Caption(), c.announcementShown ? QStringLiteral("新题库\r\n已发布") : QString());
+            messages.clear();
+            f.ClickBotn_Click(8);
+            Clock::advance(100);
+            EXPECT_EQ(messages.contains(QStringLiteral("题库有新文件，是否要进行升级？")), !c.versionShown);
+            Forms::unloadAll();
+        }
+        const QString log = platform::fromGbk(fileBytes(S().RunLogPath));
+        EXPECT_EQ(log.count(QStringLiteral("别的用户的题库版本未被采用：") + data(QStringLiteral("288895"))), c.versionShown ? 0 : 1);
+        EXPECT_EQ(log.count(QStringLiteral("别的用户的公告未被显示：") + announcement), c.announcementShown ? 0 : 1);
+        platform::setLookupRoot({});
+        TearDown();
+        for (const QString& path : {ksdata, app.filePath(QStringLiteral("excel"))})
+            own(path, 0, 0755);
+        QDir(ksdata + QStringLiteral("/theirs")).removeRecursively();
+        QFile::remove(announcement);
+    }
+    platform::setFakeNetwork({});
+    qunsetenv("TALVESK_UPDATE_URL");
+    SetUp();
 }
 
 TEST_F(FrmFengmianTest, ReturnPageIsReplayedOnceAHundredMillisecondsAfterTheCoverShows)

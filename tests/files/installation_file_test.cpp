@@ -1,6 +1,8 @@
-// Whose a file of the installation is: root's, the installation's owner's and a folder's owner's
-// files are the installation's own, another user's never; judged on the file as opened. And the
-// lookup of a name in other case, where another user made one beside the installation's.
+// Whose a file of the installation is: a file is the installation's own only when it and every
+// folder and link between it and the installation folder are root's or the installation's owner's
+// (the record folder's owner's too, for the announcement); judged on the file as opened and on
+// each folder held open. And the lookup of a name in other case, where another user made one
+// beside the installation's, at any level.
 
 #include "files/files.h"
 #include "files/installation_file.h"
@@ -29,55 +31,76 @@ protected:
         platform::setLookupRoot(install.root());
     }
     void TearDown() override { platform::setLookupRoot({}); }
-    // A file of `owner`'s in a folder of `folderOwner`'s (open to all, as an administrator may
-    // leave one).
+    // Gives what stands at `relative` (a link not followed) to `owner`, open to all when a folder
+    // (as an administrator may leave one).
+    QString give(const QString& relative, uid_t owner) const
+    {
+        const QString path = install.path(relative);
+        EXPECT_EQ(::lchown(native(path).constData(), owner, owner), 0) << relative.toStdString();
+        if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) {
+            EXPECT_EQ(::chmod(native(path).constData(), 0777), 0);
+        }
+        return path;
+    }
+    // A file of `owner`'s in a folder of `folderOwner`'s.
     QString fileOf(const QString& relative, uid_t owner, uid_t folderOwner) const
     {
-        const QString path = install.writeBytes(relative, "bytes");
-        const QString folder = QFileInfo(path).absolutePath();
-        EXPECT_EQ(::chown(native(folder).constData(), folderOwner, folderOwner), 0);
-        EXPECT_EQ(::chmod(native(folder).constData(), 0777), 0);
-        EXPECT_EQ(::chown(native(path).constData(), owner, owner), 0);
-        return path;
+        install.writeBytes(relative, "bytes");
+        give(QFileInfo(relative).path(), folderOwner);
+        return give(relative, owner);
+    }
+    QString linkOf(const QString& relative, const char* to, uid_t owner) const
+    {
+        EXPECT_EQ(::symlink(to, native(install.path(relative)).constData()), 0);
+        return give(relative, owner);
     }
     tsupport::TempInstall install;
 };
 
-TEST_F(InstallationFileTest, RootsTheInstallationOwnersAndTheFoldersOwnersFilesAreTheInstallations)
+TEST_F(InstallationFileTest, AFileIsTheInstallationsOnlyWhenItAndEveryFolderOnItsWayAreRootsOrTheOwners)
 {
     const QString target = fileOf(QStringLiteral("data/target.mxy"), 0, 0);
-    const auto linkAs = [&](const QString& relative, uid_t owner) {
-        const QString link = install.path(relative);
-        EXPECT_EQ(::symlink("target.mxy", native(link).constData()), 0);
-        EXPECT_EQ(::lchown(native(link).constData(), owner, owner), 0);
-        return link;
-    };
     const struct {
         const char* what;
         QString path;
-        bool installations;
+        bool installations;     // judged as any file of the installation
+        bool withRecordFolders; // the announcement's judge: the record folder's owner counts too
+        bool anothers;
     } cases[] = {
-        {"root's", target, true},
-        {"the teacher's in their folder", fileOf(QStringLiteral("ksdata/a.mxy"), Teacher, Teacher), true},
-        {"root's in the teacher's folder", fileOf(QStringLiteral("ksdata/b.mxy"), 0, Teacher), true},
-        {"another user's in root's folder", fileOf(QStringLiteral("examdata/c.mxy"), Other, 0), false},
-        {"another user's in the teacher's folder", fileOf(QStringLiteral("ksdata/d.mxy"), Other, Teacher), false},
-        {"root's link to root's file", linkAs(QStringLiteral("data/ours.mxy"), 0), true},
-        {"another user's link to root's file", linkAs(QStringLiteral("data/theirs.mxy"), Other), false},
-        {"a folder", install.mkdir(QStringLiteral("data/folder.mxy")), false},
-        {"nothing", install.path(QStringLiteral("data/none.mxy")), false},
+        {"root's", target, true, true, false},
+        {"the teacher's in their record folder", fileOf(QStringLiteral("ksdata/a.mxy"), Teacher, Teacher), false, true, true},
+        {"root's in the teacher's record folder", fileOf(QStringLiteral("ksdata/b.mxy"), 0, Teacher), false, true, true},
+        {"another user's in the teacher's record folder", fileOf(QStringLiteral("ksdata/d.mxy"), Other, Teacher), false, false, true},
+        {"root's in a folder another user made in the teacher's",
+         (install.mkdir(QStringLiteral("ksdata/theirs")), fileOf(QStringLiteral("ksdata/theirs/e.mxy"), 0, Other)), false, false, true},
+        {"another user's in root's folder", fileOf(QStringLiteral("examdata/c.mxy"), Other, 0), false, false, true},
+        {"root's in a folder another user made", fileOf(QStringLiteral("examdata/made/f.mxy"), 0, Other), false, false, true},
+        {"root's below a folder another user made", fileOf(QStringLiteral("examdata/made/deeper/g.mxy"), 0, 0), false, false, true},
+        {"root's link to root's file", linkOf(QStringLiteral("data/ours.mxy"), "target.mxy", 0), true, true, false},
+        {"another user's link to root's file", linkOf(QStringLiteral("data/theirs.mxy"), "target.mxy", Other), false, false, true},
+        {"root's link through another user's folder", linkOf(QStringLiteral("data/through.mxy"), "../examdata/made/f.mxy", 0), false, false,
+         true},
+        {"root's file through another user's link to root's folder",
+         (linkOf(QStringLiteral("examdata/way"), "../data", Other), install.path(QStringLiteral("examdata/way/target.mxy"))), false, false,
+         true},
+        {"a folder", install.mkdir(QStringLiteral("data/folder.mxy")), false, false, false},
+        {"nothing", install.path(QStringLiteral("data/none.mxy")), false, false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(platform::isInstallationFile(c.path), c.installations) << c.what;
-        bool anothers = false;
-        const platform::WholeFile whole = platform::readInstallationFile(c.path, 100, &anothers);
-        EXPECT_EQ(whole.status == platform::ReadStatus::Read, c.installations) << c.what;
-        EXPECT_EQ(whole.bytes, c.installations ? QByteArray("bytes") : QByteArray()) << c.what;
-        EXPECT_EQ(anothers, QByteArray(c.what).startsWith("another user's in")) << c.what;
+        for (const auto also : {platform::AlsoMadeBy::Nobody, platform::AlsoMadeBy::FirstFolderOwner}) {
+            const bool taken = also == platform::AlsoMadeBy::Nobody ? c.installations : c.withRecordFolders;
+            bool anothers = false;
+            const platform::WholeFile whole = platform::readInstallationFile(c.path, 100, &anothers, also);
+            EXPECT_EQ(whole.status == platform::ReadStatus::Read, taken) << c.what;
+            EXPECT_EQ(whole.bytes, taken ? QByteArray("bytes") : QByteArray()) << c.what;
+            EXPECT_EQ(anothers, !taken && c.anothers) << c.what;
+        }
     }
 
-    // An installation a teacher owns: their files are its own in any of its folders.
-    const QString teachers = fileOf(QStringLiteral("examdata/t.mxy"), Teacher, 0);
+    // An installation a teacher owns: their files and folders are its own in any of its folders.
+    install.mkdir(QStringLiteral("examdata/tf"));
+    const QString teachers = fileOf(QStringLiteral("examdata/tf/t.mxy"), Teacher, Teacher);
     EXPECT_FALSE(platform::isInstallationFile(teachers));
     ASSERT_EQ(::chown(native(install.root()).constData(), Teacher, Teacher), 0);
     EXPECT_TRUE(platform::isInstallationFile(teachers));
@@ -85,8 +108,10 @@ TEST_F(InstallationFileTest, RootsTheInstallationOwnersAndTheFoldersOwnersFilesA
 }
 
 // Where another user made a name that differs from the installation's only in case, a read and a
-// write of either spelling take the installation's file; a name only they made is still found.
-TEST_F(InstallationFileTest, AnotherUsersNameInOtherCaseNeverStandsForTheInstallationsFile)
+// write of either spelling take the installation's file, and a folder or link of theirs beside
+// the installation's at an upper level is not walked through; a name only they made is still
+// found, and what is found through it is not the installation's.
+TEST_F(InstallationFileTest, AnotherUsersNameInOtherCaseNeverStandsForTheInstallationsAtAnyLevel)
 {
     install.writeBytes(QStringLiteral("examdata/010077.mxy"), "the installation's");
     fileOf(QStringLiteral("examdata/010077.MXY"), Other, 0);
@@ -94,21 +119,38 @@ TEST_F(InstallationFileTest, AnotherUsersNameInOtherCaseNeverStandsForTheInstall
     install.writeBytes(QStringLiteral("examdata/q.mxy"), "the installation's");
     fileOf(QStringLiteral("examdata/Q.mxy"), Other, 0);
     fileOf(QStringLiteral("examdata/ONLY.MXY"), Other, 0);
+    install.writeBytes(QStringLiteral("examdata/sub/x.mxy"), "the installation's");
+    install.writeBytes(QStringLiteral("examdata/Sub2/y.mxy"), "the installation's");
+    fileOf(QStringLiteral("examdata/SUB/x.mxy"), Other, Other);
+    fileOf(QStringLiteral("examdata/SUB/only.mxy"), Other, Other);
+    fileOf(QStringLiteral("examdata/ALONE/x.mxy"), 0, Other);
+    fileOf(QStringLiteral("examdata/ALONE/y.mxy"), Other, Other);
+    linkOf(QStringLiteral("examdata/SUB2"), "ALONE", Other);
+    linkOf(QStringLiteral("examdata/LINKED"), "sub", Other);
     const struct {
         const char* asked;
-        const char* found;
+        const char* read;
+        const char* written;
+        bool installations;
     } cases[] = {
-        {"examdata/010077.MXY", "examdata/010077.mxy"},
-        {"examdata/010077.mxy", "examdata/010077.mxy"},
-        {"EXAMDATA/010077.Mxy", "examdata/010077.mxy"},
-        {"examdata/Q.MXY", "examdata/q.mxy"},
-        {"examdata/q.MXY", "examdata/q.mxy"},
-        {"examdata/only.mxy", "examdata/ONLY.MXY"},
-        {"examdata/ONLY.MXY", "examdata/ONLY.MXY"},
+        {"examdata/010077.MXY", "examdata/010077.mxy", "examdata/010077.mxy", true},
+        {"examdata/010077.mxy", "examdata/010077.mxy", "examdata/010077.mxy", true},
+        {"EXAMDATA/010077.Mxy", "examdata/010077.mxy", "examdata/010077.mxy", true},
+        {"examdata/Q.MXY", "examdata/q.mxy", "examdata/q.mxy", true},
+        {"examdata/q.MXY", "examdata/q.mxy", "examdata/q.mxy", true},
+        {"examdata/only.mxy", "examdata/ONLY.MXY", "examdata/ONLY.MXY", false},
+        {"examdata/ONLY.MXY", "examdata/ONLY.MXY", "examdata/ONLY.MXY", false},
+        {"examdata/SUB/x.mxy", "examdata/sub/x.mxy", "examdata/sub/x.mxy", true},
+        {"examdata/Sub/only.mxy", "examdata/Sub/only.mxy", "examdata/sub/only.mxy", false},
+        {"examdata/SUB2/y.mxy", "examdata/Sub2/y.mxy", "examdata/Sub2/y.mxy", true},
+        {"examdata/alone/x.mxy", "examdata/ALONE/x.mxy", "examdata/ALONE/x.mxy", false},
+        {"examdata/linked/x.mxy", "examdata/LINKED/x.mxy", "examdata/LINKED/x.mxy", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(platform::resolvePath(install.path(QString::fromLatin1(c.asked))), install.path(QString::fromLatin1(c.found))) << c.asked;
-        EXPECT_EQ(platform::resolvePathForWrite(install.path(QString::fromLatin1(c.asked))), install.path(QString::fromLatin1(c.found))) << c.asked;
+        const QString read = platform::resolvePath(install.path(QString::fromLatin1(c.asked)));
+        EXPECT_EQ(read, install.path(QString::fromLatin1(c.read))) << c.asked;
+        EXPECT_EQ(platform::resolvePathForWrite(install.path(QString::fromLatin1(c.asked))), install.path(QString::fromLatin1(c.written))) << c.asked;
+        EXPECT_EQ(platform::isInstallationFile(read), c.installations) << c.asked;
     }
 }
 

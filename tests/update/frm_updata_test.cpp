@@ -163,17 +163,23 @@ TEST_F(FrmUpdataTest, AnnouncementLandsWholeOrTheOldOneStays)
     EXPECT_EQ(QDir(file(QStringLiteral("ksdata"))).entryList(QDir::Files).size(), 1) << "no temporary left";
 }
 
+// A list past its bound (TALVESK_UPDATE_LIST_MAX_BYTES), in its first fetch or in its copy, is
+// told as too large, in the window and in the run log, not as a network that failed.
 TEST_F(FrmUpdataTest, RunsWithoutAUsableListLeaveEverythingAndSaySo)
 {
     write(QStringLiteral("ksdata/288895.mxy"), "old list");
     write(QStringLiteral("data/288895.mxy"), "201501010000\r\n");
     const auto before = filesOnDisk();
     const QString other = QStringLiteral("201601021531");
+    const QByteArray overTheBound = gbkLines({NewStamp}) + QByteArray(update::listMaxBytes(), 'D');
     const struct {
         const char* what;
         std::vector<HttpAnswer> list; // empty: no endpoint at all
         bool noList;
         std::int64_t minMs, maxMs;
+        // Whether it is told as too large; nothing for an endless body, which passes the bound or
+        // the time allowed first as the machine goes.
+        std::optional<bool> tooLarge = false;
     } cases[] = {
         {"no address", {}, true, 0, 0},
         {"never answers", {HttpAnswer::stall()}, true, 2000, 3000},
@@ -182,8 +188,11 @@ TEST_F(FrmUpdataTest, RunsWithoutAUsableListLeaveEverythingAndSaySo)
         {"equal stamp", {HttpAnswer{200, gbkLines({S().BankVersion, QStringLiteral("D209912312359288899")})}}, false, 0, 0},
         {"copy of another stamp", {HttpAnswer{200, gbkLines({NewStamp})}, HttpAnswer{200, gbkLines({other})}}, true, 0, 0},
         {"copy cut", {HttpAnswer{200, gbkLines({NewStamp})}, HttpAnswer{200, gbkLines({NewStamp}), 0, 4}}, true, 0, 0},
-        {"endless", {HttpAnswer::endlessBody(HttpAnswer::Framing::Close, gbkLines({NewStamp}))}, true, 0, 3000},
-        {"copy endless", {HttpAnswer{200, gbkLines({NewStamp})}, HttpAnswer::endlessBody(HttpAnswer::Framing::Chunked, gbkLines({NewStamp}))}, true, 0, 0},
+        {"endless", {HttpAnswer::endlessBody(HttpAnswer::Framing::Close, gbkLines({NewStamp}))}, true, 0, 3000, std::nullopt},
+        {"copy endless", {HttpAnswer{200, gbkLines({NewStamp})}, HttpAnswer::endlessBody(HttpAnswer::Framing::Chunked, gbkLines({NewStamp}))}, true, 0, 0,
+         std::nullopt},
+        {"over the bound", {HttpAnswer{200, overTheBound}}, true, 0, 3000, true},
+        {"copy over the bound", {HttpAnswer{200, gbkLines({NewStamp})}, HttpAnswer{200, overTheBound}}, true, 0, 0, true},
         {"copy without length", {HttpAnswer{200, gbkLines({NewStamp})}, HttpAnswer::framed(HttpAnswer::Framing::Close, gbkLines({NewStamp}))}, true, 0, 0},
         {"copy partial", {HttpAnswer{200, gbkLines({NewStamp})}, HttpAnswer{206, gbkLines({NewStamp})}}, true, 0, 0},
         // Qt reads a negative length as none and takes the body up to the close.
@@ -208,7 +217,14 @@ TEST_F(FrmUpdataTest, RunsWithoutAUsableListLeaveEverythingAndSaySo)
         EXPECT_TRUE(w.Visible()) << c.what;
         EXPECT_FALSE(asked()) << c.what;
         EXPECT_EQ(filesOnDisk(), before) << c.what;
-        if (c.noList) {
+        const QString told = QStringLiteral("the update list is larger than %1 bytes").arg(update::listMaxBytes());
+        const bool toldTooLarge = QString::fromUtf8(startuptest::fileBytes(logPath())).count(told) == 1;
+        EXPECT_EQ(toldTooLarge, c.tooLarge.value_or(toldTooLarge)) << c.what;
+        QFile::remove(logPath());
+        if (toldTooLarge) {
+            EXPECT_EQ(w.Label1->Caption(), QStringLiteral("最新题库版本是：")) << c.what;
+            EXPECT_EQ(w.Label2->Caption(), QStringLiteral("升级列表过大，无法升级。")) << c.what;
+        } else if (c.noList) {
             expectNoListTexts(w);
         } else {
             EXPECT_EQ(w.Label1->Caption(), QStringLiteral("最新题库版本是：201501010000")) << c.what;
@@ -1002,30 +1018,34 @@ TEST_F(FrmUpdataTest, NamesOfTheProgramsOwnSavesAreRefusedAndTheNextStartFindsNo
 
 // A run that did not bring every file says that the update is incomplete and why, and the update
 // is offered again; the log names each file that did not arrive with why. A file that can never
-// arrive (a program named over http) keeps saying so.
+// arrive (a program named over http, a name too long for the file system) keeps saying so.
 TEST_F(FrmUpdataTest, AnIncompleteRunSaysWhyAndIsOfferedAgain)
 {
     useServer();
     answer = vb::vbYes;
     write(QStringLiteral("data/288895.mxy"), "201501010000\r\n");
-    serveList({QStringLiteral("D201601021530tool.dll"), QStringLiteral("D201601021530gone.mxy"), QStringLiteral("D201601021530good.mxy")});
+    const QString longName = QString(240, u'n') + QStringLiteral(".mxy");
+    serveList({QStringLiteral("D201601021530tool.dll"), QStringLiteral("D201601021530") + longName, QStringLiteral("D201601021530gone.mxy"),
+               QStringLiteral("D201601021530good.mxy")});
     server->route(QStringLiteral("/up/pelor/Excel/data/tool.rar"), 200, "a library");
     server->route(QStringLiteral("/up/pelor/Excel/data/gone.rar"), {HttpAnswer{404, "<html>"}, HttpAnswer{200, "new gone"}});
     server->route(QStringLiteral("/up/pelor/Excel/data/good.rar"), 200, "new good");
 
     openAndRun();
-    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/3文件，升级未完成（1个因不安全被拒绝，1个未能下载），下次升级时将再次提供。"));
+    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/4文件，升级未完成（1个因不安全被拒绝，1个名称过长，1个未能下载），下次升级时将再次提供。"));
     EXPECT_EQ(bytes(QStringLiteral("data/288895.mxy")), "201501010000\r\n");
     const auto logged = reports();
-    ASSERT_EQ(logged.size(), 2u);
+    ASSERT_EQ(logged.size(), 3u);
     EXPECT_TRUE(logged[0].tagAndText.endsWith(QStringLiteral("tool.dll refused: a program named over http"))) << logged[0].tagAndText.toStdString();
-    EXPECT_TRUE(logged[1].tagAndText.endsWith(QStringLiteral("gone.mxy not received: HTTP status 404"))) << logged[1].tagAndText.toStdString();
+    EXPECT_TRUE(logged[1].tagAndText.endsWith(longName + QStringLiteral(" refused: a name too long for the file system")))
+        << logged[1].tagAndText.toStdString();
+    EXPECT_TRUE(logged[2].tagAndText.endsWith(QStringLiteral("gone.mxy not received: HTTP status 404"))) << logged[2].tagAndText.toStdString();
 
     vb::Forms::unloadAll();
     msgBoxes.clear();
     openAndRun();
     EXPECT_TRUE(asked());
-    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/2文件，升级未完成（1个因不安全被拒绝），下次升级时将再次提供。"));
+    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/3文件，升级未完成（1个因不安全被拒绝，1个名称过长），下次升级时将再次提供。"));
     EXPECT_EQ(bytes(QStringLiteral("data/gone.mxy")), "new gone");
     EXPECT_EQ(ends, 2);
 }

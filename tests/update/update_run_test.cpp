@@ -104,8 +104,10 @@ TEST(UpdateList, NamesThatLeaveTheirFolderOrNoFileSystemHoldsAreRefused)
                                placeIn(QStringLiteral("/inst")));
     ASSERT_EQ(plans.size(), 3u);
     EXPECT_EQ(plans[0].kind, EntryPlan::Refused);
+    EXPECT_EQ(plans[0].refusal, Failure::RefusedPlace);
     EXPECT_TRUE(plans[0].localPath.isEmpty());
     EXPECT_EQ(plans[1].kind, EntryPlan::Refused);
+    EXPECT_EQ(plans[1].refusal, Failure::RefusedPlace);
     EXPECT_EQ(plans[2].kind, EntryPlan::Fetch);
 }
 
@@ -155,6 +157,9 @@ TEST(UpdateList, NamesPastWhatTheFileSystemsHoldAreRefusedAtOnce)
         const auto plans = planRun({QStringLiteral("E209912312359") + c.name}, placeIn(app));
         ASSERT_EQ(plans.size(), 1u) << c.what;
         EXPECT_EQ(plans[0].kind, c.fetched ? EntryPlan::Fetch : EntryPlan::Refused) << c.what;
+        if (!c.fetched) {
+            EXPECT_EQ(plans[0].refusal, Failure::NameTooLong) << c.what;
+        }
         EXPECT_TRUE(plans[0].due) << c.what;
     }
 }
@@ -346,9 +351,9 @@ TEST_F(UpdateTest, StampOfALocalFileIsItsModifiedMinute)
 }
 
 // A file at a listed name counts as the one the list names only when it is the installation's: a
-// regular file of the running user's, root's or its folder's owner's own, reached only through a
-// link the readers follow. Another user's link or file, however new, or a folder there, leave the
-// entry due.
+// regular file of root's or the installation owner's (the running user's, who updates), with every
+// folder and link on its way from the installation folder. Another user's link or file, however
+// new, a folder there, or any file in a folder another user made, leave the entry due.
 TEST_F(UpdateTest, OnlyTheInstallationsOwnFileIsUpToDate)
 {
     if (::geteuid() != 0)
@@ -382,8 +387,16 @@ TEST_F(UpdateTest, OnlyTheInstallationsOwnFileIsUpToDate)
              for (const char* name : {"data/theirs", "data/theirs/inTheirFolder.mxy"})
                  ASSERT_EQ(::chown(QFile::encodeName(file(QString::fromLatin1(name))).constData(), Other, Other), 0);
          },
-         false},
+         true},
+        {"made\\rootsInTheirFolder.mxy",
+         [&] {
+             write(QStringLiteral("data/made/rootsInTheirFolder.mxy"), "x", late);
+             ASSERT_EQ(::chown(QFile::encodeName(file(QStringLiteral("data/made"))).constData(), Other, Other), 0);
+         },
+         true},
     };
+    // The installation's folders judged from the installation down, as when the program runs.
+    platform::setLookupRoot(app.path());
     for (const auto& c : cases) {
         c.setUp();
         const auto plans = planRun({QStringLiteral("D209912312359") + QString::fromLatin1(c.name)}, placeIn(app.path()));
@@ -391,6 +404,7 @@ TEST_F(UpdateTest, OnlyTheInstallationsOwnFileIsUpToDate)
         EXPECT_EQ(plans[0].due, c.due) << c.name;
         EXPECT_EQ(plans[0].kind, c.due ? EntryPlan::Fetch : EntryPlan::UpToDate) << c.name;
     }
+    platform::setLookupRoot({});
 }
 
 // Names that differ only in case are one file, and one folder, also before either exists.
