@@ -1,5 +1,6 @@
 // The benchmarks' entry: the windows need an application object (offscreen unless told
 // otherwise).
+#include "session/record_files.h"
 #include "web/view.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    records::handDownOwnFileNames();
     // Help pages are laid out off the window by the program itself, as when it runs, not by this
     // program, whose start writes the web view's benchmark pages.
     vb::WebView::setLayoutProcessHooks({QStringLiteral(TALVESK_EXE)}, {});

@@ -1,5 +1,6 @@
 #include "files/files.h"
 #include "platform/process_signals.h"
+#include "session/record_files.h"
 #include "web/view.h"
 #include "forms/form.h"
 #include "forms/msgbox.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
     QCoreApplication::removeLibraryPath(QCoreApplication::applicationDirPath());
     S().AppPath = QCoreApplication::applicationDirPath();
     platform::setLookupRoot(S().AppPath);
+    // Which files are the user's own, kept where each user keeps theirs.
+    records::handDownOwnFileNames();
 
     FrmStart& start = frmStart();
     if (!start.isLoaded()) {

@@ -13,6 +13,7 @@
 #include "forms/form.h"
 #include "forms/msgbox.h"
 #include "resident.h"
+#include "session/record_files.h"
 #include "session_state/session_state.h"
 #include "simwindow/frm_main.h"
 #include "startup/frm_start.h"
@@ -141,6 +142,7 @@ int main(int argc, char** argv)
                          [](QWidget*) { QMetaObject::invokeMethod(qApp, &reportMemoryLater); });
     S().AppPath = QString::fromLocal8Bit(argc > 1 ? argv[1] : ".") + u'/';
     platform::setLookupRoot(S().AppPath);
+    records::handDownOwnFileNames();
     FrmStart& start = frmStart();
     if (!start.isLoaded())
         return 1;

@@ -455,38 +455,26 @@ QString asciiLower(const QString& name)
     return lower;
 }
 
-bool isDigits(QStringView text) { return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }); }
-
-// The number of a name "<digits>.mxy" (the digits of `digits` many), whole name only; -1 else.
-int mxyNumber(const QString& lower, qsizetype digits)
+// The names handed down by the records layer; none until then.
+OwnFileNames& ownFileNames()
 {
-    if (lower.size() != digits + 4 || !lower.endsWith(QStringLiteral(".mxy")) || !isDigits(QStringView(lower).left(digits)))
-        return -1;
-    return QStringView(lower).left(digits).toInt();
+    static OwnFileNames names;
+    return names;
 }
+
+bool asks(const std::function<bool(const QString&)>& rule, const QString& fileName) { return rule && rule(asciiLower(fileName)); }
 } // namespace
+
+void setOwnFileNames(OwnFileNames names) { ownFileNames() = std::move(names); }
 
 bool isOwnRecordFolderName(const QString& fileName)
 {
-    const QString lower = asciiLower(fileName);
-    const int number = mxyNumber(lower, 6);
-    const bool record = (number >= 288890 && number <= 288893) || number == 288862 || number == 288863 || number == 288872 || number == 288873 ||
-                        (number >= 182400 && number <= 182499);
-    const bool runLog = lower.size() == 18 && lower.endsWith(QStringLiteral(".txt")) && isDigits(QStringView(lower).left(14));
-    return record || runLog || lower == QLatin1String(LockFileName) || holdsSaveMark(fileName);
+    return asks(ownFileNames().recordFolder, fileName) || asciiLower(fileName) == QLatin1String(LockFileName) || holdsSaveMark(fileName);
 }
 
-bool isOwnDataFolderName(const QString& fileName)
-{
-    const int number = mxyNumber(asciiLower(fileName), 6);
-    if (number >= 288800 && number <= 288899) {
-        const int nn = number - 288800;
-        return nn % 50 < 20 || nn == 92;
-    }
-    return holdsSaveMark(fileName);
-}
+bool isOwnDataFolderName(const QString& fileName) { return asks(ownFileNames().dataFolder, fileName) || holdsSaveMark(fileName); }
 
-bool isFirstRunFlagName(const QString& fileName) { return asciiLower(fileName) == QStringLiteral("288892.mxy"); }
+bool isFirstRunFlagName(const QString& fileName) { return asks(ownFileNames().firstRunFlag, fileName); }
 
 bool isOwnFile(const QString& path, const QString& dataDir)
 {

@@ -14,21 +14,35 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace platform {
 
 // The name of the lock file among a user's records (see InstanceLock).
 inline constexpr char LockFileName[] = "talvesk.lock";
 
-// Whether a file named so, directly in the record folder ("ksdata"), is one of the user's own,
-// compared without regard to case: a saved record (progress, favourites, wrong questions, scores,
-// random papers, the input-method option), a paper's wrong list ("1824" & two digits & ".mxy"),
-// a run log ("YYYYMMDDHHMMSS.txt"), the lock, or a journal or temporary of a save.
+// Which names are the user's own, as the program above names its records and session files. The
+// records layer knows them and hands them down once at start (setOwnFileNames); each rule is
+// asked with the name's ASCII letters in lower case, and nothing else changed (a letter that only
+// folds to one of them, the Kelvin sign to "k", is another name).
+struct OwnFileNames {
+    // Directly in the record folder ("ksdata"): the records, wrong lists, run logs.
+    std::function<bool(const QString& lower)> recordFolder;
+    // Directly in the data folder: the session files and the first-run flag.
+    std::function<bool(const QString& lower)> dataFolder;
+    // The first-run flag among those: copied into a user's own folder, never moved, as the
+    // installation keeps one for every other user.
+    std::function<bool(const QString& lower)> firstRunFlag;
+};
+void setOwnFileNames(OwnFileNames names);
+
+// Whether a file named so, directly in the record folder, is one of the user's own: by the names
+// handed down, the lock, or a journal or temporary of a save. Whole names only.
 bool isOwnRecordFolderName(const QString& fileName);
-// Whether a file named so, directly in the data folder, is one of the user's own: a session file
-// the session builder writes ("2888" & NN & ".mxy" with NN mod 50 below 20), the first-run flag
-// ("288892.mxy"), or a journal or temporary of a save. The other "2888NN" files are the banks'.
+// Whether a file named so, directly in the data folder, is one of the user's own: by the names
+// handed down, or a journal or temporary of a save.
 bool isOwnDataFolderName(const QString& fileName);
-// Whether a file named so, in the data folder, is the first-run flag ("288892.mxy").
+// Whether a file named so, in the data folder, is the first-run flag.
 bool isFirstRunFlagName(const QString& fileName);
 // Whether `path`, a file of the installation, is one of the user's own by its folder and name;
 // `dataDir` is the module's data folder.

@@ -356,4 +356,37 @@ bool isCandidateFile(const QString& fileName)
     return platform::isOwnRecordFolderName(fileName);
 }
 
+namespace {
+bool isDigits(QStringView text) { return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }); }
+
+// The number of a name "<six digits>.mxy", whole name only; -1 else.
+int mxyNumber(const QString& lower)
+{
+    if (lower.size() != 10 || !lower.endsWith(QStringLiteral(".mxy")) || !isDigits(QStringView(lower).left(6)))
+        return -1;
+    return QStringView(lower).left(6).toInt();
+}
+
+bool isRecordName(const QString& lower)
+{
+    const int number = mxyNumber(lower);
+    if (number >= 182400 && number <= 182499) // a paper's wrong list
+        return true;
+    if (number >= 0 && SavedRecords.contains(QString::number(number)))
+        return true;
+    // A run log, "YYYYMMDDHHMMSS.txt".
+    return lower.size() == 18 && lower.endsWith(QStringLiteral(".txt")) && isDigits(QStringView(lower).left(14));
+}
+
+bool isFirstRunFlagName(const QString& lower) { return lower == FirstRunFlag + QStringLiteral(".mxy"); }
+
+bool isDataFolderName(const QString& lower)
+{
+    const int number = mxyNumber(lower);
+    return (number >= 288800 && number <= 288899 && (number - 288800) % 50 < 20) || isFirstRunFlagName(lower);
+}
+} // namespace
+
+void handDownOwnFileNames() { platform::setOwnFileNames({isRecordName, isDataFolderName, isFirstRunFlagName}); }
+
 } // namespace records

@@ -24,11 +24,20 @@ inline const QString ImeOption = QStringLiteral("288890");
 // Every record above that the candidate's saves replace (the paper wrong lists aside).
 inline const QStringList SavedRecords = {UnitProgress, FavouriteList, FavouriteFlags, WrongList, WrongFlags, ScoreHistory, RandomPapers, ImeOption};
 
+// The first-run flag in the data folder ("288892.mxy"): "0" until the module has run once.
+inline const QString FirstRunFlag = QStringLiteral("288892");
+
 // Whether a file named so directly in the record folder is the candidate's own, compared without
-// regard to case (platform::isOwnRecordFolderName): a saved record, a paper's wrong list ("1824" &
-// two digits & ".mxy"), a run log ("YYYYMMDDHHMMSS.txt"), the lock, or a journal or temporary of
-// a save.
+// regard to the case of its ASCII letters (platform::isOwnRecordFolderName): a saved record, a
+// paper's wrong list ("1824" & two digits & ".mxy"), a run log ("YYYYMMDDHHMMSS.txt"), the lock,
+// or a journal or temporary of a save.
 bool isCandidateFile(const QString& fileName);
+
+// Hands the names of the user's own files down to the files layer (platform::setOwnFileNames),
+// once at start before any file is placed: the records and run logs above, and in the data
+// folder the session files the session builder writes ("2888" & NN & ".mxy" with NN mod 50 below
+// 20; the other "2888NN" files are the banks') and the first-run flag.
+void handDownOwnFileNames();
 
 // AppPath & "ksdata/", where this user keeps it (platform::ownPlace).
 QString recordDir(const QString& appPath);

@@ -51,13 +51,12 @@ TEST_F(RecordFilesTest, PathsOfTheRecordFiles)
     EXPECT_EQ(recordPath(QStringLiteral("/app/"), UnitProgress), QStringLiteral("/app/ksdata/288893.mxy"));
 }
 
-// Every record a session saves is the candidate's own, wherever the files layer is asked (an
-// update never takes it, another user keeps it in their own folder); the banks' are not.
-TEST_F(RecordFilesTest, EverySavedRecordIsTheCandidatesOwnFile)
+// The records, wrong lists, run logs and the lock are the candidate's own, wherever the files
+// layer is asked (an update never takes them, another user keeps them in their own folder); the
+// banks' are not.
+TEST_F(RecordFilesTest, TheRecordsAreTheCandidatesOwnFiles)
 {
-    for (const QString& number : SavedRecords)
-        EXPECT_TRUE(isCandidateFile(number + QStringLiteral(".mxy"))) << number.toStdString();
-    for (const char* name : {"182407.mxy", "20261212101010.txt", "talvesk.lock"})
+    for (const char* name : {"288893.mxy", "288862.MXY", "182407.mxy", "20261212101010.txt", "talvesk.lock"})
         EXPECT_TRUE(isCandidateFile(QString::fromLatin1(name))) << name;
     for (const char* name : {"170100.mxy", "288895.mxy", "288801.mxy", "288894.mxy"})
         EXPECT_FALSE(isCandidateFile(QString::fromLatin1(name))) << name;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "session/record_files.h"
 #include "web/view.h"
 
 int main(int argc, char** argv)
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
         return *laidOut;
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    records::handDownOwnFileNames();
     // What a user keeps of their own for an installation (and what the programs the tests start
     // keep) goes below a home of the run's, never into the home of whoever runs the tests.
     QTemporaryDir home;

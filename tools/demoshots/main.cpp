@@ -14,6 +14,7 @@
 #include "demo/frm_yanshi.h"
 #include "files/files.h"
 #include "forms/form.h"
+#include "session/record_files.h"
 #include "session_state/codes.h"
 #include "session_state/session_state.h"
 
@@ -60,6 +61,7 @@ bool prepareSession(const QString& root, int question, int unit)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    records::handDownOwnFileNames();
     if (argc < 3) {
         std::fprintf(stderr, "usage: talvesk-demoshots <installation folder> <output folder> [question] [unit]\n");
         return 2;
