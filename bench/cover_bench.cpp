@@ -47,7 +47,7 @@ namespace {
 void writeLines(const QString& path, const QStringList& lines)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    platform::saveText(path, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    files::saveText(path, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
 // A copy of the sample installation (its folders and the files beside them) that the started

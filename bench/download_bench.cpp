@@ -90,7 +90,7 @@ void DownloadToFile(benchmark::State& state)
     const QString target = dir.filePath(QStringLiteral("big.mxy"));
     const QUrl url(QStringLiteral("http://127.0.0.1:%1/big.rar").arg(server.port()));
     for (auto _ : state) {
-        if (!platform::downloadToFile(url, target, BodyBytes) || QFile(target).size() != BodyBytes) {
+        if (!net::downloadToFile(url, target, BodyBytes) || QFile(target).size() != BodyBytes) {
             state.SkipWithError("the download failed");
             return;
         }

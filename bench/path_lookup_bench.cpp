@@ -56,17 +56,17 @@ void LookupExact(benchmark::State& state)
 {
     const QString path = installationWith(4000) + QStringLiteral("/data/L201234.MXY");
     for (auto _ : state)
-        benchmark::DoNotOptimize(platform::resolvePath(path));
+        benchmark::DoNotOptimize(files::resolvePath(path));
 }
 BENCHMARK(LookupExact)->Unit(benchmark::kMicrosecond);
 
 void LookupOtherCase(benchmark::State& state)
 {
     const QString path = installationWith(4000) + QStringLiteral("/data/l201234.mxy");
-    if (platform::resolvePath(path) == path)
+    if (files::resolvePath(path) == path)
         state.SkipWithError("not found");
     for (auto _ : state)
-        benchmark::DoNotOptimize(platform::resolvePath(path));
+        benchmark::DoNotOptimize(files::resolvePath(path));
 }
 BENCHMARK(LookupOtherCase)->Unit(benchmark::kMicrosecond);
 
@@ -90,7 +90,7 @@ BENCHMARK(PlanRun)
 // The run's place in an installation as the program finds it: names looked up below it alone.
 update::RunPlace placeOf(const QString& appPath)
 {
-    platform::setLookupRoot(appPath);
+    files::setLookupRoot(appPath);
     return {appPath, QStringLiteral("data"), QStringLiteral("http://127.0.0.1:81"), QStringLiteral("Excel"), QStringLiteral("talvesk.exe"), false};
 }
 

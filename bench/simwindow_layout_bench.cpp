@@ -102,7 +102,7 @@ struct LargeSession {
         QStringList texts;
         for (int i = 1; i <= 300; ++i)
             texts << field(i, 3) + QStringLiteral("请单击单元格 B%1|hint %1").arg(i);
-        platform::saveText(data + QStringLiteral("288890.mxy"), texts.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        files::saveText(data + QStringLiteral("288890.mxy"), texts.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 
         QStringList lines;
         const std::array<QString, 3> keep{QStringLiteral("888888"), QStringLiteral("888888"), QStringLiteral("888888")};
@@ -115,7 +115,7 @@ struct LargeSession {
             }
         }
         clickRecord = lines[(lastQuestion - 1) * steps + clickStep - 1];
-        platform::saveText(data + QStringLiteral("288819.mxy"), lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        files::saveText(data + QStringLiteral("288819.mxy"), lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     }
 };
 

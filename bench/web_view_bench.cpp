@@ -1,7 +1,7 @@
 // The web view's benchmark: the time from Navigate until the whole page is laid out and drawn,
 // screen after screen, in a pane of the cover's size, for the sample's help pages, for pages
 // past the limits (shown as a notice) and for the worst pages within the limits of
-// platform::webPageLimits. Each page is shown three times: the first asks the process laying it
+// web::webPageLimits. Each page is shown three times: the first asks the process laying it
 // out off the window, the others find its verdict. Counters: shown_ms, the first time from
 // Navigate until its first screen is drawn (goal for the sample: 100 ms), again_ms the same at
 // the later times (goal: 10 ms), held_ms the longest the window did not answer from the click
@@ -82,7 +82,7 @@ void drawWhole(vb::WebView& web)
 
 void registerPages()
 {
-    const auto& limits = platform::webPageLimits;
+    const auto& limits = web::webPageLimits;
     const qsizetype most = limits.bytes;
     struct Row {
         std::string name;

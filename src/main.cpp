@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     // toolkit reads before any qt.conf there.
     QCoreApplication::removeLibraryPath(QCoreApplication::applicationDirPath());
     S().AppPath = QCoreApplication::applicationDirPath();
-    platform::setLookupRoot(S().AppPath);
+    files::setLookupRoot(S().AppPath);
     // Which files are the user's own, kept where each user keeps theirs.
     records::handDownOwnFileNames();
 

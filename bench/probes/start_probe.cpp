@@ -141,7 +141,7 @@ int main(int argc, char** argv)
         practice.emplace([](QWidget* w) { return qobject_cast<FrmMain*>(w) != nullptr; },
                          [](QWidget*) { QMetaObject::invokeMethod(qApp, &reportMemoryLater); });
     S().AppPath = QString::fromLocal8Bit(argc > 1 ? argv[1] : ".") + u'/';
-    platform::setLookupRoot(S().AppPath);
+    files::setLookupRoot(S().AppPath);
     records::handDownOwnFileNames();
     FrmStart& start = frmStart();
     if (!start.isLoaded())

@@ -21,33 +21,33 @@ namespace {
 QString installedRecord(const QString& name) { return joinPath(joinPath(S().AppPath, QStringLiteral("ksdata")), name + QStringLiteral(".mxy")); }
 } // namespace
 
-QString recordFile(const QString& name) { return platform::ownPlace(installedRecord(name)); }
+QString recordFile(const QString& name) { return files::ownPlace(installedRecord(name)); }
 
 QString announcementFile() { return installedRecord(QStringLiteral("170100")); }
 
 std::optional<QStringList> readAnnouncement(qsizetype n, bool* anothers)
 {
-    const platform::WholeFile whole = platform::readInstallationFile(platform::resolvePath(announcementFile()), platform::TextFileMaxBytes, anothers,
-                                                                     platform::AlsoMadeBy::FirstFolderOwner);
-    if (whole.status != platform::ReadStatus::Read)
+    const files::WholeFile whole = files::readInstallationFile(files::resolvePath(announcementFile()), files::TextFileMaxBytes, anothers,
+                                                                     files::AlsoMadeBy::FirstFolderOwner);
+    if (whole.status != files::ReadStatus::Read)
         return std::nullopt;
-    return platform::TextLines(whole.bytes).lines(0, n);
+    return files::TextLines(whole.bytes).lines(0, n);
 }
 
 QString bankVersionFile() { return dataFile(QStringLiteral("288895")); }
 
 std::optional<QString> readBankVersion(bool* anothers)
 {
-    const platform::WholeFile whole = platform::readInstallationFile(platform::resolvePath(bankVersionFile()), platform::TextFileMaxBytes, anothers);
-    if (whole.status != platform::ReadStatus::Read)
+    const files::WholeFile whole = files::readInstallationFile(files::resolvePath(bankVersionFile()), files::TextFileMaxBytes, anothers);
+    if (whole.status != files::ReadStatus::Read)
         return std::nullopt;
-    return platform::TextLines(whole.bytes).lines(0, 1).value(0);
+    return files::TextLines(whole.bytes).lines(0, 1).value(0);
 }
 
 QString sessionFile(int number)
 {
     // The builder writes some of these numbers (the user's own) and reads the others from the banks.
-    return platform::placeFor(dataFile(QStringLiteral("2888") + twoDigits(number)), S().DataDir);
+    return files::placeFor(dataFile(QStringLiteral("2888") + twoDigits(number)), S().DataDir);
 }
 
 QString twoDigits(int n)

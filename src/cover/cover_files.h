@@ -14,13 +14,13 @@ namespace cover {
 QString joinPath(const QString& dir, const QString& name);
 // DataDir & name & ".mxy".
 QString dataFile(const QString& name);
-// AppPath & "/ksdata/" & name & ".mxy", where this user keeps it (platform::ownPlace).
+// AppPath & "/ksdata/" & name & ".mxy", where this user keeps it (files::ownPlace).
 QString recordFile(const QString& name);
 // The cover's announcement, "170100" of the installation's record folder: the installation's file,
 // which only its owner's update writes.
 QString announcementFile();
 // Its first `n` lines (fewer where it has fewer), only when it is the installation's own file
-// (platform::isInstallationFile, the record folder's owner counting too); nothing when it cannot
+// (files::isInstallationFile, the record folder's owner counting too); nothing when it cannot
 // be read or is not, with `anothers` set when another user's file stands there, unread.
 std::optional<QStringList> readAnnouncement(qsizetype n, bool* anothers = nullptr);
 // The installed bank version, "288895" of the data folder: the list of the last whole update,

@@ -52,12 +52,12 @@ QString fitToColumns(const QString& text, int columns)
 {
     int width = 0;
     for (qsizetype k = 0; k < text.size(); ++k) {
-        width += platform::toGbk(text.mid(k, 1)).size() > 1 ? 2 : 1;
+        width += files::toGbk(text.mid(k, 1)).size() > 1 ? 2 : 1;
         if (width >= columns - 1) {
             QString out = text.left(k + 1);
             if (width == columns - 1) {
                 const QString next = text.mid(k + 1, 1);
-                out += !next.isEmpty() && platform::toGbk(next).size() == 1 ? next : QStringLiteral(" ");
+                out += !next.isEmpty() && files::toGbk(next).size() == 1 ? next : QStringLiteral(" ");
             }
             return out;
         }

@@ -285,7 +285,7 @@ void FrmFengmian::buildTableAndButtons()
 {
     SessionState& s = S();
     // The counts stand in the first two lines.
-    const auto table = platform::readFirstLines(cover::dataFile(QStringLiteral("288891")), 2);
+    const auto table = files::readFirstLines(cover::dataFile(QStringLiteral("288891")), 2);
     if (!table)
         reportFailure(BuildTag, runerr::FileNotFound);
     const cover::PaperTableHead head = cover::readPaperTable(table.value_or(QStringList()));

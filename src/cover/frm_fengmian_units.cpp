@@ -40,10 +40,10 @@ void FrmFengmian::buildUnitsPanel()
     if (unitQuestions_) {
         progress = cover::fitProgress(progress, *unitQuestions_);
         const QString text = cover::progressFileText(progress);
-        if (read && !platform::holdsBytes(progressPath, platform::toGbk(text)) && !platform::saveText(progressPath, text)) {
+        if (read && !files::holdsBytes(progressPath, files::toGbk(text)) && !files::saveText(progressPath, text)) {
             // The old open for output: no folder is a path not found, anything else (a read-only
             // file, a full disk) an access error.
-            const int number = QFileInfo(platform::resolvePathForWrite(progressPath)).absoluteDir().exists() ? runerr::PathFileAccess : runerr::PathNotFound;
+            const int number = QFileInfo(files::resolvePathForWrite(progressPath)).absoluteDir().exists() ? runerr::PathFileAccess : runerr::PathNotFound;
             reportFailure(BuildTag, number, runerr::text(number) + u' ' + progressPath);
         }
     }

@@ -34,7 +34,7 @@ public:
             c_.files.push_back({path, *before, std::move(after), maxMode});
         return true;
     }
-    bool text(const QString& path, const QString& text) { return change(path, platform::toGbk(text + QStringLiteral("\r\n"))); }
+    bool text(const QString& path, const QString& text) { return change(path, files::toGbk(text + QStringLiteral("\r\n"))); }
     // The wrong list of slot `from` moves to slot `to` byte for byte, no more readable than it was;
     // without a source the target is removed, so it never keeps another paper's list.
     bool moveWrongList(int from, int to)
@@ -106,7 +106,7 @@ Change planGeneration(std::span<const int> unitSizes, const Uniform& random, int
     if (!plan.text(randomListPath(), listAfterGeneration(*paper, former->mid(0, 15)).join(QStringLiteral("\r\n"))))
         return c;
     historyAfterGeneration(*history, now);
-    if (!plan.change(historyPath(), platform::toGbk(records::linesText(records::scoreLines(*history, SlotCount)) + QStringLiteral("\r\n"))))
+    if (!plan.change(historyPath(), files::toGbk(records::linesText(records::scoreLines(*history, SlotCount)) + QStringLiteral("\r\n"))))
         return c;
     for (int k = std::min(stored, MaxRandomPapers); k >= 1; --k)
         if (!plan.moveWrongList(19 + k, 20 + k))
@@ -120,13 +120,13 @@ Change planGeneration(std::span<const int> unitSizes, const Uniform& random, int
 Applied applyChange(const Change& c)
 {
     // The list, the score history and every moved wrong list change as one group.
-    std::vector<platform::GroupFile> group;
+    std::vector<files::GroupFile> group;
     for (const FileChange& f : c.files)
         group.push_back({f.path, f.after, f.maxMode});
     switch (records::writeRecordGroup(group)) {
-    case platform::GroupSave::Saved: return Applied::Written;
-    case platform::GroupSave::NotSaved: return Applied::PutBack;
-    case platform::GroupSave::Unfinished: break;
+    case files::GroupSave::Saved: return Applied::Written;
+    case files::GroupSave::NotSaved: return Applied::PutBack;
+    case files::GroupSave::Unfinished: break;
     }
     return Applied::Inconsistent;
 }
@@ -144,13 +144,13 @@ Change deleteRandomPaper(int slot, int stored)
     if (!history)
         return c;
     Planner plan(c);
-    if (!plan.change(randomListPath(), platform::toGbk(records::linesText(listAfterDeletion(*lines, slot, n)) + QStringLiteral("\r\n"))))
+    if (!plan.change(randomListPath(), files::toGbk(records::linesText(listAfterDeletion(*lines, slot, n)) + QStringLiteral("\r\n"))))
         return c;
     for (int i = slot; i <= n + 18; ++i)
         if (!plan.moveWrongList(i + 1, i))
             return c;
     historyAfterDeletion(*history, slot, n);
-    if (!plan.change(historyPath(), platform::toGbk(records::linesText(records::scoreLines(*history, SlotCount)) + QStringLiteral("\r\n"))))
+    if (!plan.change(historyPath(), files::toGbk(records::linesText(records::scoreLines(*history, SlotCount)) + QStringLiteral("\r\n"))))
         return c;
     const Applied applied = applyChange(c);
     c.done = applied == Applied::Written;
@@ -162,7 +162,7 @@ std::optional<QString> paperLine(int slot)
 {
     const PaperStart start = paperStart(slot);
     const QString path = start.random ? randomListPath() : cover::dataFile(QStringLiteral("288891"));
-    std::optional<platform::TextLines> lines = platform::readTextLines(path);
+    std::optional<files::TextLines> lines = files::readTextLines(path);
     if (!lines || lines->size() < start.line)
         return std::nullopt;
     const QString line = lines->line(start.line - 1);

@@ -19,7 +19,7 @@ const QString Tag = QStringLiteral("initshiti");
 struct Bank {
     QStringList questions;
     // A session copies the steps of a few questions of a bank: only those lines are decoded.
-    platform::TextLines steps;
+    files::TextLines steps;
     std::vector<int> firstLines; // first step line (1-based) of each question
     unsigned mode = 0;           // the permission bits both files allow
 };
@@ -27,15 +27,15 @@ struct Bank {
 std::optional<Bank> readBank(const QString& dataDir, int unit)
 {
     const auto read = [&](int number) {
-        return platform::readWholeFile(platform::resolvePath(joinPath(dataDir, QStringLiteral("2888") + twoDigits(number) + QStringLiteral(".mxy"))),
-                                       platform::TextFileMaxBytes);
+        return files::readWholeFile(files::resolvePath(joinPath(dataDir, QStringLiteral("2888") + twoDigits(number) + QStringLiteral(".mxy"))),
+                                       files::TextFileMaxBytes);
     };
-    platform::WholeFile questions = read(70 + unit);
-    platform::WholeFile steps = read(20 + unit);
-    if (questions.status != platform::ReadStatus::Read || steps.status != platform::ReadStatus::Read)
+    files::WholeFile questions = read(70 + unit);
+    files::WholeFile steps = read(20 + unit);
+    if (questions.status != files::ReadStatus::Read || steps.status != files::ReadStatus::Read)
         return std::nullopt;
     // An id's two digits of position reach the 99th question at most.
-    Bank bank{platform::TextLines(std::move(questions.bytes)).lines(0, 99), platform::TextLines(std::move(steps.bytes)), {},
+    Bank bank{files::TextLines(std::move(questions.bytes)).lines(0, 99), files::TextLines(std::move(steps.bytes)), {},
               questions.mode & steps.mode};
     int first = 1;
     for (const QString& line : bank.questions) {
@@ -55,7 +55,7 @@ QByteArray fileBytes(const QStringList& lines)
     QByteArray bytes;
     bytes.reserve(chars * 2); // room for a two-byte code per character; pages never used cost nothing
     for (const QString& line : lines)
-        bytes += platform::toGbk(line + QStringLiteral("\r\n"));
+        bytes += files::toGbk(line + QStringLiteral("\r\n"));
     return bytes;
 }
 
@@ -114,9 +114,9 @@ bool writeSession(const BuiltSession& built, int nn)
     // Both files or neither: a step file of one session beside the question file of another
     // would play the wrong steps. They are built anew for every session: one of the user's own
     // that an earlier version left read-only is replaced, not kept.
-    const std::vector<platform::GroupFile> files{{stepPath, fileBytes(built.stepLines), built.maxMode, true},
+    const std::vector<files::GroupFile> files{{stepPath, fileBytes(built.stepLines), built.maxMode, true},
                                                  {questionPath, fileBytes(built.questionLines), built.maxMode, true}};
-    if (platform::saveGroup(files) != platform::GroupSave::Saved) {
+    if (files::saveGroup(files) != files::GroupSave::Saved) {
         reportFailure(Tag, runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + u' ' + stepPath + QStringLiteral(", ") + questionPath);
         return false;
     }
@@ -159,7 +159,7 @@ bool prepareLaunch(SessionState& s)
 {
     const QString questionPath = sessionFile(s.SessionKind + s.SetIndex + 50);
     // A session holds at most MaxQuestions questions: no line past them is looked at.
-    const auto questionLines = platform::readFirstLines(questionPath, MaxQuestions + 1);
+    const auto questionLines = files::readFirstLines(questionPath, MaxQuestions + 1);
     if (!questionLines)
         return false;
     const QStringList& questions = *questionLines;

@@ -102,7 +102,7 @@ MenuBlock menuBlockFrom(const QStringList& fileLines, int set, int menu)
 MenuBlock readMenuBlock(const QString& path, int set, int menu)
 {
     // The block's 15 lines follow its start: none after them is decoded.
-    return menuBlockFrom(platform::readFirstLines(platform::resolvePath(path), blockStartLine(set, menu) + 15).value_or(QStringList()), set, menu);
+    return menuBlockFrom(files::readFirstLines(files::resolvePath(path), blockStartLine(set, menu) + 15).value_or(QStringList()), set, menu);
 }
 
 QStringList menuEntries(QStringView line)

@@ -4,11 +4,9 @@
 // arrival. The window lays each step out; the player moves the pointer and decides when a
 // step is done.
 
-#include <QString>
+#include "platform/clock.h"
 
-namespace platform {
-class Timer;
-}
+#include <QString>
 
 class DemoPlayer {
 public:

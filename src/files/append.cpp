@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace files {
 
 namespace {
 
@@ -87,4 +87,4 @@ bool appendText(const QString& path, const QString& text)
     return done;
 }
 
-} // namespace platform
+} // namespace files

@@ -20,7 +20,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform {
+namespace files {
 
 // The path of an existing file or folder whose name matches `path` with the case of each
 // name part ignored ("data/9lX007.mxy" finds "data/9LX007.MXY"); the exact path is tried
@@ -312,7 +312,7 @@ public:
 private:
     QByteArray bytes_;
     LineMarks marks_;
-    GbkDecoder dec_;
+    platform::GbkDecoder dec_;
     // The line after the one last asked for and where it starts: lines read in order are each
     // scanned once.
     qsizetype nextLine_ = -1;
@@ -344,4 +344,4 @@ bool savesCanBeMadeIn(const QString& folder, const QStringList& names);
 // Nothing when none is seen (a full disk or a failing device pass, and may mend).
 std::optional<QString> lastingWriteObstacle(const QString& target);
 
-} // namespace platform
+} // namespace files

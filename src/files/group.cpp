@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace files {
 
 using namespace detail;
 
@@ -208,4 +208,4 @@ private:
 
 GroupSave saveGroup(const std::vector<GroupFile>& files) { return FileGroup(files).save(); }
 
-} // namespace platform
+} // namespace files

@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace platform {
+namespace files {
 
 std::optional<uid_t> installationOwner()
 {
@@ -106,4 +106,4 @@ bool mayStandForInstallation(uid_t owner)
 
 } // namespace detail
 
-} // namespace platform
+} // namespace files

@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-namespace platform {
+namespace files {
 
 // The account that owns the installation folder (setLookupRoot): the running user's when no
 // installation is known; nothing when the folder cannot be looked at.
@@ -56,4 +56,4 @@ namespace detail {
 bool mayStandForInstallation(uid_t owner);
 } // namespace detail
 
-} // namespace platform
+} // namespace files

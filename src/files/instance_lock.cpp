@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace files {
 
 InstanceLock::InstanceLock(const QString& file) : file_(file) {}
 
@@ -61,4 +61,4 @@ InstanceLock::Result InstanceLock::acquire()
     return Result::Acquired;
 }
 
-} // namespace platform
+} // namespace files

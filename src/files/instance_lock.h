@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace platform {
+namespace files {
 
 class InstanceLock {
 public:
@@ -33,4 +33,4 @@ private:
     int fd_ = -1;
 };
 
-} // namespace platform
+} // namespace files

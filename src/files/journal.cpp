@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform::detail {
+namespace files::detail {
 
 PlacedFile placedFile(const struct stat& st)
 {
@@ -141,4 +141,4 @@ QList<QByteArray> rollBack(const HeldFolder& folder, const std::vector<JournalEn
     return failed;
 }
 
-} // namespace platform::detail
+} // namespace files::detail

@@ -16,7 +16,7 @@
 #include <mutex>
 #include <sys/stat.h>
 
-namespace platform {
+namespace files {
 
 bool pathHoldsNul(QStringView path) { return path.contains(QChar(u'\0')); }
 
@@ -291,4 +291,4 @@ QString resolvePathForWrite(const QString& path)
     return sameSpelling(found, path) ? path : found;
 }
 
-} // namespace platform
+} // namespace files

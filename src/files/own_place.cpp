@@ -26,7 +26,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace platform {
+namespace files {
 
 using detail::Fd;
 
@@ -759,4 +759,4 @@ QString ownFolderAsMade()
 }
 } // namespace detail
 
-} // namespace platform
+} // namespace files

@@ -16,7 +16,7 @@
 
 #include <functional>
 
-namespace platform {
+namespace files {
 
 // The name of the lock file among a user's records (see InstanceLock).
 inline constexpr char LockFileName[] = "talvesk.lock";
@@ -131,4 +131,4 @@ namespace detail {
 QString ownFolderAsMade();
 } // namespace detail
 
-} // namespace platform
+} // namespace files

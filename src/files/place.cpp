@@ -17,7 +17,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-namespace platform::detail {
+namespace files::detail {
 
 namespace {
 
@@ -363,4 +363,4 @@ bool sameFile(int dir, const QByteArray& name, quint64 device, quint64 inode)
     return ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && quint64(st.st_dev) == device && quint64(st.st_ino) == inode;
 }
 
-} // namespace platform::detail
+} // namespace files::detail

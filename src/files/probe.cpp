@@ -14,7 +14,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-namespace platform {
+namespace files {
 
 namespace {
 
@@ -132,4 +132,4 @@ std::optional<QString> lastingWriteObstacle(const QString& target)
     return QStringLiteral("this user may not write in ") + existing.absoluteFilePath();
 }
 
-} // namespace platform
+} // namespace files

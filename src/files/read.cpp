@@ -18,16 +18,16 @@
 #include <unistd.h>
 #include <vector>
 
-namespace platform {
+namespace files {
 
 using detail::Fd;
 
 namespace {
 
 // Opening a converter costs more than a line's conversion: each thread keeps one of each.
-GbkDecoder& threadDecoder()
+platform::GbkDecoder& threadDecoder()
 {
-    thread_local GbkDecoder dec;
+    thread_local platform::GbkDecoder dec;
     return dec;
 }
 
@@ -35,7 +35,7 @@ GbkDecoder& threadDecoder()
 
 QByteArray toGbk(const QString& text)
 {
-    thread_local GbkEncoder enc;
+    thread_local platform::GbkEncoder enc;
     return enc.encode(text);
 }
 
@@ -112,7 +112,7 @@ qint64 lineStart(const char* d, const LineMarks& m, qint64 i) { return startFrom
 // The line starting at `start`, decoded without its line end. Making a decoder costs more than
 // decoding a line: a file's lines share one, each line decoded on its own (a character cut short
 // at a line's end does not run into the next line).
-QString decodedLine(GbkDecoder& dec, const char* d, qint64 start, qint64 n)
+QString decodedLine(platform::GbkDecoder& dec, const char* d, qint64 start, qint64 n)
 {
     return dec.decode(QByteArrayView(d + start, contentEnd(d, start, nextLineStart(d, start, n)) - start));
 }
@@ -657,4 +657,4 @@ std::optional<int> lineCount(const QString& path)
     return static_cast<int>(index->lines.count);
 }
 
-} // namespace platform
+} // namespace files

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace platform {
+namespace files {
 
 using namespace detail;
 
@@ -150,4 +150,4 @@ QStringList recoverSaves(const QStringList& folders, const QStringList& trees)
     return notRestored;
 }
 
-} // namespace platform
+} // namespace files

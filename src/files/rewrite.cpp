@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace files {
 
 using namespace detail;
 
@@ -260,4 +260,4 @@ bool saveFiles(const QList<std::pair<QString, QByteArray>>& files)
     return saveGroup(group) == GroupSave::Saved;
 }
 
-} // namespace platform
+} // namespace files

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform::detail {
+namespace files::detail {
 
 // A descriptor that closes itself.
 class Fd {
@@ -255,4 +255,4 @@ inline constexpr qint64 MaxJournalBytes = 1 << 20;
 // paths of the files that could not be put back.
 QList<QByteArray> rollBack(const HeldFolder& folder, const std::vector<JournalEntry>& entries);
 
-} // namespace platform::detail
+} // namespace files::detail

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace platform {
+namespace files {
 namespace {
 
 QString& overridePath()
@@ -383,4 +383,4 @@ std::optional<QByteArray> ValueStore::value(const QString& keyPath, const QStrin
     return it->value;
 }
 
-} // namespace platform
+} // namespace files

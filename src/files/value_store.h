@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-namespace platform {
+namespace files {
 
 class ValueStore {
 public:
@@ -28,4 +28,4 @@ public:
     static std::optional<QByteArray> value(const QString& keyPath, const QString& name);
 };
 
-} // namespace platform
+} // namespace files

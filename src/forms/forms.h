@@ -2,7 +2,9 @@
 // The form toolkit: the old event-driven window toolkit's model on Qt Widgets. Forms and their
 // controls measured in twips, control arrays, menus, message boxes, pictures loaded by content,
 // the old key codes and the old order of mouse, key and focus events; timers are the clock's.
-// A window of the program is written in these terms and reads like its description.
+// A window of the program is written in these terms and reads like its description. Its
+// namespace is `vb`, not its folder's: its names are the old toolkit's own (vb::MsgBox,
+// vb::vbOKOnly), as the windows' code was written against them.
 //
 // The toolkit stands on Qt, the clock and the GBK codec below it and the files layer (a picture
 // is read as any other file is); it knows nothing of the program. The help pane's web view is a

@@ -40,12 +40,12 @@ qint64 pictureMaxBytes()
 // The picture file at `real`, read whole by the one reader of files; error 53 when it cannot be
 // opened, 481 when it is no regular file (a folder, a pipe, a device) or too large for a picture,
 // as for a file that holds none.
-platform::WholeFile readFile(const QString& real, Error* err)
+files::WholeFile readFile(const QString& real, Error* err)
 {
-    platform::WholeFile file = platform::readWholeFile(real, pictureMaxBytes());
-    if (file.status == platform::ReadStatus::NotOpened)
+    files::WholeFile file = files::readWholeFile(real, pictureMaxBytes());
+    if (file.status == files::ReadStatus::NotOpened)
         setError(err, errFileNotFound);
-    else if (file.status != platform::ReadStatus::Read)
+    else if (file.status != files::ReadStatus::Read)
         setError(err, errInvalidPicture);
     return file;
 }
@@ -316,7 +316,7 @@ struct AheadPicture {
     bool done = false;
     bool read = false;
     QString real;
-    std::optional<platform::FileVersion> version;
+    std::optional<files::FileVersion> version;
     QImage image;
 };
 
@@ -349,13 +349,13 @@ QHash<QString, AheadPicture>::iterator finishedAhead(std::unique_lock<std::mutex
     return it;
 }
 
-bool decodedFrom(const AheadPicture& p, const QString& real, const std::optional<platform::FileVersion>& version)
+bool decodedFrom(const AheadPicture& p, const QString& real, const std::optional<files::FileVersion>& version)
 {
     return p.read && version && p.version == version && p.real == real;
 }
 
 // The picture decoded ahead for `path` when its file is still the version decoded.
-std::optional<QImage> takeDecodedAhead(const QString& path, const QString& real, const std::optional<platform::FileVersion>& version)
+std::optional<QImage> takeDecodedAhead(const QString& path, const QString& real, const std::optional<files::FileVersion>& version)
 {
     DecodedAhead& ahead = decodedAhead();
     std::unique_lock lock(ahead.mutex);
@@ -372,7 +372,7 @@ std::optional<QImage> takeDecodedAhead(const QString& path, const QString& real,
 // What the decode ahead of `path` found in the file's version `version`, left for the load that
 // takes it: the picture's size, an empty size for a file that does not decode, or nothing when
 // that version was not decoded ahead.
-std::optional<QSize> decodedAheadSize(const QString& path, const QString& real, const std::optional<platform::FileVersion>& version)
+std::optional<QSize> decodedAheadSize(const QString& path, const QString& real, const std::optional<files::FileVersion>& version)
 {
     DecodedAhead& ahead = decodedAhead();
     std::unique_lock lock(ahead.mutex);
@@ -391,7 +391,7 @@ std::optional<QSize> decodedAheadSize(const QString& path, const QString& real, 
 // closed give their memory back.
 struct CachedPicture {
     QString real;
-    platform::FileVersion version;
+    files::FileVersion version;
     QPixmap picture;
     qint64 costKiB = 0;
 };
@@ -402,7 +402,7 @@ struct PictureCache {
     std::list<CachedPicture> recent; // least recently used first
     QHash<QString, std::list<CachedPicture>::iterator> byPath;
 
-    const CachedPicture* find(const QString& real, const platform::FileVersion& version)
+    const CachedPicture* find(const QString& real, const files::FileVersion& version)
     {
         const auto it = byPath.constFind(real);
         if (it == byPath.cend() || (*it)->version != version)
@@ -453,8 +453,8 @@ PictureCache& pictureCache()
 // The picture kept for the file at `path` as it is now, without decoding anything.
 std::optional<QPixmap> keptPicture(const QString& path)
 {
-    const QString real = platform::resolvePath(path);
-    const std::optional<platform::FileVersion> version = platform::fileVersion(real);
+    const QString real = files::resolvePath(path);
+    const std::optional<files::FileVersion> version = files::fileVersion(real);
     const CachedPicture* hit = version ? pictureCache().find(real, *version) : nullptr;
     return hit ? std::optional<QPixmap>(hit->picture) : std::nullopt;
 }
@@ -508,10 +508,10 @@ void decodeAhead(const QStringList& paths)
         for (const QString& path : asked) {
             AheadPicture picture;
             picture.done = true;
-            picture.real = platform::resolvePath(path);
-            const platform::WholeFile file = readFile(picture.real, nullptr);
+            picture.real = files::resolvePath(path);
+            const files::WholeFile file = readFile(picture.real, nullptr);
             picture.version = file.version;
-            if (file.status == platform::ReadStatus::Read) {
+            if (file.status == files::ReadStatus::Read) {
                 picture.read = true;
                 ++decodeCount;
                 picture.image = inPixmapFormat(decodePicture(file.bytes));
@@ -559,17 +559,17 @@ std::optional<QPixmap> LoadPicture(const QString& path, Error* err)
         *err = Error{};
     if (path.isEmpty())
         return std::nullopt;
-    const QString real = platform::resolvePath(path);
-    const std::optional<platform::FileVersion> version = platform::fileVersion(real);
+    const QString real = files::resolvePath(path);
+    const std::optional<files::FileVersion> version = files::fileVersion(real);
     if (version) {
         if (const CachedPicture* hit = pictureCache().find(real, *version))
             return hit->picture;
     }
-    std::optional<platform::FileVersion> keptAs = version;
+    std::optional<files::FileVersion> keptAs = version;
     std::optional<QImage> img = takeDecodedAhead(path, real, version);
     if (!img) {
-        const platform::WholeFile file = readFile(real, err);
-        if (file.status != platform::ReadStatus::Read)
+        const files::WholeFile file = readFile(real, err);
+        if (file.status != files::ReadStatus::Read)
             return std::nullopt;
         keptAs = file.version;
         ++decodeCount;
@@ -595,14 +595,14 @@ std::optional<PictureFile> CheckPicture(const QString& path, Error* err)
         return std::nullopt;
     // The decode ahead of this very version answers as the load will; else the header where it
     // tells the decoded size for sure, else the decoding itself.
-    const QString real = platform::resolvePath(path);
-    std::optional<platform::FileVersion> version = platform::fileVersion(real);
+    const QString real = files::resolvePath(path);
+    std::optional<files::FileVersion> version = files::fileVersion(real);
     QSize size;
     if (const auto ahead = decodedAheadSize(path, real, version)) {
         size = *ahead;
     } else {
-        const platform::WholeFile file = readFile(real, err);
-        if (file.status != platform::ReadStatus::Read)
+        const files::WholeFile file = readFile(real, err);
+        if (file.status != files::ReadStatus::Read)
             return std::nullopt;
         version = file.version;
         size = headerSize(file.bytes);
@@ -656,7 +656,7 @@ const std::optional<QPixmap>& HeldPicture::get() const
         decodedFrom_ = file.path;
         resized_ = picture_ && picture_->size() != file.size;
         // The check answered for the file as it stood then: one changed since is reported now.
-        if (!picture_ && file.failed && platform::fileVersion(platform::resolvePath(file.path)) != file.version)
+        if (!picture_ && file.failed && files::fileVersion(files::resolvePath(file.path)) != file.version)
             file.failed(err);
     }
     return picture_;
@@ -693,8 +693,8 @@ std::optional<QCursor> LoadCursor(const QString& path, Error* err)
 {
     if (err)
         *err = Error{};
-    const platform::WholeFile file = readFile(platform::resolvePath(path), err);
-    if (file.status != platform::ReadStatus::Read)
+    const files::WholeFile file = readFile(files::resolvePath(path), err);
+    if (file.status != files::ReadStatus::Read)
         return std::nullopt;
     auto cursor = cursorFromCurData(file.bytes);
     if (!cursor)

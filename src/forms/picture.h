@@ -35,7 +35,7 @@ std::optional<QPixmap> LoadPicture(const QString& path, Error* err = nullptr);
 struct PictureFile {
     QString path;
     QSize size;
-    std::optional<platform::FileVersion> version; // the file's as checked
+    std::optional<files::FileVersion> version; // the file's as checked
     std::function<void(const Error&)> failed;
 };
 

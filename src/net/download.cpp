@@ -21,7 +21,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace platform {
+namespace net {
 namespace {
 
 constexpr int DefaultIdleTimeoutMs = 30000;
@@ -122,7 +122,7 @@ public:
     Download notWritten(int error) const
     {
         const QString fallback = error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("not put in place");
-        return {Download::NotWritten, 0, lastingWriteObstacle(target_).value_or(fallback)};
+        return {Download::NotWritten, 0, files::lastingWriteObstacle(target_).value_or(fallback)};
     }
     bool write(const QByteArray& chunk)
     {
@@ -141,7 +141,7 @@ public:
     }
 
 private:
-    std::optional<FileRewrite> file_;
+    std::optional<files::FileRewrite> file_;
     QString target_;
     QByteArray* memory_ = nullptr;
 };
@@ -286,7 +286,7 @@ void runWhileDrawn(const std::function<void()>& work)
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
     thread->start();
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
-        const TimerHold timers;
+        const platform::TimerHold timers;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     // Also when the loop was ended from outside (the program quitting): the work uses its
@@ -371,7 +371,7 @@ Download download(const QUrl& url, Sink& sink, qint64 maxBytes, const std::funct
 
 Download downloadToFile(const QUrl& url, const QString& target, qint64 maxBytes, const std::function<bool(const QByteArray& head)>& accept, qint64 maxMs)
 {
-    if (!isHttpUrl(url) || target.isEmpty() || pathHoldsNul(target))
+    if (!isHttpUrl(url) || target.isEmpty() || files::pathHoldsNul(target))
         return {Download::NotAsked};
     Sink file(target);
     return download(url, file, maxBytes, accept, maxMs);
@@ -388,7 +388,7 @@ Download downloadToMemory(const QUrl& url, QByteArray& body, qint64 maxBytes)
 
 bool startProgram(const QString& path)
 {
-    if (pathHoldsNul(path))
+    if (files::pathHoldsNul(path))
         return false;
     if (programStarter())
         return programStarter()(path);
@@ -399,4 +399,4 @@ bool startProgram(const QString& path)
 
 void setProgramStarter(std::function<bool(const QString&)> starter) { programStarter() = std::move(starter); }
 
-} // namespace platform
+} // namespace net

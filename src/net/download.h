@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-namespace platform {
+namespace net {
 
 // Stores what an http or https address serves in the file `target`, returning once the transfer
 // has ended. The transfer runs on a thread of its own; meanwhile the caller's windows go on
@@ -89,4 +89,4 @@ bool startProgram(const QString& path);
 // Tests: a starter of their own in place of the operating system's (empty: the real one).
 void setProgramStarter(std::function<bool(const QString& path)> starter);
 
-} // namespace platform
+} // namespace net

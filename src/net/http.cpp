@@ -6,7 +6,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
-namespace platform {
+namespace net {
 namespace {
 
 // One manager for the whole program, owned by the application object so that it goes before
@@ -134,4 +134,4 @@ void HttpGet::takeReply()
     end();
 }
 
-} // namespace platform
+} // namespace net

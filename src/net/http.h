@@ -16,7 +16,7 @@
 
 class QNetworkReply;
 
-namespace platform {
+namespace net {
 
 // Tests: a network of their own. When set, every request (HttpGet and downloadToFile) is answered
 // by it instead of going out: status 0 is a failed connection, `whole` false a body cut short.
@@ -74,4 +74,4 @@ private:
     qint64 maxBodyBytes_ = DefaultMaxBodyBytes;
 };
 
-} // namespace platform
+} // namespace net

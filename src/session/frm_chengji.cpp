@@ -142,7 +142,7 @@ void FrmChengji::gradeExam()
     unsaved_ |= records::writeRecordsOf(changed);
     s.ExamStartTime = QStringLiteral("-1");
 
-    const QStringList lines = platform::readFirstLines(s.QuestionFilePath, 40).value_or(QStringList());
+    const QStringList lines = files::readFirstLines(s.QuestionFilePath, 40).value_or(QStringList());
     for (int i = 1; i <= 40; ++i)
         QuestionTexts[static_cast<std::size_t>(i)] = i <= lines.size() ? exam::resultQuestionText(lines.at(i - 1)) : QString();
 }

@@ -326,7 +326,7 @@ void FrmTm::showSessionLook()
 bool FrmTm::readQuestionLine()
 {
     SessionState& s = S();
-    std::optional<platform::TextLines> lines = platform::readTextLines(s.QuestionFilePath);
+    std::optional<files::TextLines> lines = files::readTextLines(s.QuestionFilePath);
     if (!lines) {
         reportFailure(QStringLiteral("dqexam"), runerr::FileNotFound,
                       runerr::text(runerr::FileNotFound) + u' ' + s.QuestionFilePath);

@@ -36,10 +36,10 @@ bool ensureRecordDir(const QString& path)
 }
 
 // The files of a group, each text as a record file holds it.
-void addFiles(std::vector<platform::GroupFile>& group, const RecordTexts& texts)
+void addFiles(std::vector<files::GroupFile>& group, const RecordTexts& texts)
 {
     for (const auto& [path, text] : texts)
-        group.push_back({path, platform::toGbk(text + CrLf)});
+        group.push_back({path, files::toGbk(text + CrLf)});
 }
 
 } // namespace
@@ -49,7 +49,7 @@ QString recordDir(const QString& appPath)
     QString dir = appPath;
     if (!dir.isEmpty() && !dir.endsWith(u'/') && !dir.endsWith(u'\\'))
         dir += u'/';
-    return platform::ownPlace(dir + QStringLiteral("ksdata/"));
+    return files::ownPlace(dir + QStringLiteral("ksdata/"));
 }
 
 QString recordPath(const QString& appPath, const QString& number)
@@ -66,13 +66,13 @@ std::optional<std::optional<QByteArray>> readRecordBytesChecked(const QString& p
 {
     // A link another user put at a record's name is no record: none yet, and the next save puts
     // the candidate's own in its place.
-    const QString real = platform::resolvePath(path);
-    if (!platform::existsToRead(real))
+    const QString real = files::resolvePath(path);
+    if (!files::existsToRead(real))
         return std::optional<QByteArray>();
-    platform::WholeFile whole = platform::readWholeFile(real, RecordMaxBytes);
-    if (whole.status != platform::ReadStatus::Read) {
+    files::WholeFile whole = files::readWholeFile(real, RecordMaxBytes);
+    if (whole.status != files::ReadStatus::Read) {
         // A file past the bound is no fault of the disk or of the permissions: the log says so.
-        const QString why = whole.status == platform::ReadStatus::TooLarge ? QStringLiteral(" (larger than any record)") : QString();
+        const QString why = whole.status == files::ReadStatus::TooLarge ? QStringLiteral(" (larger than any record)") : QString();
         reportFailure(tag, runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + QStringLiteral(", read failed: ") + path + why);
         return std::nullopt;
     }
@@ -86,7 +86,7 @@ std::optional<QStringList> readRecordLinesChecked(const QString& path, qsizetype
     auto bytes = readRecordBytesChecked(path, tag);
     if (!bytes)
         return std::nullopt;
-    return *bytes ? platform::TextLines(std::move(**bytes)).lines(0, maxLines) : QStringList();
+    return *bytes ? files::TextLines(std::move(**bytes)).lines(0, maxLines) : QStringList();
 }
 
 std::optional<QString> readListLineChecked(const QString& path, const QString& tag)
@@ -99,37 +99,37 @@ std::optional<QString> readListLineChecked(const QString& path, const QString& t
 
 QString readListLine(const QString& path, const QString& tag) { return readListLineChecked(path, tag).value_or(QString()); }
 
-platform::GroupSave writeRecordGroup(const std::vector<platform::GroupFile>& files, std::vector<std::size_t>* notKept)
+files::GroupSave writeRecordGroup(const std::vector<files::GroupFile>& files, std::vector<std::size_t>* notKept)
 {
-    std::vector<platform::GroupFile> targets;
+    std::vector<files::GroupFile> targets;
     std::vector<std::size_t> changing; // the place in `files` of each target
     for (std::size_t i = 0; i < files.size(); ++i) {
         const auto& [path, bytes, maxMode, replaceOwnReadOnly] = files[i];
         // An installation's own spelling of the folder and file names is kept.
-        const QString target = platform::resolvePathForWrite(path);
+        const QString target = files::resolvePathForWrite(path);
         // A file that holds these bytes already is left as it is (a read-only one too), and so
         // is a file to be removed that is not there.
-        if (bytes ? platform::holdsBytes(target, *bytes) : !QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
+        if (bytes ? files::holdsBytes(target, *bytes) : !QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
             continue;
         targets.push_back({target, bytes, maxMode, replaceOwnReadOnly});
         changing.push_back(i);
     }
     // Every file the group was to change is as it was before, now or from the next start.
-    const auto notSaved = [&](platform::GroupSave saved) {
+    const auto notSaved = [&](files::GroupSave saved) {
         if (notKept)
             *notKept = changing;
         return saved;
     };
     // No file of the group can be kept without its folder (a folder that cannot be made is
     // reported once a run).
-    const auto hasFolder = [](const platform::GroupFile& file) { return !file.bytes || ensureRecordDir(file.path); };
+    const auto hasFolder = [](const files::GroupFile& file) { return !file.bytes || ensureRecordDir(file.path); };
     if (!std::all_of(targets.begin(), targets.end(), hasFolder))
-        return notSaved(platform::GroupSave::NotSaved);
-    const platform::GroupSave saved = platform::saveGroup(targets);
-    if (saved == platform::GroupSave::Saved)
+        return notSaved(files::GroupSave::NotSaved);
+    const files::GroupSave saved = files::saveGroup(targets);
+    if (saved == files::GroupSave::Saved)
         return saved;
     // Unfinished: the files not put back now the next start puts back from what the group kept.
-    const QString how = saved == platform::GroupSave::Unfinished ? QStringLiteral(", not put back: ") : QStringLiteral(" ");
+    const QString how = saved == files::GroupSave::Unfinished ? QStringLiteral(", not put back: ") : QStringLiteral(" ");
     for (const auto& file : targets)
         reportFailure(Tag, runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + how + file.path);
     return notSaved(saved);
@@ -139,9 +139,9 @@ bool writeRecord(const QString& path, const QString& text) { return writeRecords
 
 bool writeRecords(const QList<std::pair<QString, QString>>& files)
 {
-    std::vector<platform::GroupFile> group;
+    std::vector<files::GroupFile> group;
     addFiles(group, files);
-    return writeRecordGroup(group) == platform::GroupSave::Saved;
+    return writeRecordGroup(group) == files::GroupSave::Saved;
 }
 
 QString linesText(const QStringList& lines)
@@ -179,14 +179,14 @@ std::optional<RecordTexts> mergedWrongList(const QString& appPath, const std::ve
 
 Records writeRecordsOf(const QList<std::pair<Record, RecordTexts>>& parts)
 {
-    std::vector<platform::GroupFile> group;
+    std::vector<files::GroupFile> group;
     std::vector<Record> owners; // the record of each file of the group
     for (const auto& [record, texts] : parts) {
         addFiles(group, texts);
         owners.resize(group.size(), record);
     }
     std::vector<std::size_t> notKept;
-    if (writeRecordGroup(group, &notKept) == platform::GroupSave::Saved)
+    if (writeRecordGroup(group, &notKept) == files::GroupSave::Saved)
         return {};
     // A record whose files held their new texts already lost nothing.
     Records unsaved;
@@ -265,7 +265,7 @@ Records writeSessionEnd(const SessionState& s, Records* unread)
     Records unsaved;
     // The files a failed save was to change, each with the bytes meant for it: a later save may
     // still put those very bytes there (the pruning after a failed merge of the favourites).
-    std::vector<std::pair<Record, platform::GroupFile>> unwritten;
+    std::vector<std::pair<Record, files::GroupFile>> unwritten;
     // One save of a record, from the files as the saves before it left them.
     const auto save = [&](Record record, const std::optional<RecordTexts>& texts) {
         if (!texts) {
@@ -274,17 +274,17 @@ Records writeSessionEnd(const SessionState& s, Records* unread)
                 *unread |= record;
             return;
         }
-        std::vector<platform::GroupFile> group;
+        std::vector<files::GroupFile> group;
         addFiles(group, *texts);
         std::vector<std::size_t> notKept;
         switch (writeRecordGroup(group, &notKept)) {
-        case platform::GroupSave::Saved:
+        case files::GroupSave::Saved:
             break;
-        case platform::GroupSave::NotSaved:
+        case files::GroupSave::NotSaved:
             for (const std::size_t i : notKept)
                 unwritten.emplace_back(record, group[i]);
             break;
-        case platform::GroupSave::Unfinished:
+        case files::GroupSave::Unfinished:
             // The next start puts its files back, whatever a later save writes over them now.
             unsaved |= record;
             break;
@@ -318,7 +318,7 @@ Records writeSessionEnd(const SessionState& s, Records* unread)
         save(Record::Favourites, prunedFavourites(app, qs));
     // A record is lost when its files do not end holding the bytes meant for them.
     for (const auto& [record, file] : unwritten)
-        if (!file.bytes || !platform::holdsBytes(file.path, *file.bytes))
+        if (!file.bytes || !files::holdsBytes(file.path, *file.bytes))
             unsaved |= record;
     return unsaved;
 }
@@ -353,7 +353,7 @@ int returnPageFor(int sessionKind)
 
 bool isCandidateFile(const QString& fileName)
 {
-    return platform::isOwnRecordFolderName(fileName);
+    return files::isOwnRecordFolderName(fileName);
 }
 
 namespace {
@@ -387,6 +387,6 @@ bool isDataFolderName(const QString& lower)
 }
 } // namespace
 
-void handDownOwnFileNames() { platform::setOwnFileNames({isRecordName, isDataFolderName, isFirstRunFlagName}); }
+void handDownOwnFileNames() { files::setOwnFileNames({isRecordName, isDataFolderName, isFirstRunFlagName}); }
 
 } // namespace records

@@ -28,18 +28,18 @@ inline const QStringList SavedRecords = {UnitProgress, FavouriteList, FavouriteF
 inline const QString FirstRunFlag = QStringLiteral("288892");
 
 // Whether a file named so directly in the record folder is the candidate's own, compared without
-// regard to the case of its ASCII letters (platform::isOwnRecordFolderName): a saved record, a
+// regard to the case of its ASCII letters (files::isOwnRecordFolderName): a saved record, a
 // paper's wrong list ("1824" & two digits & ".mxy"), a run log ("YYYYMMDDHHMMSS.txt"), the lock,
 // or a journal or temporary of a save.
 bool isCandidateFile(const QString& fileName);
 
-// Hands the names of the user's own files down to the files layer (platform::setOwnFileNames),
+// Hands the names of the user's own files down to the files layer (files::setOwnFileNames),
 // once at start before any file is placed: the records and run logs above, and in the data
 // folder the session files the session builder writes ("2888" & NN & ".mxy" with NN mod 50 below
 // 20; the other "2888NN" files are the banks') and the first-run flag.
 void handDownOwnFileNames();
 
-// AppPath & "ksdata/", where this user keeps it (platform::ownPlace).
+// AppPath & "ksdata/", where this user keeps it (files::ownPlace).
 QString recordDir(const QString& appPath);
 // The record file with that number.
 QString recordPath(const QString& appPath, const QString& number);
@@ -83,7 +83,7 @@ bool writeRecords(const QList<std::pair<QString, QString>>& files);
 // files that would not change are left out. On failure `notKept` (when given) holds the place in
 // `files` of each file that was to change and is not kept: a group cut off between its renames is
 // put back by the next start, so none of its files is kept either way.
-platform::GroupSave writeRecordGroup(const std::vector<platform::GroupFile>& files, std::vector<std::size_t>* notKept = nullptr);
+files::GroupSave writeRecordGroup(const std::vector<files::GroupFile>& files, std::vector<std::size_t>* notKept = nullptr);
 // Each line ended by CR LF, as one text (so the file ends with an empty line).
 QString linesText(const QStringList& lines);
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace platform {
+namespace files {
 class TextLines;
 }
 
@@ -70,7 +70,7 @@ struct SessionState {
     QString StepRecord;
     // The session's step file as its launch read it, and the file it is of (simwindow/step_file.h);
     // nothing when the launch kept none.
-    std::shared_ptr<platform::TextLines> KeptStepFile;
+    std::shared_ptr<files::TextLines> KeptStepFile;
     QString KeptStepFilePath;
     // A step that could not be read has been told of, and no step has been read since. The next
     // session starts without it (beginSession).

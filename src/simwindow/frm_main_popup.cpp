@@ -45,7 +45,7 @@ void FrmMain::systemMenu()
     // Without the context-menu file there is nothing to show, and the step stays as it is.
     const int start = simmenus::contextBlockStart(ExpectedCode, MenuContext);
     // The block's 15 lines follow its start: none after them is decoded.
-    const auto lines = platform::readFirstLines(platform::resolvePath(installPath(u"sMenu.sys")), std::max(start, 0) + 15);
+    const auto lines = files::readFirstLines(files::resolvePath(installPath(u"sMenu.sys")), std::max(start, 0) + 15);
     if (!lines)
         return;
     const QStringList block = simmenus::contextBlock(*lines, start);

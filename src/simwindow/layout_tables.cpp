@@ -18,7 +18,7 @@ namespace {
 template <std::size_t N>
 bool readEntries(const QString& path, std::array<QString, N>& entries)
 {
-    const auto lines = platform::readFirstLines(path, static_cast<qsizetype>(N));
+    const auto lines = files::readFirstLines(path, static_cast<qsizetype>(N));
     if (!lines)
         return false;
     std::copy(lines->cbegin(), lines->cend(), entries.begin());

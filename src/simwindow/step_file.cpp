@@ -14,7 +14,7 @@ namespace {
 // another spelling of the data folder's path is still the kept one.
 QString fileKey(const QString& path) { return QDir::cleanPath(path); }
 
-platform::TextLines* keptFile(const SessionState& s)
+files::TextLines* keptFile(const SessionState& s)
 {
     if (!s.KeptStepFile || s.StepFilePath.isEmpty() || fileKey(s.StepFilePath) != s.KeptStepFilePath)
         return nullptr;
@@ -27,18 +27,18 @@ void keepStepFile(SessionState& s, const QString& path)
 {
     s.KeptStepFile.reset();
     s.KeptStepFilePath.clear();
-    platform::WholeFile whole = platform::readWholeFile(platform::resolvePath(path), KeptStepFileMaxBytes);
-    if (whole.status != platform::ReadStatus::Read)
+    files::WholeFile whole = files::readWholeFile(files::resolvePath(path), KeptStepFileMaxBytes);
+    if (whole.status != files::ReadStatus::Read)
         return;
-    s.KeptStepFile = std::make_shared<platform::TextLines>(std::move(whole.bytes));
+    s.KeptStepFile = std::make_shared<files::TextLines>(std::move(whole.bytes));
     s.KeptStepFilePath = fileKey(path);
 }
 
 std::optional<QString> stepFileLine(const SessionState& s, int n)
 {
-    platform::TextLines* kept = keptFile(s);
+    files::TextLines* kept = keptFile(s);
     if (!kept)
-        return platform::readLineAt(s.StepFilePath, n);
+        return files::readLineAt(s.StepFilePath, n);
     // The rule of the file's reader: past the end, or below the first line, the last line.
     const qsizetype count = kept->size();
     if (count == 0)
@@ -48,9 +48,9 @@ std::optional<QString> stepFileLine(const SessionState& s, int n)
 
 std::optional<int> stepFileLineCount(const SessionState& s)
 {
-    if (platform::TextLines* kept = keptFile(s))
+    if (files::TextLines* kept = keptFile(s))
         return static_cast<int>(kept->size());
-    return platform::lineCount(s.StepFilePath);
+    return files::lineCount(s.StepFilePath);
 }
 
 std::optional<QString> readStepRecord(SessionState& s, int q, int step)

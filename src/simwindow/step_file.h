@@ -20,7 +20,7 @@ inline constexpr qint64 KeptStepFileMaxBytes = qint64(16) * 1024 * 1024;
 // is not kept: its steps are read from it one by one.
 void keepStepFile(SessionState& s, const QString& path);
 
-// Line n of the session's step file (StepFilePath) by the rule of platform::readLineAt: from
+// Line n of the session's step file (StepFilePath) by the rule of files::readLineAt: from
 // the kept copy when it is of that file, otherwise from the file. Nothing when it cannot be read.
 std::optional<QString> stepFileLine(const SessionState& s, int n);
 // The number of lines of the session's step file, the same way.

@@ -639,7 +639,7 @@ void tellUnreadStep(const UnreadStep& unread, bool demonstration)
     // A pipe, a folder, a file this user may not read or one that fails part-way is there, but
     // cannot be read; only a file that is not there at all is not found.
     const std::int32_t number =
-        platform::existsToRead(platform::resolvePath(s.StepFilePath)) ? runerr::PathFileAccess : runerr::FileNotFound;
+        files::existsToRead(files::resolvePath(s.StepFilePath)) ? runerr::PathFileAccess : runerr::FileNotFound;
     reportFailure(QStringLiteral("setdata"), number,
                   runerr::text(number) + QStringLiteral(": %1, question %2 step %3")
                                              .arg(s.StepFilePath)

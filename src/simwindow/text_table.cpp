@@ -10,7 +10,7 @@ namespace {
 // An empty table is still a table: its texts are empty. Only a table that cannot be read has none.
 std::optional<QString> emptyTableText(const QString& tablePath)
 {
-    if (!platform::lineCount(tablePath))
+    if (!files::lineCount(tablePath))
         return std::nullopt;
     return QString();
 }
@@ -19,7 +19,7 @@ std::optional<QString> emptyTableText(const QString& tablePath)
 
 std::optional<QString> tableText(const QString& tablePath, int lineNo)
 {
-    if (const std::optional<QString> line = platform::readLineAt(tablePath, lineNo))
+    if (const std::optional<QString> line = files::readLineAt(tablePath, lineNo))
         return line->mid(3);
     return emptyTableText(tablePath);
 }

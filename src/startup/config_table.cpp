@@ -71,7 +71,7 @@ constexpr int MaxReportsPerFile = 16;
 // Line k of the file (from 0) becomes entry firstEntry + k.
 void readConfigFile(const QString& path, int firstEntry)
 {
-    std::optional<platform::TextLines> lines = platform::readTextLines(path);
+    std::optional<files::TextLines> lines = files::readTextLines(path);
     if (!lines) {
         report(runerr::FileNotFound);
         return;
@@ -104,8 +104,8 @@ void writeFirstRunValues()
     auto& s = S();
     // The installation's flag until this user has run the module once; theirs from then on.
     const QString installed = s.DataDir + QStringLiteral("288892.mxy");
-    const QString flagPath = platform::resolvePath(platform::ownPlaceToRead(installed));
-    if (!platform::existsToRead(flagPath)) {
+    const QString flagPath = files::resolvePath(files::ownPlaceToRead(installed));
+    if (!files::existsToRead(flagPath)) {
         report(runerr::FileNotFound);
         return;
     }
@@ -114,7 +114,7 @@ void writeFirstRunValues()
         return;
     }
     // An empty file has no first line, and only a line of exactly "0" means a first run.
-    const auto first = platform::readLineAt(flagPath, 1);
+    const auto first = files::readLineAt(flagPath, 1);
     if (!first || *first != u"0")
         return;
 
@@ -130,8 +130,8 @@ void writeFirstRunValues()
     const std::int32_t nameStatus = SetRegValue(CurrentUserRoot, key, QStringLiteral("ProName") + suffix, regtype::String, name, count);
     for (const std::int32_t status : {pathStatus, nameStatus})
         if (status != 0)
-            reportFailure(Tag, runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + u' ' + platform::ValueStore::filePath());
-    if (!platform::saveText(platform::ownPlace(installed), QStringLiteral("1\r\n")))
+            reportFailure(Tag, runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + u' ' + files::ValueStore::filePath());
+    if (!files::saveText(files::ownPlace(installed), QStringLiteral("1\r\n")))
         report(runerr::PathFileAccess);
 }
 

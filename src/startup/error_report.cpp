@@ -78,13 +78,13 @@ private:
         while (!current_ && !queue_.empty()) {
             const QUrl url = queue_.front();
             queue_.pop_front();
-            auto* get = new platform::HttpGet(this);
+            auto* get = new net::HttpGet(this);
             if (!get->start(url)) {
                 get->deleteLater();
                 continue;
             }
             current_ = get;
-            connect(get, &platform::HttpGet::done, this, [this, get] {
+            connect(get, &net::HttpGet::done, this, [this, get] {
                 if (current_ == get)
                     finish();
             });
@@ -117,7 +117,7 @@ private:
     }
 
     std::deque<QUrl> queue_;
-    QPointer<platform::HttpGet> current_;
+    QPointer<net::HttpGet> current_;
     platform::Timer timeout_;
 };
 
@@ -162,7 +162,7 @@ constexpr std::int32_t StatusInvalidData = 13;
 
 QString getHtmlStr(const QString& url, int timeoutSeconds, const std::function<bool()>& abandoned, qint64 maxBytes, bool* tooLarge)
 {
-    platform::HttpGet get;
+    net::HttpGet get;
     get.setMaxBodyBytes(maxBytes);
     if (!get.start(QUrl(url))) {
         // Nothing was sent, so there is nothing to wait for.
@@ -176,7 +176,7 @@ QString getHtmlStr(const QString& url, int timeoutSeconds, const std::function<b
         *tooLarge = get.tooLarge() && !gone();
     if (!get.finished() || gone() || get.status() < 200 || get.status() > 299)
         return HttpTimeoutText;
-    return codes::trimSpaces(platform::fromGbk(get.body()));
+    return codes::trimSpaces(files::fromGbk(get.body()));
 }
 
 namespace {
@@ -203,7 +203,7 @@ void WriteRunLog(const QString& path, const QString& text)
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString entry = QStringLiteral("\r\n") + stamp + QStringLiteral("\r\n") + codes::trimSpaces(text) + QStringLiteral("\r\n");
     if (!path.isEmpty())
-        platform::appendText(path, entry);
+        files::appendText(path, entry);
     else if (held().holding && held().entries.size() < MaxHeldEntries)
         held().entries << entry;
 }
@@ -215,7 +215,7 @@ void startRunLog(const QString& path)
     S().RunLogPath = path;
     const QStringList entries = std::exchange(held(), HeldEntries{}).entries;
     if (!entries.isEmpty() && !path.isEmpty())
-        platform::appendText(path, entries.join(QString()));
+        files::appendText(path, entries.join(QString()));
 }
 
 QString errorReportEndpoint() { return codes::trimSpaces(qEnvironmentVariable("TALVESK_REPORT_URL")); }
@@ -279,14 +279,14 @@ std::int32_t SetRegValue(std::int32_t root, const QString& keyPath, const QStrin
     // only one there is.
     if (root != CurrentUserRoot)
         return StatusInvalidHandle;
-    if (!platform::ValueStore::createKey(keyPath))
+    if (!files::ValueStore::createKey(keyPath))
         return StatusAccessDenied;
     QByteArray bytes;
     switch (type) {
     case regtype::String:
     case regtype::ExpandString:
         // The whole text: a count of characters would cut the tail off double-byte text.
-        bytes = platform::toGbk(data.toString());
+        bytes = files::toGbk(data.toString());
         byteCount = static_cast<std::int32_t>(bytes.size());
         break;
     case regtype::DoubleWord:
@@ -304,5 +304,5 @@ std::int32_t SetRegValue(std::int32_t root, const QString& keyPath, const QStrin
     default:
         return StatusOk;
     }
-    return platform::ValueStore::setValue(keyPath, valueName, bytes) ? StatusOk : StatusAccessDenied;
+    return files::ValueStore::setValue(keyPath, valueName, bytes) ? StatusOk : StatusAccessDenied;
 }

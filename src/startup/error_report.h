@@ -35,7 +35,7 @@ inline const QString HttpTimeoutText = QStringLiteral("error-timeout，网络状
 // `maxBytes` is dropped as it grows past it, and the answer is HttpTimeoutText, with `tooLarge`
 // (when given) set.
 QString getHtmlStr(const QString& url, int timeoutSeconds, const std::function<bool()>& abandoned = {},
-                   qint64 maxBytes = platform::HttpGet::DefaultMaxBodyBytes, bool* tooLarge = nullptr);
+                   qint64 maxBytes = net::HttpGet::DefaultMaxBodyBytes, bool* tooLarge = nullptr);
 
 // Appends one entry to the run log at `path`: an empty line, the time "YYYY-MM-DD HH:MM:SS" and
 // the text without leading and trailing spaces, in GBK with CR LF line ends. When the file cannot

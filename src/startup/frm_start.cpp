@@ -53,11 +53,11 @@ QString startNotice(bool notPutBack, bool notKept, bool notMoved, const QString&
 // program of theirs holds it: a file that cannot be locked tells nothing, and the start goes on.
 bool claimSingleInstance()
 {
-    static std::unique_ptr<platform::InstanceLock> lock;
+    static std::unique_ptr<files::InstanceLock> lock;
     const QString file = instanceLockPath(S().AppPath);
     if (!lock || lock->file() != file)
-        lock = std::make_unique<platform::InstanceLock>(file);
-    return lock->acquire() != platform::InstanceLock::Result::HeldByAnother;
+        lock = std::make_unique<files::InstanceLock>(file);
+    return lock->acquire() != files::InstanceLock::Result::HeldByAnother;
 }
 
 } // namespace
@@ -97,7 +97,7 @@ void FrmStart::Form_Load()
 
     // What the start finds reaches this run's log once the log has its name.
     holdRunLogEntries();
-    platform::setRefusedLinkObserver(noteLinkNotFollowed);
+    files::setRefusedLinkObserver(noteLinkNotFollowed);
     readInfo();
     const bool notPutBack = recoverInterruptedSaves(S().AppPath, S().DataDir);
     const bool notMoved = !carryOverOwnRecords(S().DataDir);

@@ -18,7 +18,7 @@ QString gbkCharacter(int code)
     if (code > 0xFF)
         bytes.append(static_cast<char>(code >> 8));
     bytes.append(static_cast<char>(code & 0xFF));
-    return platform::fromGbk(bytes);
+    return files::fromGbk(bytes);
 }
 
 } // namespace

@@ -29,7 +29,7 @@ void setScaleFromScreen()
 
 QString runLogPathFor(const QString& appPath, const QDateTime& startTime)
 {
-    return platform::ownPlace(appPath + QStringLiteral("/ksdata/") + startTime.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".txt"));
+    return files::ownPlace(appPath + QStringLiteral("/ksdata/") + startTime.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".txt"));
 }
 
 void setStartSessionValues()
@@ -44,17 +44,17 @@ bool recoverInterruptedSaves(const QString& appPath, const QString& dataDir)
 {
     // The value store saves as the records do; the updater writes below the data, record and
     // picture folders as well.
-    const QStringList folders{appPath, QFileInfo(platform::ValueStore::filePath()).absolutePath()};
+    const QStringList folders{appPath, QFileInfo(files::ValueStore::filePath()).absolutePath()};
     const QStringList trees{dataDir, appPath + QStringLiteral("/ksdata"), appPath + QStringLiteral("/examdata")};
-    QStringList notRestored = platform::recoverSaves(folders, trees);
+    QStringList notRestored = files::recoverSaves(folders, trees);
     // Then this user's own copies of the folders their saves write into, once the installation's
     // are whole: a folder of their own made now takes over what theirs holds.
     QStringList own;
     for (const QString& folder : {dataDir, appPath + QStringLiteral("/ksdata")})
-        if (const QString place = platform::ownPlace(folder); place != folder)
+        if (const QString place = files::ownPlace(folder); place != folder)
             own << place;
     if (!own.isEmpty())
-        notRestored += platform::recoverSaves({}, own);
+        notRestored += files::recoverSaves({}, own);
     for (const QString& path : notRestored)
         reportFailure(QStringLiteral("startload"), runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + QStringLiteral(", not put back: ") + path);
     return !notRestored.isEmpty();
@@ -76,11 +76,11 @@ QStringList recordNames(const QString& appPath)
 
 bool recordsCanBeKept(const QString& appPath)
 {
-    const QString folder = platform::resolvePath(QDir::cleanPath(records::recordDir(appPath)));
+    const QString folder = files::resolvePath(QDir::cleanPath(records::recordDir(appPath)));
     const QFileInfo found(folder);
     if (!found.exists() && !found.isSymLink())
-        return platform::savesCanBeMadeIn(found.path(), {});
-    return platform::savesCanBeMadeIn(folder, recordNames(appPath));
+        return files::savesCanBeMadeIn(found.path(), {});
+    return files::savesCanBeMadeIn(folder, recordNames(appPath));
 }
 
 namespace {
@@ -90,17 +90,17 @@ const QString AdministratorMends = QStringLiteral("这需要管理员处理（�
 
 bool carryOverOwnRecords(const QString& dataDir)
 {
-    if (const platform::OwnFolderRefusal why = platform::ownFolderRefusal(dataDir); !why.isEmpty()) {
+    if (const files::OwnFolderRefusal why = files::ownFolderRefusal(dataDir); !why.isEmpty()) {
         const QString text = QStringLiteral("个人记录文件夹不能使用，本次的记录不会保存：") + why.text + (why.byAnother ? QStringLiteral("。") + AdministratorMends : QString());
         WriteRunLog(S().RunLogPath, text);
         // Nowhere to keep this run's log: whoever started it from a terminal reads it there.
         qWarning("%s", qUtf8Printable(text));
         // The session files of this run have a folder of their own all the same; made now, it
         // takes away what a killed run of this user's left.
-        platform::runScratchFolder();
+        files::runScratchFolder();
         return true;
     }
-    const platform::CarryOver carried = platform::carryOverOwnFiles(dataDir);
+    const files::CarryOver carried = files::carryOverOwnFiles(dataDir);
     const auto log = [](const QStringList& paths, const QString& what) {
         for (const QString& path : paths)
             WriteRunLog(S().RunLogPath, what + path);
@@ -116,21 +116,21 @@ bool carryOverOwnRecords(const QString& dataDir)
 
 QString recordsRefusalCause(const QString& appPath, const QString& dataDir)
 {
-    if (const platform::OwnFolderRefusal why = platform::ownFolderRefusal(dataDir); !why.isEmpty())
+    if (const files::OwnFolderRefusal why = files::ownFolderRefusal(dataDir); !why.isEmpty())
         return why.byAnother ? QStringLiteral("原因：") + why.text + QStringLiteral("。") + AdministratorMends : QString();
     // A file of another user's at a record's name that a save may not replace.
-    const QString folder = platform::resolvePath(QDir::cleanPath(records::recordDir(appPath)));
+    const QString folder = files::resolvePath(QDir::cleanPath(records::recordDir(appPath)));
     for (const QString& name : recordNames(appPath)) {
-        const QString file = platform::resolvePath(folder + u'/' + name);
+        const QString file = files::resolvePath(folder + u'/' + name);
         struct stat st {};
-        if (::lstat(QFile::encodeName(file).constData(), &st) == 0 && st.st_uid != ::geteuid() && platform::lastingWriteObstacle(file))
-            return QStringLiteral("原因：文件 ") + platform::shownPath(file) + QStringLiteral(" 属于用户 %1(%2)").arg(platform::accountName(st.st_uid)).arg(st.st_uid) +
+        if (::lstat(QFile::encodeName(file).constData(), &st) == 0 && st.st_uid != ::geteuid() && files::lastingWriteObstacle(file))
+            return QStringLiteral("原因：文件 ") + files::shownPath(file) + QStringLiteral(" 属于用户 %1(%2)").arg(files::accountName(st.st_uid)).arg(st.st_uid) +
                    QStringLiteral("。") + AdministratorMends;
     }
     return {};
 }
 
-QString instanceLockPath(const QString& appPath) { return records::recordDir(appPath) + QString::fromLatin1(platform::LockFileName); }
+QString instanceLockPath(const QString& appPath) { return records::recordDir(appPath) + QString::fromLatin1(files::LockFileName); }
 
 void noteLinkNotFollowed(const QString& path)
 {

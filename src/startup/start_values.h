@@ -12,7 +12,7 @@ double scaleFactor(double twipsPerPixel);
 void setScaleFromScreen();
 
 // This run's log: appPath & "/ksdata/" & the time as yyyyMMddHHmmss & ".txt", where this user
-// keeps it (platform::ownPlace).
+// keeps it (files::ownPlace).
 QString runLogPathFor(const QString& appPath, const QDateTime& startTime);
 
 // The session values the splash sets after the configuration load: SetIndex 0, DemoRunning
@@ -34,7 +34,7 @@ bool recordsCanBeKept(const QString& appPath);
 
 // Where this user keeps records elsewhere than the installation (a folder of their own), their own
 // files that a run from before left in the installation's record and data folders are moved there
-// (platform::carryOverOwnFiles), each named in the run log; and where they have no folder of their
+// (files::carryOverOwnFiles), each named in the run log; and where they have no folder of their
 // own, the run log says why. False when a file could not be moved (the next start tries again).
 bool carryOverOwnRecords(const QString& dataDir);
 

@@ -31,7 +31,7 @@ const QString NotOwnerText = QStringLiteral("只有安装本软件的管理员�
 
 QString installationFile(const QString& relative)
 {
-    return platform::resolvePathForWrite(update::joinPath(S().AppPath, relative));
+    return files::resolvePathForWrite(update::joinPath(S().AppPath, relative));
 }
 
 // The box of a user who may not update: the sentence of the window, the account to ask in it.
@@ -179,10 +179,10 @@ void FrmUpdata::TKUP()
     const auto& s = S();
     // The installation is its owner's to update: anyone else could only fail on every file, and
     // is told so before anything is asked of the server.
-    if (!platform::ownsInstallation()) {
+    if (!files::ownsInstallation()) {
         Label1->setCaption(LatestText);
         Label2->setCaption(NotOwnerText);
-        vb::MsgBox(notOwnerBoxText(platform::installationOwnerName()), vb::vbOKOnly + vb::vbInformation, QStringLiteral("升级软件"));
+        vb::MsgBox(notOwnerBoxText(files::installationOwnerName()), vb::vbOKOnly + vb::vbInformation, QStringLiteral("升级软件"));
         return;
     }
     const QString endpoint = update::updateEndpoint();
@@ -205,7 +205,7 @@ void FrmUpdata::TKUP()
     // record folder, in place, whoever owns that folder. The cover page reads it the next time it
     // loads; a failed download leaves the one it has.
     whileHeld([&] {
-        platform::downloadToFile(update::announcementUrl(endpoint, s.sysInfo[12]), installationFile(QStringLiteral("ksdata/170100.mxy")),
+        net::downloadToFile(update::announcementUrl(endpoint, s.sysInfo[12]), installationFile(QStringLiteral("ksdata/170100.mxy")),
                                  update::listMaxBytes());
     });
     if (closed())
@@ -230,18 +230,18 @@ void FrmUpdata::TKUP()
     // no file stands between that another user who may write in the record folder could put
     // something else in.
     QByteArray listBytes;
-    const platform::Download copy = whileHeld([&] { return platform::downloadToMemory(list, listBytes, update::listMaxBytes()); });
+    const net::Download copy = whileHeld([&] { return net::downloadToMemory(list, listBytes, update::listMaxBytes()); });
     if (!copy)
         listBytes.clear();
     // The copy's transfer draws the window and answers the window system as the list's did: a
     // close meanwhile ends the run there too.
     if (closed())
         return;
-    if (copy.end == platform::Download::TooLarge) {
+    if (copy.end == net::Download::TooLarge) {
         showListTooLarge(list);
         return;
     }
-    const QStringList lines = platform::gbkLines(listBytes);
+    const QStringList lines = files::gbkLines(listBytes);
     if (lines.isEmpty() || update::listStamp(lines.first()) != stamp) {
         showNoList();
         return;
@@ -251,7 +251,7 @@ void FrmUpdata::TKUP()
     // kept is logged, and the run goes on.
     const QString localList = installationFile(QStringLiteral("ksdata/288895.mxy"));
     QDir().mkpath(QFileInfo(localList).absolutePath());
-    if (!platform::saveBytes(localList, listBytes))
+    if (!files::saveBytes(localList, listBytes))
         reportNamed(runerr::PathFileAccess, localList);
 
     Label2->setCaption(QStringLiteral("题库有新版本。"));
@@ -278,7 +278,7 @@ void FrmUpdata::TKUP()
 
     // A list of a megabyte takes a while to plan: the window is drawn meanwhile.
     std::vector<update::EntryPlan> plans;
-    whileHeld([&] { platform::runWhileDrawn([&] { plans = update::planRun(lines, place); }); });
+    whileHeld([&] { net::runWhileDrawn([&] { plans = update::planRun(lines, place); }); });
     if (!self)
         return;
     // Every entry whose file is older than the list says is due, fetched or not: the version
@@ -324,22 +324,22 @@ void FrmUpdata::TKUP()
         // A link there is replaced by the file, never written through, as by every whole-file
         // save; the folders on its way are judged again as the file is written, and missing ones
         // made then.
-        const platform::Download fetched =
-            whileHeld([&] { return platform::downloadToFile(plan.url, plan.localPath, update::fileMaxBytes(), acceptContent, left); });
+        const net::Download fetched =
+            whileHeld([&] { return net::downloadToFile(plan.url, plan.localPath, update::fileMaxBytes(), acceptContent, left); });
         // Nothing of the window may be touched once it has gone (the program is ending).
         if (!self)
             return;
-        if (fetched.end == platform::Download::Refused) {
+        if (fetched.end == net::Download::Refused) {
             failures.add(update::Failure::RefusedContent, plan.name);
             ++refused;
             continue;
         }
-        if (fetched.end == platform::Download::RefusedPlace) {
+        if (fetched.end == net::Download::RefusedPlace) {
             failures.add(update::Failure::RefusedPlace, plan.name, fetched.describe());
             ++refused;
             continue;
         }
-        if (fetched.end == platform::Download::NotWritten) {
+        if (fetched.end == net::Download::NotWritten) {
             failures.add(update::Failure::NotWritten, plan.name, fetched.describe());
             ++notWritten;
             continue;
@@ -360,7 +360,7 @@ void FrmUpdata::TKUP()
     bool handedOver = true;
     if (!exeCopy.isEmpty()) {
         const QString handOff = installationFile(QStringLiteral("uprun.dll"));
-        handedOver = platform::saveText(handOff, exeCopy + QStringLiteral("\r\n"));
+        handedOver = files::saveText(handOff, exeCopy + QStringLiteral("\r\n"));
         if (!handedOver)
             reportNamed(runerr::PathFileAccess, handOff);
     }
@@ -370,10 +370,10 @@ void FrmUpdata::TKUP()
     // What keeps the version from being saved however often the run is tried.
     std::optional<QString> versionBlocked;
     if (!stopped && done == due && handedOver) {
-        const QString version = platform::resolvePathForWrite(update::joinPath(s.DataDir, QStringLiteral("288895.mxy")));
-        versionSaved = platform::saveBytes(version, listBytes);
+        const QString version = files::resolvePathForWrite(update::joinPath(s.DataDir, QStringLiteral("288895.mxy")));
+        versionSaved = files::saveBytes(version, listBytes);
         if (!versionSaved) {
-            versionBlocked = platform::lastingWriteObstacle(version);
+            versionBlocked = files::lastingWriteObstacle(version);
             reportNamed(runerr::PathFileAccess, version + (versionBlocked ? QStringLiteral(": ") + *versionBlocked : QString()));
         }
     }
@@ -405,7 +405,7 @@ void FrmUpdata::TKUP()
     vb::MsgBox(told, vb::vbOKOnly, s.ApplicationTitle);
     if (!exeCopy.isEmpty() && handedOver) {
         const QString updater = installationFile(QStringLiteral("qvitpk.rar"));
-        if (!platform::startProgram(updater))
+        if (!net::startProgram(updater))
             reportNamed(runerr::FileNotFound, updater);
     }
     vb::End();

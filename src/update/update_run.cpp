@@ -44,8 +44,8 @@ QString withoutTrailingSeparators(QString text)
 // A GBK character: it has a GBK form of one or two bytes that reads back as itself.
 bool isGbk(const QString& ch)
 {
-    const QByteArray bytes = platform::toGbk(ch);
-    return !bytes.isEmpty() && bytes.size() <= 2 && platform::fromGbk(bytes) == ch;
+    const QByteArray bytes = files::toGbk(ch);
+    return !bytes.isEmpty() && bytes.size() <= 2 && files::fromGbk(bytes) == ch;
 }
 
 // A positive whole number from the environment, or the fallback.
@@ -122,7 +122,7 @@ QString dataFolderName(const QString& appPath, const QString& dataDir)
 
 QUrl endpointUrl(const QString& endpoint, const QString& path)
 {
-    const QByteArray encoded = platform::toGbk(path).toPercentEncoding("/");
+    const QByteArray encoded = files::toGbk(path).toPercentEncoding("/");
     return QUrl::fromEncoded(withoutTrailingSeparators(codes::trimSpaces(endpoint)).toUtf8() + encoded, QUrl::TolerantMode);
 }
 
@@ -254,7 +254,7 @@ QString executableFileName(const QString& baseName)
 
 QString fileStamp(const QString& path)
 {
-    const std::optional<platform::FileVersion> version = platform::installationFileVersion(path);
+    const std::optional<files::FileVersion> version = files::installationFileVersion(path);
     if (!version)
         return MissingFileStamp;
     return QDateTime::fromSecsSinceEpoch(version->modifiedNs / 1000000000).toString(QStringLiteral("yyyyMMddHHmm"));
@@ -263,7 +263,7 @@ QString fileStamp(const QString& path)
 bool isUpdatablePlace(const QString& relativePath, const RunPlace& place)
 {
     const QStringList parts = nameParts(relativePath);
-    if (std::any_of(parts.begin(), parts.end(), platform::holdsSaveMark))
+    if (std::any_of(parts.begin(), parts.end(), files::holdsSaveMark))
         return false;
     const auto is = [](const QString& part, const QString& name) { return part.compare(name, Qt::CaseInsensitive) == 0; };
     const bool inData = isPlainFolderName(place.dataFolder) && !isPluginFolder(place.dataFolder) && is(parts[0], place.dataFolder);
@@ -319,11 +319,11 @@ std::vector<EntryPlan> planRun(const QStringList& lines, const RunPlace& place)
         const qsizetype cut = path.lastIndexOf(u'/');
         auto it = folders.constFind(path.left(cut));
         if (it == folders.constEnd()) {
-            const QString found = platform::resolvePathForWrite(path.left(cut));
+            const QString found = files::resolvePathForWrite(path.left(cut));
             it = folders.insert(path.left(cut), {found, QFileInfo::exists(found)});
         }
         const QString inFolder = it->first + path.mid(cut);
-        return it->second ? platform::resolvePathForWrite(inFolder) : inFolder;
+        return it->second ? files::resolvePathForWrite(inFolder) : inFolder;
     };
     QString folder;
     for (const QString& line : lines) {

@@ -85,7 +85,7 @@ bool isSafeName(const QString& name);
 // anything else of an entry, so that a name of thousands of folders costs no more than its length.
 inline constexpr int MaxNameLevels = 64;
 inline constexpr int MaxPartBytes = 255;
-inline constexpr int MaxFileNameBytes = MaxPartBytes - platform::SaveNameExtraBytes;
+inline constexpr int MaxFileNameBytes = MaxPartBytes - files::SaveNameExtraBytes;
 bool isBoundedName(const QString& name);
 // Content that runs as code: the program's own executable, the external updater, and any
 // ".exe", ".dll" or ".so" file, also with a version after it (".so.1", ".so.1.2").
@@ -98,7 +98,7 @@ bool isProgramContent(const QByteArray& head);
 QString executableFileName(const QString& baseName);
 
 // The last-modified minute ("YYYYMMDDHHMM") of the installation's file at `path`: one that is the
-// installation's own (platform::isInstallationFile; the running user owns the installation, as
+// installation's own (files::isInstallationFile; the running user owns the installation, as
 // only its owner updates it), reached only through a link the readers follow. Anything else there
 // (nothing, another user's link or file, a folder) is not the file the list names and gives
 // MissingFileStamp, so that it is due.

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-namespace platform {
+namespace web {
 
 namespace {
 
@@ -397,7 +397,7 @@ std::optional<QString> referencedPath(const QUrl& reference, const QString& from
         path = reference.path(QUrl::FullyDecoded);
     else
         return std::nullopt;
-    if (path.isEmpty() || pathHoldsNul(path))
+    if (path.isEmpty() || files::pathHoldsNul(path))
         return std::nullopt;
     const QString folder = QDir::cleanPath(from);
     // Pages written for the old system separate folders with backslashes.
@@ -421,12 +421,12 @@ std::optional<QString> referencedPath(const QUrl& reference, const QString& from
 
 std::optional<QString> fileAt(const QString& path, const QString& root)
 {
-    const QFileInfo target(resolvePath(path));
+    const QFileInfo target(files::resolvePath(path));
     const QString top = QFileInfo(root).canonicalFilePath();
     const QString real = target.canonicalFilePath();
     // A link at the name is followed by the readers' own rule, not by the system's alone (and
     // one not followed is named, wherever it leads).
-    if (!existsToRead(target.filePath()) || !target.isFile() || top.isEmpty() || !real.startsWith(top + u'/'))
+    if (!files::existsToRead(target.filePath()) || !target.isFile() || top.isEmpty() || !real.startsWith(top + u'/'))
         return std::nullopt;
     return real;
 }
@@ -437,4 +437,4 @@ std::optional<QString> fileInside(const QUrl& reference, const QString& from, co
     return path ? fileAt(*path, root) : std::nullopt;
 }
 
-} // namespace platform
+} // namespace web

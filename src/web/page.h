@@ -12,7 +12,7 @@
 #include <QUrl>
 #include <optional>
 
-namespace platform {
+namespace web {
 
 struct PageLimits {
     qsizetype bytes;         // the file as stored
@@ -90,4 +90,4 @@ std::optional<QString> fileAt(const QString& path, const QString& root);
 // The existing file that `reference` names from the folder `from`: fileAt its referencedPath.
 std::optional<QString> fileInside(const QUrl& reference, const QString& from, const QString& root);
 
-} // namespace platform
+} // namespace web

@@ -51,14 +51,14 @@ public:
     // window and the process that lays the page out beforehand show it the same way. The process
     // looks each name up and reads its file; the window is given the files its check read, and
     // neither looks a name up nor reads a file itself.
-    void showPage(const QString& folder, const QString& root, platform::MarkupSize size, const QString& text, bool rich,
+    void showPage(const QString& folder, const QString& root, web::MarkupSize size, const QString& text, bool rich,
                   std::optional<CheckedFiles> checked = std::nullopt)
     {
         folder_ = folder;
         root_ = root;
         size_ = std::move(size);
-        bytesLeft_ = platform::webPageLimits.resourceBytes;
-        pixelsLeft_ = platform::webPageLimits.resourcePixels;
+        bytesLeft_ = web::webPageLimits.resourceBytes;
+        pixelsLeft_ = web::webPageLimits.resourcePixels;
         styleSheets_.clear();
         read_.clear();
         // Kept while the page is on show: the engine asks for a picture once it draws it.
@@ -67,7 +67,7 @@ public:
         const QUrl base = QUrl::fromLocalFile(folder + QLatin1Char('/'));
         pictureUses_.clear();
         for (auto it = size_.pictures.cbegin(); it != size_.pictures.cend(); ++it) {
-            platform::PictureUse& use = pictureUses_[base.resolved(QUrl(it.key()))];
+            web::PictureUse& use = pictureUses_[base.resolved(QUrl(it.key()))];
             use.sized = (use.uses == 0 || use.sized) && it->sized;
             use.uses += it->uses;
             use.width = std::max(use.width, it->width);
@@ -122,7 +122,7 @@ protected:
         if (!picture)
             document()->addResource(QTextDocument::ImageResource, name, blank());
         // The window knows the file by the path the address spells, as the process told it.
-        const std::optional<QString> spelled = platform::referencedPath(name, folder_);
+        const std::optional<QString> spelled = web::referencedPath(name, folder_);
         if (!spelled)
             return refused;
         std::optional<QString> path;
@@ -130,20 +130,20 @@ protected:
             if (const auto found = checked_->paths.constFind(*spelled); found != checked_->paths.cend())
                 path = *found;
         } else {
-            path = platform::fileAt(*spelled, root_);
+            path = web::fileAt(*spelled, root_);
             // Every name asked for is told, also one that names no file now: a file put there
             // later is another page.
             read_.append({*spelled, path, {}});
         }
         // A style sheet is read once, however many times and by whatever spelling it is imported.
-        if (!path || (!picture && (styleSheets_.contains(*path) || styleSheets_.size() >= platform::webPageStyleSheets)))
+        if (!path || (!picture && (styleSheets_.contains(*path) || styleSheets_.size() >= web::webPageStyleSheets)))
             return refused;
         QByteArray bytes;
         if (checked_) {
             bytes = checked_->bytes.value(*path);
         } else {
-            platform::WholeFile file = platform::readWholeFile(*path, bytesLeft_);
-            if (file.status != platform::ReadStatus::Read)
+            files::WholeFile file = files::readWholeFile(*path, bytesLeft_);
+            if (file.status != files::ReadStatus::Read)
                 return refused;
             bytes = std::move(file.bytes);
             read_.back().digest = digestOf(bytes);
@@ -154,8 +154,8 @@ protected:
         if (!picture) {
             styleSheets_.insert(*path);
             const QString css = QString::fromUtf8(bytes);
-            const qint64 rules = size_.rules + platform::styleRules(css);
-            if (rules * std::max<qint64>(size_.elements, 1) > platform::webPageLimits.styleWork)
+            const qint64 rules = size_.rules + web::styleRules(css);
+            if (rules * std::max<qint64>(size_.elements, 1) > web::webPageLimits.styleWork)
                 return refused;
             size_.rules = rules;
             return css;
@@ -168,7 +168,7 @@ protected:
             return refused;
         // The engine draws a picture at every use: it is given once, as the pixmap it draws, no
         // larger than the page ever shows it, and the budget pays for every use.
-        const platform::PictureUse use = pictureUses_.value(name, platform::PictureUse{1, false, 0, 0});
+        const web::PictureUse use = pictureUses_.value(name, web::PictureUse{1, false, 0, 0});
         QSize drawn = size;
         if (use.sized) {
             const qreal ratio = devicePixelRatioF();
@@ -196,8 +196,8 @@ private:
     }
 
     QString folder_, root_;
-    platform::MarkupSize size_;
-    QHash<QUrl, platform::PictureUse> pictureUses_;
+    web::MarkupSize size_;
+    QHash<QUrl, web::PictureUse> pictureUses_;
     QSet<QString> styleSheets_;
     QList<PageFile> read_;
     std::optional<CheckedFiles> checked_; // on the window
@@ -239,12 +239,12 @@ constexpr char layoutReady[] = "ready\n";
 constexpr char laidOut[] = "laid out\n";
 // A line of the process telling a file its layout read is never longer: a name from a page
 // within the limits, escaped, a path and a digest.
-constexpr qsizetype layoutLineBytes = 4 * platform::webPageLimits.bytes;
+constexpr qsizetype layoutLineBytes = 4 * web::webPageLimits.bytes;
 // Nor does the report tell more files (with the few links it names), nor more in all: a page
 // whose layout asks for more names (its pictures and style sheets, in the markup and in style
 // rules) is past the limits, as one whose layout takes longer is. What is past these is not
 // taken further: a process that floods the window with lines would hold it and fill its memory.
-constexpr qsizetype layoutFiles = 4 * platform::webPageLimits.elements;
+constexpr qsizetype layoutFiles = 4 * web::webPageLimits.elements;
 constexpr qsizetype layoutReportBytes = 16 * 1024 * 1024;
 
 // A path as one word of a line: its bytes, escaped.
@@ -316,7 +316,7 @@ std::optional<int> WebView::runLayoutProcess(int argc, char** argv)
     const QString root = QString::fromLocal8Bit(argv[3]);
     const bool rich = qstrcmp(argv[7], "html") == 0;
     QStringList refusedLinks;
-    platform::setRefusedLinkObserver([&refusedLinks](const QString& path) { refusedLinks << path; });
+    files::setRefusedLinkObserver([&refusedLinks](const QString& path) { refusedLinks << path; });
     detail::PageBrowser browser(nullptr);
     QFont font;
     font.fromString(QString::fromUtf8(argv[6]));
@@ -330,10 +330,10 @@ std::optional<int> WebView::runLayoutProcess(int argc, char** argv)
     if (!in.open(stdin, QIODevice::ReadOnly))
         return 1;
     const QString text = QString::fromUtf8(in.readAll());
-    const auto size = rich ? platform::measureMarkup(text, platform::webPageLimits) : std::optional<platform::MarkupSize>();
+    const auto size = rich ? web::measureMarkup(text, web::webPageLimits) : std::optional<web::MarkupSize>();
     if (rich && !size)
         return 1;
-    browser.showPage(folder, root, size.value_or(platform::MarkupSize()), text, rich);
+    browser.showPage(folder, root, size.value_or(web::MarkupSize()), text, rich);
     browser.layOutWhole();
     for (const PageFile& f : browser.read()) {
         const QByteArray line = fileLine(f);
@@ -386,7 +386,7 @@ void WebView::setNotices(const QString& unreadable, const QString& pastLimits, c
 
 bool WebView::Navigate(const QString& path)
 {
-    const QString real = platform::resolvePath(path);
+    const QString real = files::resolvePath(path);
     root_ = QFileInfo(real).absolutePath();
     return show(real);
 }
@@ -399,17 +399,17 @@ bool WebView::show(const QString& path)
         endCheck();
     waiting_.reset();
     refused_ = false;
-    const platform::PageLimits& limits = platform::webPageLimits;
+    const web::PageLimits& limits = web::webPageLimits;
     // New text takes the format at the cursor, which a click on a link has left on the link.
     browser_->setCurrentCharFormat(QTextCharFormat());
     const auto refuse = [this](const QString& notice) {
         browser_->setPlainText(notice);
         return false;
     };
-    const platform::WholeFile file = platform::readWholeFile(path, limits.bytes);
-    if (file.status == platform::ReadStatus::TooLarge)
+    const files::WholeFile file = files::readWholeFile(path, limits.bytes);
+    if (file.status == files::ReadStatus::TooLarge)
         return refuse(pastLimitsNotice_);
-    if (file.status != platform::ReadStatus::Read)
+    if (file.status != files::ReadStatus::Read)
         return refuse(unreadableNotice_);
     const QByteArray& bytes = file.bytes;
     // Pages name their code page in a meta tag; without one they are UTF-8 when they decode
@@ -422,13 +422,13 @@ bool WebView::show(const QString& path)
         QStringDecoder utf8(QStringDecoder::Utf8);
         text = utf8.decode(bytes);
         if (utf8.hasError())
-            text = platform::fromGbk(bytes);
+            text = files::fromGbk(bytes);
     }
     const bool rich = Qt::mightBeRichText(text);
-    const auto size = rich ? platform::measureMarkup(text, limits) : std::optional<platform::MarkupSize>();
-    if (rich ? !size : !platform::textWithinLimits(text, limits))
+    const auto size = rich ? web::measureMarkup(text, limits) : std::optional<web::MarkupSize>();
+    if (rich ? !size : !web::textWithinLimits(text, limits))
         return refuse(pastLimitsNotice_);
-    Page page{QFileInfo(path).absolutePath(), text, rich, size.value_or(platform::MarkupSize()), {}, {}};
+    Page page{QFileInfo(path).absolutePath(), text, rich, size.value_or(web::MarkupSize()), {}, {}};
     // The limits keep out the pages known to be slow; a page slow in some way they do not know
     // is kept out by laying it out once in a process of its own, which is ended when it runs
     // past its time. Its verdict holds while the page's bytes, the bytes of every file its
@@ -477,7 +477,7 @@ WebView::Confirmed WebView::confirm(const QList<PageFile>& read, bool again) con
     // told is taken only as the one it found, whole and without a link in it.
     QHash<QString, std::optional<QByteArray>> files;
     const QString reach = QFileInfo(root_).canonicalFilePath() + u'/';
-    qint64 bytesLeft = platform::webPageLimits.resourceBytes;
+    qint64 bytesLeft = web::webPageLimits.resourceBytes;
     for (const PageFile& f : read) {
         if (const auto was = stood.constFind(f.name); was == stood.cend())
             missing += !stood.insert(f.name, f.path)->has_value();
@@ -489,8 +489,8 @@ WebView::Confirmed WebView::confirm(const QList<PageFile>& read, bool again) con
         if (bytes == files.cend()) {
             std::optional<QByteArray> got;
             if (reach.size() > 1 && f.path->startsWith(reach) && QFileInfo(*f.path).canonicalFilePath() == *f.path) {
-                platform::WholeFile file = platform::readWholeFile(*f.path, bytesLeft);
-                if (file.status == platform::ReadStatus::Read) {
+                files::WholeFile file = files::readWholeFile(*f.path, bytesLeft);
+                if (file.status == files::ReadStatus::Read) {
                     bytesLeft -= file.bytes.size();
                     got = std::move(file.bytes);
                 }
@@ -519,7 +519,7 @@ WebView::Confirmed WebView::confirm(const QList<PageFile>& read, bool again) con
     QElapsedTimer lookups;
     lookups.start();
     for (auto it = stood.cbegin(); it != stood.cend(); ++it) {
-        if (platform::fileAt(it.key(), root_) != *it || lookups.nsecsElapsed() > lookupsAgainNs) {
+        if (web::fileAt(it.key(), root_) != *it || lookups.nsecsElapsed() > lookupsAgainNs) {
             confirmed.whole = false;
             break;
         }
@@ -648,7 +648,7 @@ void WebView::heard()
         // A link is judged here again: only one that the window's readers do not follow either
         // is named in its run log.
         if (link)
-            platform::existsToRead(pathOfWord(line.sliced(5).toByteArray()));
+            files::existsToRead(pathOfWord(line.sliced(5).toByteArray()));
         else
             read_.append(*f);
     }
@@ -730,7 +730,7 @@ void WebView::follow(const QUrl& link)
         browser_->scrollToAnchor(link.fragment());
         return;
     }
-    const auto target = platform::fileInside(link, QFileInfo(location_).absolutePath(), root_);
+    const auto target = web::fileInside(link, QFileInfo(location_).absolutePath(), root_);
     if (!target)
         return;
     if (show(*target)) {

@@ -27,7 +27,7 @@ namespace detail {
 class PageBrowser;
 
 // A file the layout of a page asked for: the path that the address the engine asked for spells
-// (platform::referencedPath: what decides the file, and reads back the same from the process's
+// (web::referencedPath: what decides the file, and reads back the same from the process's
 // report whatever the address held), the file in the browser's reach that it named (none when
 // it named none) and the digest of the bytes the layout read of it (empty when it read none: a
 // style sheet read before under another name, or a file past the page's budget).
@@ -45,7 +45,7 @@ struct CheckedFiles {
 };
 } // namespace detail
 
-// A browser of local pages: shows an HTML (or text) file, bounded by platform::webPageLimits. The
+// A browser of local pages: shows an HTML (or text) file, bounded by web::webPageLimits. The
 // folder of the page its owner opened is the browser's reach: links to pages in or below it are
 // followed in the pane, and pictures and style sheets are loaded from it alone. Links to web
 // pages and mail addresses go to the desktop; every other link is refused, the pane unchanged.
@@ -96,7 +96,7 @@ private:
     struct Page {
         QString folder, text;
         bool rich = false;
-        platform::MarkupSize size;
+        web::MarkupSize size;
         QByteArray key; // of its verdict; the files its layout read are kept with the verdict
         QString anchor; // the place a link named in it, gone to once it is shown
     };

@@ -18,7 +18,7 @@ namespace covertest {
 using tsupport::fileBytes;
 using tsupport::writeLines;
 
-inline QStringList fileLines(const QString& path) { return platform::readLines(path).value_or(QStringList()); }
+inline QStringList fileLines(const QString& path) { return files::readLines(path).value_or(QStringList()); }
 
 // A question line: four carried characters, the number of steps, the text.
 inline QString questionLine(const QString& carried, int steps, const QString& text)

@@ -44,7 +44,7 @@ protected:
     void TearDown() override
     {
         Forms::unloadAll();
-        platform::setSaveCommitHook(nullptr);
+        files::setSaveCommitHook(nullptr);
         vb::setModalResponder({});
         vb::setMsgBoxResponder({});
         InstallationTest::TearDown();
@@ -339,9 +339,9 @@ TEST_F(ListPanelsTest, AClearingThatCannotBeSavedIsToldAsAWarning)
         const QString notReviewed = f.LblCuoTiWei->Caption();
         boxes.clear();
         warnings.clear();
-        platform::setSaveCommitHook([&](const QString& path) { return !path.endsWith(QString::fromLatin1(failing)); });
+        files::setSaveCommitHook([&](const QString& path) { return !path.endsWith(QString::fromLatin1(failing)); });
         f.ClickBotn_Click(25);
-        platform::setSaveCommitHook(nullptr);
+        files::setSaveCommitHook(nullptr);
         EXPECT_EQ(boxes.size(), 1) << "the confirmation only";
         EXPECT_EQ(warnings, QStringList{QStringLiteral("清除我的错题|记录文件无法写入，没有清除题目。|%1").arg(vb::vbOKOnly + vb::vbExclamation)});
         EXPECT_EQ(fileOf(QStringLiteral("288863")), QByteArray("010102050301\r\n"));
@@ -356,12 +356,12 @@ TEST_F(ListPanelsTest, TheListIsWrittenBeforeItsFlags)
     lists(QStringLiteral("010102050301"), QStringLiteral("TFT"));
     FrmFengmian& f = frmFengmian();
     QStringList saves;
-    platform::setSaveCommitHook([&saves](const QString& path) {
+    files::setSaveCommitHook([&saves](const QString& path) {
         saves << QFileInfo(path).fileName();
         return true;
     });
     confirm = true;
     f.ClickBotn_Click(23);
-    platform::setSaveCommitHook(nullptr);
+    files::setSaveCommitHook(nullptr);
     EXPECT_EQ(saves, (QStringList{"288862.mxy", "288872.mxy"}));
 }

@@ -282,7 +282,7 @@ TEST_F(FrmFengmianTest, OnlyTheInstallationsAnnouncementIsShown)
             Forms::unloadAll();
         }
         anothersSeen = anothersSeen || !c.shown;
-        EXPECT_EQ(platform::fromGbk(fileBytes(S().RunLogPath)).count(note), anothersSeen ? 1 : 0) << c.what;
+        EXPECT_EQ(files::fromGbk(fileBytes(S().RunLogPath)).count(note), anothersSeen ? 1 : 0) << c.what;
     }
     ::chown(folder.constData(), 0, 0);
     ::chmod(folder.constData(), 0755);
@@ -335,14 +335,14 @@ TEST_F(FrmFengmianTest, TheBankVersionAndTheAnnouncementAreTheInstallationsUpToI
     };
     // The list says the bank version of the installation as the fixture writes it.
     qputenv("TALVESK_UPDATE_URL", "http://up.example");
-    platform::setFakeNetwork([](const QUrl& url) {
-        return url.path().endsWith(u"288895.txt") ? platform::FakeAnswer{200, platform::toGbk(QStringLiteral("202601011200\r\n"))}
-                                                  : platform::FakeAnswer{404, {}};
+    net::setFakeNetwork([](const QUrl& url) {
+        return url.path().endsWith(u"288895.txt") ? net::FakeAnswer{200, files::toGbk(QStringLiteral("202601011200\r\n"))}
+                                                  : net::FakeAnswer{404, {}};
     });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        platform::setLookupRoot(app.path());
+        files::setLookupRoot(app.path());
         c.setUp();
         QFile::remove(S().RunLogPath);
         for (int load = 0; load < 2; ++load) {
@@ -356,17 +356,17 @@ TEST_F(FrmFengmianTest, TheBankVersionAndTheAnnouncementAreTheInstallationsUpToI
             EXPECT_EQ(messages.contains(QStringLiteral("题库有新文件，是否要进行升级？")), !c.versionShown);
             Forms::unloadAll();
         }
-        const QString log = platform::fromGbk(fileBytes(S().RunLogPath));
+        const QString log = files::fromGbk(fileBytes(S().RunLogPath));
         EXPECT_EQ(log.count(QStringLiteral("别的用户的题库版本未被采用：") + data(QStringLiteral("288895"))), c.versionShown ? 0 : 1);
         EXPECT_EQ(log.count(QStringLiteral("别的用户的公告未被显示：") + announcement), c.announcementShown ? 0 : 1);
-        platform::setLookupRoot({});
+        files::setLookupRoot({});
         TearDown();
         for (const QString& path : {ksdata, app.filePath(QStringLiteral("excel"))})
             own(path, 0, 0755);
         QDir(ksdata + QStringLiteral("/theirs")).removeRecursively();
         QFile::remove(announcement);
     }
-    platform::setFakeNetwork({});
+    net::setFakeNetwork({});
     qunsetenv("TALVESK_UPDATE_URL");
     SetUp();
 }

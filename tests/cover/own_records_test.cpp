@@ -50,11 +50,11 @@ protected:
         writePapersAndUnits();
         S().RunLogPath.clear(); // the fixture's lies in the installation
         tsupport::installAsRoot(app.path());
-        platform::setLookupRoot(app.path());
+        files::setLookupRoot(app.path());
     }
     void TearDown() override
     {
-        platform::setLookupRoot({});
+        files::setLookupRoot({});
         InstallationTest::TearDown();
     }
 
@@ -200,17 +200,17 @@ TEST_F(SharedInstallationTest, ACandidatesOwnFilesInTheInstallationMoveIntoTheir
     ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), CandidateA, CandidateA), 0);
     const QString own = home(CandidateA);
     const auto nextStart = [&] {
-        platform::setLookupRoot({});
-        platform::setLookupRoot(app.path());
+        files::setLookupRoot({});
+        files::setLookupRoot(app.path());
         return carryOverOwnRecords(S().DataDir);
     };
 
     {
         const tsupport::AsUser user(CandidateA, CandidateA, own);
         // A home that takes no byte: nothing is lost, and the start says so.
-        platform::setSaveCommitHook([](const QString&) { return false; });
+        files::setSaveCommitHook([](const QString&) { return false; });
         EXPECT_FALSE(nextStart());
-        platform::setSaveCommitHook({});
+        files::setSaveCommitHook({});
         EXPECT_EQ(fileBytes(mine), "0101\r\n");
         EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QString());
 
@@ -290,8 +290,8 @@ TEST_F(SharedInstallationTest, AnOldStyleLabStartedByRootThenByACandidateKeepsBo
     put(QStringLiteral("ksdata/288863.mxy"), "0909\r\n", CandidateA, 0444);
     const QString flag = put(QStringLiteral("excel/288892.mxy"), "1\r\n", CandidateA);
     const auto start = [&] {
-        platform::setLookupRoot({});
-        platform::setLookupRoot(app.path());
+        files::setLookupRoot({});
+        files::setLookupRoot(app.path());
         return carryOverOwnRecords(S().DataDir);
     };
     {
@@ -338,8 +338,8 @@ TEST_F(SharedInstallationTest, RootsLeftoverInATeachersFolderGoesWithRoot)
     {
         const tsupport::AsUser user(Teacher, Teacher, home(Teacher), {Class});
         ASSERT_TRUE(user.ok());
-        platform::setLookupRoot({});
-        platform::setLookupRoot(app.path());
+        files::setLookupRoot({});
+        files::setLookupRoot(app.path());
         EXPECT_TRUE(carryOverOwnRecords(S().DataDir));
         EXPECT_TRUE(recordsCanBeKept(S().AppPath));
         EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QString());
@@ -348,8 +348,8 @@ TEST_F(SharedInstallationTest, RootsLeftoverInATeachersFolderGoesWithRoot)
     EXPECT_EQ(fileBytes(leftover), "0808\r\n");
     {
         const tsupport::AsUser user(0, 0, home(0));
-        platform::setLookupRoot({});
-        platform::setLookupRoot(app.path());
+        files::setLookupRoot({});
+        files::setLookupRoot(app.path());
         EXPECT_TRUE(carryOverOwnRecords(S().DataDir));
         EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QStringLiteral("0808"));
     }
@@ -363,8 +363,8 @@ TEST_F(SharedInstallationTest, AnOlderLeftoverGoesAndANewerOneStays)
     ASSERT_EQ(::chmod(QFile::encodeName(app.filePath(QStringLiteral("ksdata"))).constData(), 01777), 0);
     const tsupport::AsUser user(CandidateA, CandidateA, home(CandidateA));
     ASSERT_TRUE(user.ok());
-    platform::setLookupRoot({});
-    platform::setLookupRoot(app.path());
+    files::setLookupRoot({});
+    files::setLookupRoot(app.path());
     ASSERT_TRUE(records::writeRecord(recordOf(records::FavouriteList), QStringLiteral("0101")));
     ASSERT_TRUE(records::writeRecord(recordOf(records::WrongList), QStringLiteral("0202")));
     const auto leftover = [&](const char* name, const QByteArray& bytes, qint64 secondsFromOwn) {
@@ -378,7 +378,7 @@ TEST_F(SharedInstallationTest, AnOlderLeftoverGoesAndANewerOneStays)
     };
     const QString older = leftover("288862", "0909\r\n", -60);
     const QString newer = leftover("288863", "0707\r\n", 60);
-    const platform::CarryOver carried = platform::carryOverOwnFiles(S().DataDir);
+    const files::CarryOver carried = files::carryOverOwnFiles(S().DataDir);
     EXPECT_EQ(carried.removedStale, QStringList{older});
     EXPECT_EQ(carried.kept, QStringList{newer});
     EXPECT_TRUE(carried.moved.isEmpty() && carried.notMoved.isEmpty() && carried.notRemoved.isEmpty());
@@ -418,7 +418,7 @@ TEST_F(SharedInstallationTest, WithNoOwnFolderAnExamIsSatToItsScoreReport)
     {
         const tsupport::AsUser user(CandidateA, CandidateA, own);
         ASSERT_TRUE(user.ok());
-        EXPECT_FALSE(platform::ownFolderRefusal(S().DataDir).isEmpty());
+        EXPECT_FALSE(files::ownFolderRefusal(S().DataDir).isEmpty());
         EXPECT_TRUE(carryOverOwnRecords(S().DataDir));
         FrmFengmian& cover = frmFengmian();
         cover.Show();

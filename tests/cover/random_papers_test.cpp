@@ -69,8 +69,8 @@ TEST_F(RandomPapersTest, FirstGenerationCreatesTheRecords)
     const Change c = generateRandomPaper(bank, lcg(5), 0, "2026-12-10 09:00:00");
     ASSERT_TRUE(c.done);
     EXPECT_EQ(c.paper.size(), 160);
-    EXPECT_EQ(bytes(rec("288891")), platform::toGbk(c.paper + "\r\n" + QString("\r\n").repeated(9)));
-    const auto h = platform::readLines(rec("288892"));
+    EXPECT_EQ(bytes(rec("288891")), files::toGbk(c.paper + "\r\n" + QString("\r\n").repeated(9)));
+    const auto h = files::readLines(rec("288892"));
     ASSERT_TRUE(h);
     ASSERT_EQ(h->size(), 91);
     for (int k = 0; k < 60; ++k)
@@ -91,14 +91,14 @@ TEST_F(RandomPapersTest, GenerationMovesThreeStoredPapersOn)
     dir.writeLines("ksdata/182422.mxy", {"0103"});
     const Change c = generateRandomPaper(bank, lcg(9), 3, "now");
     ASSERT_TRUE(c.done);
-    const auto list = platform::readLines(rec("288891"));
+    const auto list = files::readLines(rec("288891"));
     EXPECT_EQ(list->mid(0, 4), (QStringList{c.paper, "P1", "P2", "P3"}));
     EXPECT_EQ(list->size(), 10);
     EXPECT_EQ(bytes(wrong(20)), "\r\n");
     EXPECT_EQ(bytes(wrong(21)), "0101\r\n");
     EXPECT_EQ(bytes(wrong(22)), "0102\r\n");
     EXPECT_EQ(bytes(wrong(23)), "0103\r\n");
-    const auto h = platform::readLines(rec("288892"));
+    const auto h = files::readLines(rec("288892"));
     EXPECT_EQ(h->mid(60, 12), (QStringList{"now", "0", "E", "h61", "h62", "h63", "h64", "h65", "h66", "h67", "h68", "h69"}));
 }
 
@@ -122,7 +122,7 @@ TEST_F(RandomPapersTest, TenStoredPapersDropTheOldest)
     }
     dir.writeLines("ksdata/288891.mxy", ten);
     ASSERT_TRUE(generateRandomPaper(bank, lcg(4), 10, "now").done);
-    const auto list = platform::readLines(rec("288891"));
+    const auto list = files::readLines(rec("288891"));
     EXPECT_EQ(list->size(), 10);
     EXPECT_EQ(list->last(), "P9");
     EXPECT_EQ(bytes(wrong(29)), "W9\r\n");
@@ -181,7 +181,7 @@ TEST_F(RandomPapersTest, DeletingTheFirstOfThree)
     const QByteArray after = bytes(rec("288892"));
     const qsizetype fixed = before.indexOf("h61");
     EXPECT_EQ(after.left(fixed), before.left(fixed)); // lines 1-60 byte for byte
-    const auto h = platform::readLines(rec("288892"));
+    const auto h = files::readLines(rec("288892"));
     EXPECT_EQ(h->size(), 91);
     EXPECT_EQ(h->mid(60, 9), (QStringList{"h64", "h65", "h66", "h67", "h68", "h69", "h67", "h68", "h69"}));
 }
@@ -200,7 +200,7 @@ TEST_F(RandomPapersTest, DeletionReadsAtMostTenLines)
         lines << QStringLiteral("P%1").arg(i);
     dir.writeLines("ksdata/288891.mxy", lines);
     ASSERT_TRUE(deleteRandomPaper(21, 16).done);
-    const auto list = platform::readLines(rec("288891"));
+    const auto list = files::readLines(rec("288891"));
     EXPECT_EQ(*list, (QStringList{"P1", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10", ""}));
 }
 
@@ -252,6 +252,6 @@ TEST_F(RandomPapersTest, AMovedWrongListIsNoMoreOpenThanItsSource)
     ASSERT_TRUE(deleteRandomPaper(21, 3).done);
     EXPECT_EQ(bytes(wrong(21)), "private\r\n");
     EXPECT_EQ(modeOf(wrong(21)), 0644u);
-    EXPECT_TRUE(platform::saveBytes(wrong(21), "0102\r\n"));
+    EXPECT_TRUE(files::saveBytes(wrong(21), "0102\r\n"));
     ::umask(mask);
 }

@@ -77,8 +77,8 @@ protected:
     }
     void TearDown() override
     {
-        platform::setReadFailureHook(nullptr);
-        platform::setSaveCommitHook(nullptr);
+        files::setReadFailureHook(nullptr);
+        files::setSaveCommitHook(nullptr);
         Forms::unloadAll();
         vb::setModalResponder({});
         vb::setMsgBoxResponder({});
@@ -223,8 +223,8 @@ TEST_F(RecordsTest, AnUnreadableRecordAndWhatFollowsFromItKeepTheirBytes)
     // own lines, then line feeds past the bound) is not read at all.
     const struct {
         const char* how;
-        std::optional<platform::ReadFailure> failure;
-    } ways[] = {{"at the open", platform::ReadFailure::AtOpen}, {"part-way", platform::ReadFailure::PartWay}, {"too large", std::nullopt}};
+        std::optional<files::ReadFailure> failure;
+    } ways[] = {{"at the open", files::ReadFailure::AtOpen}, {"part-way", files::ReadFailure::PartWay}, {"too large", std::nullopt}};
     for (const Row& row : rows()) {
         for (const auto& way : ways) {
             TearDown();
@@ -237,17 +237,17 @@ TEST_F(RecordsTest, AnUnreadableRecordAndWhatFollowsFromItKeepTheirBytes)
                 ASSERT_TRUE(f.open(QIODevice::Append));
                 ASSERT_TRUE(f.write(QByteArray(records::RecordMaxBytes + 1 - f.size(), '\n')) > 0);
             }
-            std::map<QString, std::optional<platform::FileVersion>> before;
+            std::map<QString, std::optional<files::FileVersion>> before;
             for (const char* k : row.kept)
-                before[k] = platform::fileVersion(record(QString::fromLatin1(k)));
-            platform::setReadFailureHook([&](const QString& p) {
-                return QFileInfo(p).absoluteFilePath() == target ? way.failure.value_or(platform::ReadFailure::None) : platform::ReadFailure::None;
+                before[k] = files::fileVersion(record(QString::fromLatin1(k)));
+            files::setReadFailureHook([&](const QString& p) {
+                return QFileInfo(p).absoluteFilePath() == target ? way.failure.value_or(files::ReadFailure::None) : files::ReadFailure::None;
             });
             row.run();
-            platform::setReadFailureHook(nullptr);
+            files::setReadFailureHook(nullptr);
             const std::string what = std::string(row.unreadable) + " unreadable " + way.how + ", " + row.path;
             for (const auto& [k, version] : before)
-                EXPECT_EQ(platform::fileVersion(record(k)), version) << what << ": " << k.toStdString() << " rewritten";
+                EXPECT_EQ(files::fileVersion(record(k)), version) << what << ": " << k.toStdString() << " rewritten";
             EXPECT_TRUE(log().contains(QStringLiteral("read failed: ") + QDir::cleanPath(record(name))))
                 << what << ": the log does not name the failed read\n" << log().toStdString();
         }
@@ -275,9 +275,9 @@ TEST_F(RecordsTest, ALinkAnotherUserPlantedAtARecordsNameReadsAsNoRecord)
         QFile::remove(planted);
         ASSERT_EQ(::symlink(QFile::encodeName(secret).constData(), link.constData()), 0);
         ASSERT_EQ(::lchown(link.constData(), 65534, 65534), 0);
-        platform::setRefusedLinkObserver(noteLinkNotFollowed);
+        files::setRefusedLinkObserver(noteLinkNotFollowed);
         row.run();
-        platform::setRefusedLinkObserver({});
+        files::setRefusedLinkObserver({});
         const std::string what = std::string(row.unreadable) + " planted, " + row.path;
         QDirIterator files(QFileInfo(secret).absolutePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (files.hasNext()) {
@@ -321,9 +321,9 @@ TEST_F(RecordsTest, AListAndItsFlagsAreWrittenBothOrNeither)
                 const QByteArray listBefore = fileBytes(record(QString::fromLatin1(list)));
                 const QByteArray flagsBefore = fileBytes(record(QString::fromLatin1(flags)));
                 const QString failingName = QString::fromLatin1(failing) + QStringLiteral(".mxy");
-                platform::setSaveCommitHook([&](const QString& p) { return QFileInfo(p).fileName() != failingName; });
+                files::setSaveCommitHook([&](const QString& p) { return QFileInfo(p).fileName() != failingName; });
                 c.run();
-                platform::setSaveCommitHook(nullptr);
+                files::setSaveCommitHook(nullptr);
                 const std::string what = std::string(c.path) + ", the save of " + failing + " failing";
                 EXPECT_EQ(fileBytes(record(QString::fromLatin1(list))), listBefore) << what;
                 EXPECT_EQ(fileBytes(record(QString::fromLatin1(flags))), flagsBefore) << what;
@@ -372,12 +372,12 @@ TEST_F(RecordsTest, RandomPapersMoveAllOrNothing)
             const std::string before = recordFiles();
             QStringList saves;
             int recordSaves = 0;
-            platform::setSaveCommitHook([&](const QString& p) {
+            files::setSaveCommitHook([&](const QString& p) {
                 saves << QFileInfo(p).fileName();
                 return !(p.contains(QStringLiteral("/ksdata/")) && ++recordSaves == failing);
             });
             c.run();
-            platform::setSaveCommitHook(nullptr);
+            files::setSaveCommitHook(nullptr);
             const std::string what = std::string(c.path) + ", record write " + std::to_string(failing) + " failing";
             EXPECT_EQ(recordFiles(), before) << what << "; saves: " << saves.join(u' ').toStdString();
             EXPECT_EQ(messages.value(messages.size() - 1), c.notice) << what; // after the deletion's confirmation
@@ -394,7 +394,7 @@ TEST_F(RecordsTest, RandomPapersMoveAllOrNothing)
     SetUp();
     coverPage().ClickBotn_Click(17);
     const std::string before = recordFiles();
-    platform::setSaveCommitHook([](const QString& p) { return !p.endsWith(QStringLiteral("288869.mxy")); });
+    files::setSaveCommitHook([](const QString& p) { return !p.endsWith(QStringLiteral("288869.mxy")); });
     generate();
     EXPECT_EQ(recordFiles(), before);
     EXPECT_FALSE(Forms::isLoaded<FrmLogon>());
@@ -412,13 +412,13 @@ TEST_F(RecordsTest, ASessionWhoseFilesFailDoesNotStart)
     const QString examUnread = QStringLiteral("本次考试的题目文件无法读取，请重新安装题库后再试。");
     const QString practiceUnread = QStringLiteral("本次练习的题目文件无法读取，请重新安装题库后再试。");
     const auto failingSave = [](const char* name) {
-        return [name] { platform::setSaveCommitHook([name](const QString& p) { return !p.endsWith(QString::fromLatin1(name)); }); };
+        return [name] { files::setSaveCommitHook([name](const QString& p) { return !p.endsWith(QString::fromLatin1(name)); }); };
     };
     const auto failingRead = [this](const char* name) {
         return [this, name] {
             const QString target = QFileInfo(data(QString::fromLatin1(name))).absoluteFilePath();
-            platform::setReadFailureHook([target](const QString& p) {
-                return QFileInfo(p).absoluteFilePath() == target ? platform::ReadFailure::AtOpen : platform::ReadFailure::None;
+            files::setReadFailureHook([target](const QString& p) {
+                return QFileInfo(p).absoluteFilePath() == target ? files::ReadFailure::AtOpen : files::ReadFailure::None;
             });
         };
     };
@@ -448,8 +448,8 @@ TEST_F(RecordsTest, ASessionWhoseFilesFailDoesNotStart)
         const std::string before = recordFiles();
         c.fail();
         c.start();
-        platform::setSaveCommitHook(nullptr);
-        platform::setReadFailureHook(nullptr);
+        files::setSaveCommitHook(nullptr);
+        files::setReadFailureHook(nullptr);
         EXPECT_EQ(messages, QStringList{c.message}) << c.what;
         EXPECT_TRUE(Forms::isLoaded<FrmFengmian>()) << c.what;
         EXPECT_FALSE(Forms::isLoaded<FrmLogon>()) << c.what;
@@ -536,9 +536,9 @@ TEST_F(RecordsTest, TheScoreReportsRecordsAreSavedAllOrNone)
         SetUp();
         const std::string before = recordFiles();
         const QString name = QString::fromLatin1(failing) + QStringLiteral(".mxy");
-        platform::setSaveCommitHook([&](const QString& p) { return !p.endsWith(name); });
+        files::setSaveCommitHook([&](const QString& p) { return !p.endsWith(name); });
         handIn();
-        platform::setSaveCommitHook(nullptr);
+        files::setSaveCommitHook(nullptr);
         EXPECT_EQ(recordFiles(), before) << failing;
         EXPECT_TRUE(log().contains(QStringLiteral("Path/File access error ") + record(QString::fromLatin1(failing)))) << failing;
     }
@@ -551,9 +551,9 @@ TEST_F(RecordsTest, AReviewThatCannotBeWrittenLeavesTheReport)
     handIn();
     const std::string before = recordFiles();
     const SessionState exam = S();
-    platform::setSaveCommitHook([](const QString& p) { return !p.endsWith(QStringLiteral("288819.mxy")); });
+    files::setSaveCommitHook([](const QString& p) { return !p.endsWith(QStringLiteral("288819.mxy")); });
     tsupport::click(*frmChengji().Command3);
-    platform::setSaveCommitHook(nullptr);
+    files::setSaveCommitHook(nullptr);
     EXPECT_EQ(messages, QStringList{QStringLiteral("错题复习|题目文件无法写入，请检查磁盘空间和文件夹权限后再试。")});
     EXPECT_TRUE(Forms::isLoaded<FrmChengji>());
     EXPECT_FALSE(Forms::isLoaded<FrmMain>());
@@ -567,11 +567,11 @@ TEST_F(RecordsTest, AReviewThatCannotBeWrittenLeavesTheReport)
 // all not yet learned, so that practice goes on.
 TEST_F(RecordsTest, AnUnreadableProgressFileShowsItsUnitsNotLearned)
 {
-    platform::setReadFailureHook([](const QString& p) {
-        return p.endsWith(QStringLiteral("288893.mxy")) ? platform::ReadFailure::PartWay : platform::ReadFailure::None;
+    files::setReadFailureHook([](const QString& p) {
+        return p.endsWith(QStringLiteral("288893.mxy")) ? files::ReadFailure::PartWay : files::ReadFailure::None;
     });
     coverPage();
-    platform::setReadFailureHook(nullptr);
+    files::setReadFailureHook(nullptr);
     EXPECT_EQ(S().UnitTable[0][1], QStringLiteral("15"));
     EXPECT_EQ(S().UnitTable[0][2], QStringLiteral("15"));
     EXPECT_EQ(fileBytes(record(Units)), "TTTTFFFFFFFFFFF\r\nTTFFFFFFFFFFFFF\r\nFFFFFFFFFFFFFFF\r\n");
@@ -595,11 +595,11 @@ TEST_F(RecordsTest, AListThatCannotBeReadStartsNoPractice)
         SetUp();
         FrmFengmian& f = coverPage();
         const QString path = QDir::cleanPath(record(QString::fromLatin1(c.unreadable)));
-        platform::setReadFailureHook([&](const QString& p) {
-            return QDir::cleanPath(p) == path ? platform::ReadFailure::AtOpen : platform::ReadFailure::None;
+        files::setReadFailureHook([&](const QString& p) {
+            return QDir::cleanPath(p) == path ? files::ReadFailure::AtOpen : files::ReadFailure::None;
         });
         f.ClickBotn_Click(c.button);
-        platform::setReadFailureHook(nullptr);
+        files::setReadFailureHook(nullptr);
         EXPECT_EQ(messages, QStringList{cover::practiceTitle(c.list) + QStringLiteral("|记录文件无法读取，不能开始练习。")}) << c.unreadable;
         EXPECT_TRUE(Forms::isLoaded<FrmFengmian>()) << c.unreadable;
         EXPECT_FALSE(Forms::isLoaded<FrmTm>()) << c.unreadable;
@@ -650,17 +650,17 @@ TEST_F(RecordsTest, AReadOnlyRecordFileIsKeptAndReportedAlikeEverywhere)
 // leaves the favourites' files as they are.
 TEST_F(RecordsTest, ASessionEndRewritesNoFileWhoseBytesWouldNotChange)
 {
-    std::map<QString, std::optional<platform::FileVersion>> before;
+    std::map<QString, std::optional<files::FileVersion>> before;
     for (const QString& k : {Fav, FavFlags, Wrong, WrongFlags})
-        before[k] = platform::fileVersion(record(k));
-    const auto units = platform::fileVersion(record(Units));
+        before[k] = files::fileVersion(record(k));
+    const auto units = files::fileVersion(record(Units));
     S().SetIndex = 0;
     S().FavouritesMarked = true;
     tsupport::setSessionQuestions(20, {{1, 4}, {3, 0}, {101, 2}}); // 0101 still marked
     sessionEnd();
     for (const auto& [k, version] : before)
-        EXPECT_EQ(platform::fileVersion(record(k)), version) << k.toStdString() << " rewritten";
-    EXPECT_NE(platform::fileVersion(record(Units)), units) << "the unit's progress is written";
+        EXPECT_EQ(files::fileVersion(record(k)), version) << k.toStdString() << " rewritten";
+    EXPECT_NE(files::fileVersion(record(Units)), units) << "the unit's progress is written";
 }
 
 // A failed generation or deletion whose files cannot all be put back at once says that the
@@ -688,7 +688,7 @@ TEST_F(RecordsTest, AFailedPutBackIsToldLoggedAndFinishedAtTheNextStart)
         // and so does the putting back of its old file.
         QString second;
         int renames = 0;
-        platform::setGroupRenameHook([&](const QString& p) {
+        files::setGroupRenameHook([&](const QString& p) {
             if (!p.contains(QStringLiteral("/ksdata/")) || ++renames != 2)
                 return;
             second = p;
@@ -696,14 +696,14 @@ TEST_F(RecordsTest, AFailedPutBackIsToldLoggedAndFinishedAtTheNextStart)
             QDir().mkpath(p + QStringLiteral("/x"));
         });
         c.run();
-        platform::setGroupRenameHook(nullptr);
+        files::setGroupRenameHook(nullptr);
         ASSERT_FALSE(second.isEmpty()) << c.path;
         EXPECT_EQ(messages.value(messages.size() - 1), c.notice) << c.path;
         EXPECT_TRUE(log().contains(QStringLiteral("not put back: ") + second)) << c.path << "\n" << log().toStdString();
         EXPECT_FALSE(Forms::isLoaded<FrmLogon>()) << c.path;
 
         ASSERT_TRUE(QDir(second).removeRecursively());
-        EXPECT_EQ(platform::recoverSaves({QFileInfo(second).absolutePath()}), QStringList()) << c.path;
+        EXPECT_EQ(files::recoverSaves({QFileInfo(second).absolutePath()}), QStringList()) << c.path;
         EXPECT_EQ(recordFiles(), before) << c.path;
     }
 }
@@ -810,7 +810,7 @@ TEST_F(RecordsTest, EveryWriterKeepsTheInstallationsSpelling)
             for (const auto& entry : before)
                 EXPECT_EQ(after.count(entry.first), 1u) << what << ": " << entry.first.toStdString() << " gone";
             for (const char* f : row.changed) {
-                const QString path = QDir(app.path()).relativeFilePath(platform::resolvePath(app.filePath(QString::fromLatin1(f))));
+                const QString path = QDir(app.path()).relativeFilePath(files::resolvePath(app.filePath(QString::fromLatin1(f))));
                 EXPECT_NE(after.count(path) ? after.at(path) : QByteArray(), before.count(path) ? before.at(path) : QByteArray())
                     << what << ": " << f << " not written";
             }
@@ -829,7 +829,7 @@ TEST_F(RecordsTest, EveryWriterKeepsTheInstallationsSpelling)
         const pid_t pid = ::fork();
         if (pid == 0) {
             int renames = 0;
-            platform::setGroupRenameHook([&](const QString&) {
+            files::setGroupRenameHook([&](const QString&) {
                 if (++renames == 3)
                     ::raise(SIGKILL);
             });

@@ -61,10 +61,10 @@ TEST_F(SessionBuilderTest, AnUnreadableOrShortStepBank)
     writeBank(1, {2, 3});
     writeBank(2, {1});
     const QString stepBank = data(QStringLiteral("288821"));
-    for (const platform::ReadFailure failure : {platform::ReadFailure::AtOpen, platform::ReadFailure::PartWay}) {
-        platform::setReadFailureHook([&](const QString& p) { return QFileInfo(p) == QFileInfo(stepBank) ? failure : platform::ReadFailure::None; });
+    for (const files::ReadFailure failure : {files::ReadFailure::AtOpen, files::ReadFailure::PartWay}) {
+        files::setReadFailureHook([&](const QString& p) { return QFileInfo(p) == QFileInfo(stepBank) ? failure : files::ReadFailure::None; });
         const cover::BuiltSession built = cover::buildSession(S().DataDir, QStringLiteral("01020201"));
-        platform::setReadFailureHook(nullptr);
+        files::setReadFailureHook(nullptr);
         ASSERT_EQ(built.missing.size(), 1u);
         EXPECT_EQ(built.missing[0].id, 102);
         EXPECT_EQ(built.missing[0].error, 53);
@@ -169,12 +169,12 @@ TEST_F(SessionBuilderTest, LaunchUsesTheSessionsFilesAndKeepsEverythingWhenTheyA
     EXPECT_TRUE(s.FavouritesMarked);
 
     // Favourites that cannot be read mark nothing, and the session knows its marks are not theirs.
-    platform::setReadFailureHook([](const QString& p) {
-        return p.endsWith(QStringLiteral("288862.mxy")) ? platform::ReadFailure::PartWay : platform::ReadFailure::None;
+    files::setReadFailureHook([](const QString& p) {
+        return p.endsWith(QStringLiteral("288862.mxy")) ? files::ReadFailure::PartWay : files::ReadFailure::None;
     });
     s.QuestionState[2] = 0;
     ASSERT_TRUE(cover::prepareLaunch(s));
-    platform::setReadFailureHook(nullptr);
+    files::setReadFailureHook(nullptr);
     EXPECT_EQ(s.QuestionState[2], 0);
     EXPECT_FALSE(s.FavouritesMarked);
     EXPECT_TRUE(log().contains(QStringLiteral("read failed: ")));

@@ -62,12 +62,12 @@ QStringList textReaders(const QString& path)
         if (!nothing)
             failed << QStringLiteral("%1 read it").arg(QLatin1String(reader));
     };
-    refused("readBytes", !platform::readBytes(path));
-    refused("readLines", !platform::readLines(path));
-    refused("readLineAt", !platform::readLineAt(path, 1));
-    refused("lineCount", !platform::lineCount(path));
-    refused("readTextLines", !platform::readTextLines(path));
-    if (platform::readWholeFile(platform::resolvePath(path), 1 << 20).status != platform::ReadStatus::NotAFile)
+    refused("readBytes", !files::readBytes(path));
+    refused("readLines", !files::readLines(path));
+    refused("readLineAt", !files::readLineAt(path, 1));
+    refused("lineCount", !files::lineCount(path));
+    refused("readTextLines", !files::readTextLines(path));
+    if (files::readWholeFile(files::resolvePath(path), 1 << 20).status != files::ReadStatus::NotAFile)
         failed << QStringLiteral("readWholeFile did not say it is no file");
     return failed;
 }
@@ -170,7 +170,7 @@ TEST(FileKinds, ALogLineGoesOnlyIntoARegularFile)
         tsupport::TempInstall install;
         const QString log = install.path(QStringLiteral("20260101000000.txt"));
         return forEachKind(log, [&log] {
-            return platform::appendText(log, QStringLiteral("\r\nreport\r\n")) ? QStringList{QStringLiteral("appendText took it")} : QStringList();
+            return files::appendText(log, QStringLiteral("\r\nreport\r\n")) ? QStringList{QStringLiteral("appendText took it")} : QStringList();
         });
     });
 }
@@ -183,8 +183,8 @@ TEST(FileKinds, ALogLineIsNotWrittenThroughASecondName)
     const QString other = install.writeBytes(QStringLiteral("100000.mxy"), "kept\r\n");
     const QString log = install.path(QStringLiteral("20260101000000.txt"));
     ASSERT_EQ(::link(native(other).constData(), native(log).constData()), 0);
-    EXPECT_FALSE(platform::appendText(log, QStringLiteral("\r\nreport\r\n")));
-    EXPECT_EQ(platform::readBytes(other), QByteArray("kept\r\n"));
+    EXPECT_FALSE(files::appendText(log, QStringLiteral("\r\nreport\r\n")));
+    EXPECT_EQ(files::readBytes(other), QByteArray("kept\r\n"));
 }
 
 // The bound of a read: a file within it is read whole, one past it is refused unread, text files
@@ -193,11 +193,11 @@ TEST(FileKinds, AFilePastTheReadersBoundIsRefusedUnread)
 {
     tsupport::TempInstall install;
     const QString small = install.writeBytes(QStringLiteral("small.mxy"), "0123456789");
-    EXPECT_EQ(platform::readWholeFile(small, 10).status, platform::ReadStatus::Read);
-    EXPECT_EQ(platform::readWholeFile(small, 10).bytes, "0123456789");
-    EXPECT_EQ(platform::readWholeFile(small, 9).status, platform::ReadStatus::TooLarge);
-    EXPECT_TRUE(platform::readWholeFile(small, 9).bytes.isEmpty());
-    EXPECT_EQ(platform::readWholeFile(install.path(QStringLiteral("none.mxy")), 10).status, platform::ReadStatus::NotOpened);
+    EXPECT_EQ(files::readWholeFile(small, 10).status, files::ReadStatus::Read);
+    EXPECT_EQ(files::readWholeFile(small, 10).bytes, "0123456789");
+    EXPECT_EQ(files::readWholeFile(small, 9).status, files::ReadStatus::TooLarge);
+    EXPECT_TRUE(files::readWholeFile(small, 9).bytes.isEmpty());
+    EXPECT_EQ(files::readWholeFile(install.path(QStringLiteral("none.mxy")), 10).status, files::ReadStatus::NotOpened);
 
     // Files with holes: as large as they say, without taking the disk.
     const auto sparse = [&install](const char* name, const QByteArray& head, qint64 size) {
@@ -205,10 +205,10 @@ TEST(FileKinds, AFilePastTheReadersBoundIsRefusedUnread)
         EXPECT_EQ(::truncate(native(p).constData(), size), 0) << name;
         return p;
     };
-    const QString text = sparse("288821.mxy", "0001\r\n", platform::TextFileMaxBytes + 1);
-    EXPECT_EQ(platform::readBytes(text), std::nullopt);
-    EXPECT_EQ(platform::readLineAt(text, 1), std::nullopt);
-    EXPECT_EQ(platform::lineCount(text), std::nullopt);
+    const QString text = sparse("288821.mxy", "0001\r\n", files::TextFileMaxBytes + 1);
+    EXPECT_EQ(files::readBytes(text), std::nullopt);
+    EXPECT_EQ(files::readLineAt(text, 1), std::nullopt);
+    EXPECT_EQ(files::lineCount(text), std::nullopt);
     const qint64 pictureBound = (qint64(QImageReader::allocationLimit()) + 1) * 1024 * 1024;
     const QString picture = sparse("311101.mxy", "BM", pictureBound + 1);
     Error err;

@@ -67,16 +67,16 @@ std::optional<bool> savedInChild(rlim_t limit, const std::function<bool()>& save
 
 // Saves `group` in a child process that is killed just before the group's rename number `n`;
 // whether it was.
-bool killedBeforeRename(const std::vector<platform::GroupFile>& group, int n)
+bool killedBeforeRename(const std::vector<files::GroupFile>& group, int n)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
         int renames = 0;
-        platform::setGroupRenameHook([&](const QString&) {
+        files::setGroupRenameHook([&](const QString&) {
             if (++renames == n)
                 ::raise(SIGKILL);
         });
-        platform::saveGroup(group);
+        files::saveGroup(group);
         ::_exit(0);
     }
     int status = 0;
@@ -88,9 +88,9 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     void TearDown() override
     {
-        platform::setSaveCommitHook(nullptr);
-        platform::setGroupRenameHook(nullptr);
-        platform::setSaveNameHook(nullptr);
+        files::setSaveCommitHook(nullptr);
+        files::setGroupRenameHook(nullptr);
+        files::setSaveNameHook(nullptr);
     }
     QString file(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name); }
@@ -102,10 +102,10 @@ protected:
     {
         server.route(QStringLiteral("/f.rar"), 200, bytes);
         return {
-            {"saveText", [=] { return platform::saveText(target, QString::fromLatin1(bytes)); }},
-            {"saveBytes", [=] { return platform::saveBytes(target, bytes); }},
-            {"saveFiles", [=, this] { return platform::saveFiles({{file("other.mxy"), "new other\r\n"}, {target, bytes}}); }},
-            {"download", [=, this] { return static_cast<bool>(platform::downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/f.rar")), target, 1 << 20)); }},
+            {"saveText", [=] { return files::saveText(target, QString::fromLatin1(bytes)); }},
+            {"saveBytes", [=] { return files::saveBytes(target, bytes); }},
+            {"saveFiles", [=, this] { return files::saveFiles({{file("other.mxy"), "new other\r\n"}, {target, bytes}}); }},
+            {"download", [=, this] { return static_cast<bool>(net::downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/f.rar")), target, 1 << 20)); }},
         };
     }
 
@@ -157,7 +157,7 @@ TEST_F(FileRewriteTest, SeveralFilesWithALaterRenameFailingAllKeepTheirOldFiles)
         writeFile(file(names[failing]) + QStringLiteral("/keep"), "kept");
         const QStringList before = entries();
 
-        EXPECT_FALSE(platform::saveFiles({{file("a.mxy"), "new a\r\n"}, {file("b.mxy"), "new b\r\n"}, {file("c.mxy"), "new c\r\n"}})) << failing;
+        EXPECT_FALSE(files::saveFiles({{file("a.mxy"), "new a\r\n"}, {file("b.mxy"), "new b\r\n"}, {file("c.mxy"), "new c\r\n"}})) << failing;
         for (int i = 0; i < 3; ++i) {
             if (i == failing)
                 EXPECT_EQ(bytesOf(file(names[i]) + QStringLiteral("/keep")), "kept") << failing;
@@ -172,7 +172,7 @@ TEST_F(FileRewriteTest, SeveralFilesWithALaterRenameFailingAllKeepTheirOldFiles)
     QDir(file("c.mxy")).removeRecursively();
     QFile::remove(file("a.mxy"));
     ASSERT_TRUE(QDir().mkpath(file("c.mxy")));
-    EXPECT_FALSE(platform::saveFiles({{file("a.mxy"), "new a\r\n"}, {file("b.mxy"), "new b\r\n"}, {file("c.mxy"), "new c\r\n"}}));
+    EXPECT_FALSE(files::saveFiles({{file("a.mxy"), "new a\r\n"}, {file("b.mxy"), "new b\r\n"}, {file("c.mxy"), "new c\r\n"}}));
     EXPECT_FALSE(QFile::exists(file("a.mxy")));
     EXPECT_EQ(bytesOf(file("b.mxy")), "old b\r\n");
 }
@@ -196,7 +196,7 @@ TEST_F(FileRewriteTest, AReadOnlyTargetIsKept)
 TEST_F(FileRewriteTest, ANewFileTakesTheModeOfAPlainCreate)
 {
     const mode_t mask = ::umask(027);
-    EXPECT_TRUE(platform::saveBytes(file("new.mxy"), "x"));
+    EXPECT_TRUE(files::saveBytes(file("new.mxy"), "x"));
     ::umask(mask);
     EXPECT_EQ(modeOf(file("new.mxy")), 0640u);
 }
@@ -230,7 +230,7 @@ TEST_F(FileRewriteTest, ASaveReplacesALinkInsteadOfWritingThroughIt)
 
     // The record folder a link to a folder outside: the save lands there.
     ASSERT_TRUE(QFile::link(outside.path(), file("ksdata")));
-    EXPECT_TRUE(platform::saveFiles({{file("ksdata/a.mxy"), "a\r\n"}, {file("ksdata/b.mxy"), "b\r\n"}}));
+    EXPECT_TRUE(files::saveFiles({{file("ksdata/a.mxy"), "a\r\n"}, {file("ksdata/b.mxy"), "b\r\n"}}));
     EXPECT_EQ(bytesOf(outside.filePath(QStringLiteral("a.mxy"))), "a\r\n");
     EXPECT_EQ(bytesOf(outside.filePath(QStringLiteral("b.mxy"))), "b\r\n");
     EXPECT_TRUE(QFileInfo(file("ksdata")).isSymLink());
@@ -242,7 +242,7 @@ TEST_F(FileRewriteTest, ASaveReplacesALinkInsteadOfWritingThroughIt)
 TEST_F(FileRewriteTest, AGroupKilledBetweenItsRenamesIsPutBackAtTheNextStart)
 {
     const QString a = file("288891.mxy"), b = file("182420.mxy"), c = file("182421.mxy"), d = file("182422.mxy");
-    const std::vector<platform::GroupFile> group{{a, "new a\r\n"}, {b, "new b\r\n"}, {c, "new c\r\n"}, {d, std::nullopt}};
+    const std::vector<files::GroupFile> group{{a, "new a\r\n"}, {b, "new b\r\n"}, {c, "new c\r\n"}, {d, std::nullopt}};
     for (const bool cExists : {true, false}) {
         writeFile(a, "old a\r\n");
         writeFile(b, "old b\r\n", 0600);
@@ -256,7 +256,7 @@ TEST_F(FileRewriteTest, AGroupKilledBetweenItsRenamesIsPutBackAtTheNextStart)
         ASSERT_EQ(bytesOf(a), "new a\r\n") << "killed after the second rename";
         ASSERT_EQ(bytesOf(b), "new b\r\n");
 
-        EXPECT_EQ(platform::recoverSaves({dir.path()}), QStringList()) << cExists;
+        EXPECT_EQ(files::recoverSaves({dir.path()}), QStringList()) << cExists;
         EXPECT_EQ(bytesOf(a), "old a\r\n") << cExists;
         EXPECT_EQ(bytesOf(b), "old b\r\n") << cExists;
         EXPECT_EQ(modeOf(b), 0600u) << cExists;
@@ -264,7 +264,7 @@ TEST_F(FileRewriteTest, AGroupKilledBetweenItsRenamesIsPutBackAtTheNextStart)
         EXPECT_EQ(bytesOf(d), "old d\r\n") << cExists;
         EXPECT_EQ(entries(), before) << cExists << ": nothing left beside the files";
 
-        EXPECT_EQ(platform::saveGroup(group), platform::GroupSave::Saved) << cExists;
+        EXPECT_EQ(files::saveGroup(group), files::GroupSave::Saved) << cExists;
         EXPECT_EQ(bytesOf(c), "new c\r\n") << cExists;
         EXPECT_FALSE(QFile::exists(d)) << cExists;
         EXPECT_EQ(entries(), (QStringList{QStringLiteral("182420.mxy"), QStringLiteral("182421.mxy"), QStringLiteral("288891.mxy")})) << cExists;
@@ -281,12 +281,12 @@ TEST_F(FileRewriteTest, APipeInTheJournalsPlaceDoesNotHoldTheSave)
     writeFile(b, "old b\r\n");
     const std::optional<bool> saved = savedInChild(RLIM_INFINITY, [&] {
         ::alarm(10);
-        platform::setGroupRenameHook([&](const QString&) {
+        files::setGroupRenameHook([&](const QString&) {
             for (const QString& journal : entries().filter(QStringLiteral(".talvesk-group-")))
                 if (QFile::remove(dir.filePath(journal)))
                     ::mkfifo(QFile::encodeName(dir.filePath(journal)).constData(), 0666);
         });
-        return platform::saveGroup({{a, "new a\r\n"}, {b, "new b\r\n"}}) == platform::GroupSave::Saved;
+        return files::saveGroup({{a, "new a\r\n"}, {b, "new b\r\n"}}) == files::GroupSave::Saved;
     });
     ASSERT_TRUE(saved.has_value()) << "the save did not end";
     EXPECT_TRUE(*saved);
@@ -301,22 +301,22 @@ TEST_F(FileRewriteTest, APipeInTheJournalsPlaceDoesNotHoldTheSave)
 TEST_F(FileRewriteTest, AJournalThatCannotBeReadKeepsItsGroupForTheNextStart)
 {
     const QString a = file("288891.mxy"), b = file("182420.mxy");
-    const std::vector<platform::GroupFile> group{{a, "new a\r\n"}, {b, "new b\r\n"}};
-    for (const platform::ReadFailure failure : {platform::ReadFailure::AtOpen, platform::ReadFailure::PartWay}) {
+    const std::vector<files::GroupFile> group{{a, "new a\r\n"}, {b, "new b\r\n"}};
+    for (const files::ReadFailure failure : {files::ReadFailure::AtOpen, files::ReadFailure::PartWay}) {
         writeFile(a, "old a\r\n");
         writeFile(b, "old b\r\n");
         const QStringList before = entries();
         ASSERT_TRUE(killedBeforeRename(group, 2));
         ASSERT_EQ(bytesOf(a), "new a\r\n") << "killed after the first rename";
 
-        platform::setReadFailureHook([failure](const QString& p) { return p.contains(QStringLiteral(".talvesk-group-")) ? failure : platform::ReadFailure::None; });
-        const QStringList told = platform::recoverSaves({dir.path()});
-        platform::setReadFailureHook(nullptr);
+        files::setReadFailureHook([failure](const QString& p) { return p.contains(QStringLiteral(".talvesk-group-")) ? failure : files::ReadFailure::None; });
+        const QStringList told = files::recoverSaves({dir.path()});
+        files::setReadFailureHook(nullptr);
         ASSERT_EQ(told.size(), 1);
         EXPECT_TRUE(told[0].contains(QStringLiteral("288891.mxy.talvesk-group-"))) << told[0].toStdString();
         EXPECT_EQ(entries().filter(QStringLiteral(".talvesk-old-")).size(), 2) << "the old copies stay";
 
-        EXPECT_EQ(platform::recoverSaves({dir.path()}), QStringList());
+        EXPECT_EQ(files::recoverSaves({dir.path()}), QStringList());
         EXPECT_EQ(bytesOf(a), "old a\r\n");
         EXPECT_EQ(bytesOf(b), "old b\r\n");
         EXPECT_EQ(entries(), before);
@@ -362,7 +362,7 @@ TEST_F(FileRewriteTest, TheStartRemovesOnlyTheProgramsOwnLeftovers)
         kept << QString::fromLatin1(other.first);
     kept.sort();
 
-    EXPECT_EQ(platform::recoverSaves({dir.path(), file("missing")}), QStringList());
+    EXPECT_EQ(files::recoverSaves({dir.path(), file("missing")}), QStringList());
     EXPECT_EQ(entries(), kept);
     for (const auto& [name, bytes] : others)
         EXPECT_EQ(bytesOf(file(name)), bytes) << name;
@@ -397,7 +397,7 @@ TEST_F(FileRewriteTest, TheStartActsOnlyOnTheRunningUsersLeftovers)
             ASSERT_EQ(::lchown(QFile::encodeName(file(name)).constData(), owner, owner), 0) << name;
         }
 
-        EXPECT_EQ(platform::recoverSaves({dir.path()}, {file("data")}), QStringList()) << own;
+        EXPECT_EQ(files::recoverSaves({dir.path()}, {file("data")}), QStringList()) << own;
         EXPECT_EQ(bytesOf(file("288893.mxy")), own ? QByteArray("<missing>") : QByteArray("progress")) << own;
         EXPECT_EQ(bytesOf(file("100000.mxy")), own ? QByteArray("planted") : QByteArray("announcement")) << own;
         EXPECT_FALSE(QFile::exists(file("182420.mxy.talvesk-group-k3j9x2aa"))) << own;
@@ -421,7 +421,7 @@ TEST_F(FileRewriteTest, AJournalUnderANameTheProgramNeverMakesIsLeftAlone)
         ASSERT_EQ(::write(fd, text.constData(), text.size()), text.size());
         ::close(fd);
 
-        EXPECT_EQ(platform::recoverSaves({dir.path()}), QStringList()) << name.toHex().constData();
+        EXPECT_EQ(files::recoverSaves({dir.path()}), QStringList()) << name.toHex().constData();
         EXPECT_EQ(bytesOf(file("288893.mxy")), "progress");
         struct stat st {};
         EXPECT_EQ(::lstat(journal.constData(), &st), 0) << "left in its place";
@@ -438,7 +438,7 @@ TEST_F(FileRewriteTest, AGroupKilledAfterItEndedKeepsItsNewFiles)
     writeFile(file("182420.mxy.talvesk-old-k3j9x2aa"), "old b\r\n");
     writeFile(file("288891.mxy.talvesk-group-k3j9x2aa"),
               "talvesk file group\n288891.mxy old abcdefgh\n182420.mxy old abcdefgi\n182421.mxy none abcdefgj\nend\ndone\n");
-    EXPECT_EQ(platform::recoverSaves({dir.path()}), QStringList());
+    EXPECT_EQ(files::recoverSaves({dir.path()}), QStringList());
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("182420.mxy"), QStringLiteral("182421.mxy"), QStringLiteral("288891.mxy")}));
     EXPECT_EQ(bytesOf(file("288891.mxy")), "new a\r\n");
     EXPECT_EQ(bytesOf(file("182420.mxy")), "new b\r\n");
@@ -452,8 +452,8 @@ TEST_F(FileRewriteTest, AGroupKilledAfterItEndedKeepsItsNewFiles)
 TEST_F(FileRewriteTest, ALeftJournalNeverUndoesALaterSaveOfItsFiles)
 {
     const QString a = file("288891.mxy"), b = file("182420.mxy"), c = file("182421.mxy"), d = file("182422.mxy");
-    const std::vector<platform::GroupFile> group{{a, "new a\r\n"}, {b, "new b\r\n"}, {c, "new c\r\n"}, {d, std::nullopt}};
-    const std::vector<platform::GroupFile> later{{a, "later a\r\n"}, {b, "later b\r\n"}, {c, "later c\r\n"}, {d, "later d\r\n"}};
+    const std::vector<files::GroupFile> group{{a, "new a\r\n"}, {b, "new b\r\n"}, {c, "new c\r\n"}, {d, std::nullopt}};
+    const std::vector<files::GroupFile> later{{a, "later a\r\n"}, {b, "later b\r\n"}, {c, "later c\r\n"}, {d, "later d\r\n"}};
     for (const bool killed : {true, false}) {
         if (!killed && ::geteuid() != 0)
             continue;
@@ -464,19 +464,19 @@ TEST_F(FileRewriteTest, ALeftJournalNeverUndoesALaterSaveOfItsFiles)
         if (killed) {
             ASSERT_TRUE(killedBeforeRename(group, 3));
         } else {
-            platform::setGroupRenameHook([&](const QString& path) {
+            files::setGroupRenameHook([&](const QString& path) {
                 if (path == c && QDir().mkdir(c)) {
                     ASSERT_EQ(::lchown(QFile::encodeName(c).constData(), 65534, 65534), 0);
                 }
             });
-            EXPECT_NE(platform::saveGroup(group), platform::GroupSave::Saved);
-            platform::setGroupRenameHook(nullptr);
+            EXPECT_NE(files::saveGroup(group), files::GroupSave::Saved);
+            files::setGroupRenameHook(nullptr);
             ASSERT_TRUE(QDir().rmdir(c)) << "the other user takes their folder away";
         }
 
-        ASSERT_EQ(platform::saveGroup(later), platform::GroupSave::Saved) << killed;
-        EXPECT_EQ(platform::recoverSaves({dir.path()}), QStringList()) << killed;
-        for (const platform::GroupFile& f : later)
+        ASSERT_EQ(files::saveGroup(later), files::GroupSave::Saved) << killed;
+        EXPECT_EQ(files::recoverSaves({dir.path()}), QStringList()) << killed;
+        for (const files::GroupFile& f : later)
             EXPECT_EQ(bytesOf(f.path), *f.bytes) << killed << " " << f.path.toStdString();
         EXPECT_EQ(entries(), (QStringList{QStringLiteral("182420.mxy"), QStringLiteral("182421.mxy"), QStringLiteral("182422.mxy"), QStringLiteral("288891.mxy")})) << killed;
     }
@@ -496,7 +496,7 @@ TEST_F(FileRewriteTest, AGroupIsSavedWhateverNamesAnotherUserTakesBesideItsFiles
     writeFile(b, "old b\r\n");
     writeFile(d, "old d\r\n");
     QStringList taken;
-    platform::setSaveNameHook([&](const QString& name) {
+    files::setSaveNameHook([&](const QString& name) {
         const QString id = name.right(8);
         for (const QString& target : {a, b, c, d})
             for (const char* mark : {".talvesk-new-", ".talvesk-old-", ".talvesk-group-"}) {
@@ -508,15 +508,15 @@ TEST_F(FileRewriteTest, AGroupIsSavedWhateverNamesAnotherUserTakesBesideItsFiles
                 taken << QFileInfo(theirs).fileName();
             }
     });
-    const platform::GroupSave saved = platform::saveGroup({{a, "new a\r\n"}, {b, "new b\r\n"}, {c, "new c\r\n"}, {d, std::nullopt}});
-    platform::setSaveNameHook(nullptr);
+    const files::GroupSave saved = files::saveGroup({{a, "new a\r\n"}, {b, "new b\r\n"}, {c, "new c\r\n"}, {d, std::nullopt}});
+    files::setSaveNameHook(nullptr);
 
-    EXPECT_EQ(saved, platform::GroupSave::Saved);
+    EXPECT_EQ(saved, files::GroupSave::Saved);
     EXPECT_EQ(bytesOf(a), "new a\r\n");
     EXPECT_EQ(bytesOf(b), "new b\r\n");
     EXPECT_EQ(bytesOf(c), "new c\r\n");
     EXPECT_FALSE(QFile::exists(d));
-    EXPECT_EQ(platform::recoverSaves({dir.path()}), QStringList());
+    EXPECT_EQ(files::recoverSaves({dir.path()}), QStringList());
     QStringList expected = taken + QStringList{QStringLiteral("182420.mxy"), QStringLiteral("182421.mxy"), QStringLiteral("288891.mxy")};
     expected.sort();
     EXPECT_EQ(entries(), expected);
@@ -540,11 +540,11 @@ TEST_F(FileRewriteTest, TheStartRemovesATemporaryLeftBelowTheFoldersTheUpdateWri
     server.route(QStringLiteral("/p1.mxy"), 200, QByteArray(64 * 1024, 'p'));
     const pid_t pid = ::fork();
     if (pid == 0) {
-        platform::setSaveCommitHook([](const QString&) {
+        files::setSaveCommitHook([](const QString&) {
             ::raise(SIGKILL);
             return false;
         });
-        platform::downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/p1.mxy")), target, 1 << 20);
+        net::downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/p1.mxy")), target, 1 << 20);
         ::_exit(0);
     }
     int status = 0;
@@ -553,7 +553,7 @@ TEST_F(FileRewriteTest, TheStartRemovesATemporaryLeftBelowTheFoldersTheUpdateWri
     ASSERT_EQ(left.size(), 1);
     ASSERT_TRUE(left[0].startsWith(QStringLiteral("p1.mxy.talvesk-new-"))) << left[0].toStdString();
 
-    EXPECT_EQ(platform::recoverSaves({dir.path()}, {file("data"), file("ksdata"), file("examdata")}), QStringList());
+    EXPECT_EQ(files::recoverSaves({dir.path()}, {file("data"), file("ksdata"), file("examdata")}), QStringList());
     EXPECT_EQ(QDir(file("EXAMDATA/Sub/deep")).entryList(QDir::Files), QStringList());
     EXPECT_EQ(bytesOf(file("other/x.mxy.talvesk-new-0a1b2c3d")), "kept");
     EXPECT_EQ(bytesOf(elsewhere.filePath(QStringLiteral("x.mxy.talvesk-new-0a1b2c3d"))), "theirs");

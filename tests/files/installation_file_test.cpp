@@ -28,9 +28,9 @@ protected:
     {
         if (::geteuid() != 0)
             GTEST_SKIP() << "giving a file to another user needs root";
-        platform::setLookupRoot(install.root());
+        files::setLookupRoot(install.root());
     }
-    void TearDown() override { platform::setLookupRoot({}); }
+    void TearDown() override { files::setLookupRoot({}); }
     // Gives what stands at `relative` (a link not followed) to `owner`, open to all when a folder
     // (as an administrator may leave one).
     QString give(const QString& relative, uid_t owner) const
@@ -87,12 +87,12 @@ TEST_F(InstallationFileTest, AFileIsTheInstallationsOnlyWhenItAndEveryFolderOnIt
         {"nothing", install.path(QStringLiteral("data/none.mxy")), false, false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(platform::isInstallationFile(c.path), c.installations) << c.what;
-        for (const auto also : {platform::AlsoMadeBy::Nobody, platform::AlsoMadeBy::FirstFolderOwner}) {
-            const bool taken = also == platform::AlsoMadeBy::Nobody ? c.installations : c.withRecordFolders;
+        EXPECT_EQ(files::isInstallationFile(c.path), c.installations) << c.what;
+        for (const auto also : {files::AlsoMadeBy::Nobody, files::AlsoMadeBy::FirstFolderOwner}) {
+            const bool taken = also == files::AlsoMadeBy::Nobody ? c.installations : c.withRecordFolders;
             bool anothers = false;
-            const platform::WholeFile whole = platform::readInstallationFile(c.path, 100, &anothers, also);
-            EXPECT_EQ(whole.status == platform::ReadStatus::Read, taken) << c.what;
+            const files::WholeFile whole = files::readInstallationFile(c.path, 100, &anothers, also);
+            EXPECT_EQ(whole.status == files::ReadStatus::Read, taken) << c.what;
             EXPECT_EQ(whole.bytes, taken ? QByteArray("bytes") : QByteArray()) << c.what;
             EXPECT_EQ(anothers, !taken && c.anothers) << c.what;
         }
@@ -101,10 +101,10 @@ TEST_F(InstallationFileTest, AFileIsTheInstallationsOnlyWhenItAndEveryFolderOnIt
     // An installation a teacher owns: their files and folders are its own in any of its folders.
     install.mkdir(QStringLiteral("examdata/tf"));
     const QString teachers = fileOf(QStringLiteral("examdata/tf/t.mxy"), Teacher, Teacher);
-    EXPECT_FALSE(platform::isInstallationFile(teachers));
+    EXPECT_FALSE(files::isInstallationFile(teachers));
     ASSERT_EQ(::chown(native(install.root()).constData(), Teacher, Teacher), 0);
-    EXPECT_TRUE(platform::isInstallationFile(teachers));
-    EXPECT_EQ(platform::installationOwner(), Teacher);
+    EXPECT_TRUE(files::isInstallationFile(teachers));
+    EXPECT_EQ(files::installationOwner(), Teacher);
 }
 
 // Where another user made a name that differs from the installation's only in case, a read and a
@@ -147,10 +147,10 @@ TEST_F(InstallationFileTest, AnotherUsersNameInOtherCaseNeverStandsForTheInstall
         {"examdata/linked/x.mxy", "examdata/LINKED/x.mxy", "examdata/LINKED/x.mxy", false},
     };
     for (const auto& c : cases) {
-        const QString read = platform::resolvePath(install.path(QString::fromLatin1(c.asked)));
+        const QString read = files::resolvePath(install.path(QString::fromLatin1(c.asked)));
         EXPECT_EQ(read, install.path(QString::fromLatin1(c.read))) << c.asked;
-        EXPECT_EQ(platform::resolvePathForWrite(install.path(QString::fromLatin1(c.asked))), install.path(QString::fromLatin1(c.written))) << c.asked;
-        EXPECT_EQ(platform::isInstallationFile(read), c.installations) << c.asked;
+        EXPECT_EQ(files::resolvePathForWrite(install.path(QString::fromLatin1(c.asked))), install.path(QString::fromLatin1(c.written))) << c.asked;
+        EXPECT_EQ(files::isInstallationFile(read), c.installations) << c.asked;
     }
 }
 

@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using platform::InstanceLock;
+using files::InstanceLock;
 
 namespace {
 

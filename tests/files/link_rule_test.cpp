@@ -37,18 +37,18 @@ bool linkAs(const QString& target, const QString& link, uid_t owner)
 QStringList whatReadersSee(const QString& path)
 {
     const auto text = [](const std::optional<QString>& t) { return t ? *t : QStringLiteral("-"); };
-    const platform::WholeFile whole = platform::readWholeFile(path, 1 << 20);
+    const files::WholeFile whole = files::readWholeFile(path, 1 << 20);
     QStringList seen;
-    seen << (whole.status == platform::ReadStatus::Read ? QString::fromLatin1(whole.bytes) : QStringLiteral("-"));
-    const auto bytes = platform::readBytes(path);
+    seen << (whole.status == files::ReadStatus::Read ? QString::fromLatin1(whole.bytes) : QStringLiteral("-"));
+    const auto bytes = files::readBytes(path);
     seen << (bytes ? QString::fromLatin1(*bytes) : QStringLiteral("-"));
-    const auto lines = platform::readLines(path);
+    const auto lines = files::readLines(path);
     seen << (lines ? lines->join(u'|') : QStringLiteral("-"));
-    seen << text(platform::readLineAt(path, 1));
-    const auto count = platform::lineCount(path);
+    seen << text(files::readLineAt(path, 1));
+    const auto count = files::lineCount(path);
     seen << (count ? QString::number(*count) : QStringLiteral("-"));
-    seen << (platform::fileVersion(path) ? QStringLiteral("version") : QStringLiteral("-"));
-    seen << (platform::existsToRead(path) ? QStringLiteral("there") : QStringLiteral("-"));
+    seen << (files::fileVersion(path) ? QStringLiteral("version") : QStringLiteral("-"));
+    seen << (files::existsToRead(path) ? QStringLiteral("there") : QStringLiteral("-"));
     return seen;
 }
 
@@ -58,13 +58,13 @@ protected:
     {
         if (::geteuid() != 0)
             GTEST_SKIP() << "giving a link to another user needs root";
-        platform::setRefusedLinkObserver([this](const QString& p) { noted << p; });
+        files::setRefusedLinkObserver([this](const QString& p) { noted << p; });
         // The candidate's own private file, which a link of another user's must not reach.
         secret = install.writeBytes(QStringLiteral("home/secret"), "private\r\nkey\r\n");
         ::chmod(native(secret).constData(), 0600);
         install.mkdir(QStringLiteral("ksdata"));
     }
-    void TearDown() override { platform::setRefusedLinkObserver({}); }
+    void TearDown() override { files::setRefusedLinkObserver({}); }
 
     tsupport::TempInstall install;
     QString secret;
@@ -98,7 +98,7 @@ TEST_F(LinkRuleTest, ALinkAtAFilesNameIsFollowedOnlyWhenTheUserOrTheFoldersOwner
         const QString record = folder + QStringLiteral("/288893.mxy");
         ASSERT_TRUE(linkAs(secret, record, c.linkOwner)) << c.what;
         noted.clear();
-        platform::setRefusedLinkObserver([this](const QString& p) { noted << p; }); // a new count
+        files::setRefusedLinkObserver([this](const QString& p) { noted << p; }); // a new count
         EXPECT_EQ(whatReadersSee(record), c.read ? followed : noFile) << c.what;
         // Told once, however many times it was read.
         EXPECT_EQ(noted, c.read ? QStringList() : QStringList{record}) << c.what;
@@ -114,12 +114,12 @@ TEST_F(LinkRuleTest, AnExistenceCheckTellsALinkItDidNotFollowOnce)
         const char* check;
         std::function<bool()> there;
     } cases[] = {
-        {"existsToRead", [&] { return platform::existsToRead(record); }},
-        {"fileVersion", [&] { return platform::fileVersion(record).has_value(); }},
+        {"existsToRead", [&] { return files::existsToRead(record); }},
+        {"fileVersion", [&] { return files::fileVersion(record).has_value(); }},
     };
     for (const auto& c : cases) {
         noted.clear();
-        platform::setRefusedLinkObserver([this](const QString& p) { noted << p; }); // a new count
+        files::setRefusedLinkObserver([this](const QString& p) { noted << p; }); // a new count
         EXPECT_FALSE(c.there()) << c.check;
         EXPECT_FALSE(c.there()) << c.check;
         EXPECT_EQ(noted, QStringList{record}) << c.check;
@@ -137,16 +137,16 @@ TEST_F(LinkRuleTest, EachLinkOfAChainIsJudgedAndFoldersOnTheWayAreFollowed)
     ASSERT_TRUE(linkAs(secret, planted, Other));
     const QString own = install.path(QStringLiteral("ksdata/288862.mxy"));
     ASSERT_TRUE(linkAs(planted, own, 0));
-    EXPECT_FALSE(platform::readBytes(own));
+    EXPECT_FALSE(files::readBytes(own));
     EXPECT_EQ(noted, QStringList{own});
 
     const QString folderLink = install.path(QStringLiteral("records"));
     ASSERT_TRUE(linkAs(install.path(QStringLiteral("home")), folderLink, Other));
-    EXPECT_EQ(platform::readBytes(folderLink + QStringLiteral("/secret")), QByteArray("private\r\nkey\r\n"));
+    EXPECT_EQ(files::readBytes(folderLink + QStringLiteral("/secret")), QByteArray("private\r\nkey\r\n"));
     // A relative link of the user's own, to a file beside it.
     const QString relative = install.path(QStringLiteral("home/again"));
     ASSERT_EQ(::symlink("secret", native(relative).constData()), 0);
-    EXPECT_EQ(platform::readBytes(relative), QByteArray("private\r\nkey\r\n"));
+    EXPECT_EQ(files::readBytes(relative), QByteArray("private\r\nkey\r\n"));
 }
 
 // The saves replace another user's link by the candidate's own file, and a hard link hands on
@@ -156,20 +156,20 @@ TEST_F(LinkRuleTest, ASaveReplacesAPlantedLinkAndAHardLinkHandsOnNoMode)
     const mode_t mask = ::umask(077);
     const QString record = install.path(QStringLiteral("ksdata/288893.mxy"));
     ASSERT_TRUE(linkAs(secret, record, Other));
-    ASSERT_TRUE(platform::saveText(record, QStringLiteral("FFF\r\n")));
+    ASSERT_TRUE(files::saveText(record, QStringLiteral("FFF\r\n")));
     struct stat st {};
     ASSERT_EQ(::lstat(native(record).constData(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(platform::readBytes(secret), QByteArray("private\r\nkey\r\n"));
+    EXPECT_EQ(files::readBytes(secret), QByteArray("private\r\nkey\r\n"));
 
     const QString hard = install.path(QStringLiteral("ksdata/288862.mxy"));
     ASSERT_EQ(::link(native(secret).constData(), native(hard).constData()), 0);
     ASSERT_EQ(::chmod(native(secret).constData(), 0666), 0);
-    ASSERT_TRUE(platform::saveText(hard, QStringLiteral("1\r\n")));
+    ASSERT_TRUE(files::saveText(hard, QStringLiteral("1\r\n")));
     ::umask(mask);
     ASSERT_EQ(::stat(native(hard).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
-    EXPECT_EQ(platform::readBytes(secret), QByteArray("private\r\nkey\r\n"));
+    EXPECT_EQ(files::readBytes(secret), QByteArray("private\r\nkey\r\n"));
 }
 
 namespace {
@@ -197,21 +197,21 @@ TEST_F(LinkRuleTest, SavesCanBeMadeOnlyWhereAFileTakesAByteAndTheRecordsAreTheUs
     if (!asUser(Other, [&] { return ::faccessat(AT_FDCWD, native(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0; }))
         GTEST_SKIP() << "another user cannot reach the temporary folder here";
     install.writeBytes(QStringLiteral("ksdata/170100.mxy"), "announcement");
-    EXPECT_TRUE(platform::savesCanBeMadeIn(folder, records));
-    EXPECT_TRUE(asUser(Other, [&] { return platform::savesCanBeMadeIn(folder, records); })) << "only files of no record's name";
+    EXPECT_TRUE(files::savesCanBeMadeIn(folder, records));
+    EXPECT_TRUE(asUser(Other, [&] { return files::savesCanBeMadeIn(folder, records); })) << "only files of no record's name";
 
     // Root's records, in a sticky folder open to all: another user can replace none of them.
     const QString paperList = install.writeBytes(QStringLiteral("ksdata/182401.MXY"), "1\r\n");
-    EXPECT_TRUE(platform::savesCanBeMadeIn(folder, records));
-    EXPECT_FALSE(asUser(Other, [&] { return platform::savesCanBeMadeIn(folder, records); }));
+    EXPECT_TRUE(files::savesCanBeMadeIn(folder, records));
+    EXPECT_FALSE(asUser(Other, [&] { return files::savesCanBeMadeIn(folder, records); }));
     // Not sticky: a record another user may not write is still kept from this one.
     ::chmod(native(folder).constData(), 0777);
-    EXPECT_FALSE(asUser(Other, [&] { return platform::savesCanBeMadeIn(folder, records); }));
+    EXPECT_FALSE(asUser(Other, [&] { return files::savesCanBeMadeIn(folder, records); }));
     // One that may be written by all may be replaced; one that allows no writing is kept by design.
     ::chmod(native(paperList).constData(), 0666);
-    EXPECT_TRUE(asUser(Other, [&] { return platform::savesCanBeMadeIn(folder, records); }));
+    EXPECT_TRUE(asUser(Other, [&] { return files::savesCanBeMadeIn(folder, records); }));
     ::chmod(native(paperList).constData(), 0444);
-    EXPECT_TRUE(asUser(Other, [&] { return platform::savesCanBeMadeIn(folder, records); }));
+    EXPECT_TRUE(asUser(Other, [&] { return files::savesCanBeMadeIn(folder, records); }));
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2) << "nothing left behind";
 }
 
@@ -222,7 +222,7 @@ TEST_F(LinkRuleTest, AFullFileSystemTakesNoSave)
     if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
         GTEST_SKIP() << "no tmpfs to be mounted here";
     const std::unique_ptr<const char, void (*)(const char*)> mounted(mountPoint.constData(), [](const char* p) { ::umount2(p, MNT_DETACH); });
-    EXPECT_TRUE(platform::savesCanBeMadeIn(folder, {}));
+    EXPECT_TRUE(files::savesCanBeMadeIn(folder, {}));
     // Filled to its last block; an empty file could still be made.
     const QByteArray filler = native(folder + QStringLiteral("/filler"));
     const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT, 0644);
@@ -230,7 +230,7 @@ TEST_F(LinkRuleTest, AFullFileSystemTakesNoSave)
     while (::write(fd, block.constData(), block.size()) > 0) {
     }
     ::close(fd);
-    EXPECT_FALSE(platform::savesCanBeMadeIn(folder, {}));
+    EXPECT_FALSE(files::savesCanBeMadeIn(folder, {}));
 }
 
 namespace {
@@ -261,7 +261,7 @@ TEST_F(LinkRuleTest, AHelpPagesSheetBehindAnotherUsersLinkIsNotRead)
         QFile::remove(sheet);
         ASSERT_TRUE(linkAs(install.path(QStringLiteral("data/sheets/green.css")), sheet, owner));
         noted.clear();
-        platform::setRefusedLinkObserver([this](const QString& p) { noted << p; }); // a new count
+        files::setRefusedLinkObserver([this](const QString& p) { noted << p; }); // a new count
         auto& p = vb::Forms::get<HelpPage>();
         p.Show();
         ASSERT_TRUE(p.Web->Navigate(install.path(QStringLiteral("data/page.htm"))));

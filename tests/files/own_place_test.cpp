@@ -39,7 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        platform::setLookupRoot({});
+        files::setLookupRoot({});
         qputenv("XDG_DATA_HOME", saved);
     }
 
@@ -62,11 +62,11 @@ TEST_F(OwnPlaceTest, EachInstallationOfAnotherUserGetsAPrivateFolderOfItsOwn)
     install(second, Someone);
     QStringList folders;
     for (const tsupport::TempInstall* root : {&first, &second}) {
-        platform::setLookupRoot(root->root());
+        files::setLookupRoot(root->root());
         const QString record = root->path(QStringLiteral("ksdata/288893.mxy"));
-        EXPECT_EQ(platform::ownPlaceToRead(record), record) << "the installation's until there is a copy";
-        const QString own = platform::ownPlace(record);
-        const QString folder = platform::ownFolder();
+        EXPECT_EQ(files::ownPlaceToRead(record), record) << "the installation's until there is a copy";
+        const QString own = files::ownPlace(record);
+        const QString folder = files::ownFolder();
         EXPECT_EQ(own, folder + QStringLiteral("/ksdata/288893.mxy"));
         const QString shown = tsupport::shownPath(folder);
         // Named by the installation's path, readable, and a digest of it.
@@ -75,12 +75,12 @@ TEST_F(OwnPlaceTest, EachInstallationOfAnotherUserGetsAPrivateFolderOfItsOwn)
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0700u);
-        EXPECT_TRUE(platform::saveText(own, QStringLiteral("mine\r\n")));
-        EXPECT_EQ(platform::ownPlaceToRead(record), own);
+        EXPECT_TRUE(files::saveText(own, QStringLiteral("mine\r\n")));
+        EXPECT_EQ(files::ownPlaceToRead(record), own);
         // The copy is found whatever the case it is asked in, as in the installation.
-        EXPECT_EQ(platform::readLines(platform::ownPlace(root->path(QStringLiteral("KSDATA/288893.MXY")))), QStringList{QStringLiteral("mine")});
-        EXPECT_EQ(platform::ownPlace(QStringLiteral("/elsewhere/x.mxy")), QStringLiteral("/elsewhere/x.mxy"));
-        EXPECT_FALSE(platform::ownsInstallation());
+        EXPECT_EQ(files::readLines(files::ownPlace(root->path(QStringLiteral("KSDATA/288893.MXY")))), QStringList{QStringLiteral("mine")});
+        EXPECT_EQ(files::ownPlace(QStringLiteral("/elsewhere/x.mxy")), QStringLiteral("/elsewhere/x.mxy"));
+        EXPECT_FALSE(files::ownsInstallation());
         folders << shown;
     }
     EXPECT_NE(folders[0], folders[1]) << "two installations never mix";
@@ -90,10 +90,10 @@ TEST_F(OwnPlaceTest, TheOwnerWritesInPlace)
 {
     const tsupport::TempInstall root;
     install(root, 0);
-    platform::setLookupRoot(root.root());
+    files::setLookupRoot(root.root());
     for (const QString& path : {root.path(QStringLiteral("ksdata/288893.mxy")), root.path(QStringLiteral("ksdata/")), root.path(QStringLiteral("ver.txt"))})
-        EXPECT_EQ(platform::ownPlace(path), path);
-    EXPECT_TRUE(platform::ownsInstallation());
+        EXPECT_EQ(files::ownPlace(path), path);
+    EXPECT_TRUE(files::ownsInstallation());
     EXPECT_EQ(QDir(dataHome.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList()) << "nothing made for the owner's records";
 }
 
@@ -225,7 +225,7 @@ TEST_F(OwnPlaceTest, TheOwnFolderIsTheUsersOrNothing)
          },
          false},
     };
-    platform::setLookupRoot(root.root());
+    files::setLookupRoot(root.root());
     int n = 0;
     for (const auto& c : cases) {
         const QString home = homes.filePath(QStringLiteral("h%1").arg(n++));
@@ -235,14 +235,14 @@ TEST_F(OwnPlaceTest, TheOwnFolderIsTheUsersOrNothing)
         c.plant(home);
         const tsupport::AsUser user(Candidate, Candidate, home);
         ASSERT_TRUE(user.ok());
-        const QString record = platform::ownPlace(root.path(QStringLiteral("ksdata/288893.mxy")));
-        EXPECT_EQ(platform::saveText(record, QStringLiteral("mine\r\n")), c.usable) << c.what;
-        EXPECT_EQ(platform::ownFolder().isEmpty(), !c.usable) << c.what;
-        EXPECT_EQ(platform::ownFolderRefusal(root.path(QStringLiteral("excel"))).isEmpty(), c.usable)
-            << c.what << ' ' << platform::ownFolderRefusal({}).text.toStdString();
+        const QString record = files::ownPlace(root.path(QStringLiteral("ksdata/288893.mxy")));
+        EXPECT_EQ(files::saveText(record, QStringLiteral("mine\r\n")), c.usable) << c.what;
+        EXPECT_EQ(files::ownFolder().isEmpty(), !c.usable) << c.what;
+        EXPECT_EQ(files::ownFolderRefusal(root.path(QStringLiteral("excel"))).isEmpty(), c.usable)
+            << c.what << ' ' << files::ownFolderRefusal({}).text.toStdString();
         const QString inHome = levels(home)[4] + QStringLiteral("/ksdata/288893.mxy");
         EXPECT_EQ(QFileInfo::exists(inHome), c.usable) << c.what;
-        EXPECT_EQ(platform::readLines(root.path(QStringLiteral("ksdata/288893.mxy"))), QStringList{QStringLiteral("installed")}) << c.what;
+        EXPECT_EQ(files::readLines(root.path(QStringLiteral("ksdata/288893.mxy"))), QStringList{QStringLiteral("installed")}) << c.what;
     }
 }
 
@@ -257,14 +257,14 @@ TEST_F(OwnPlaceTest, ARelativeDataFolderIsIgnoredAndRootMakesNothingInAnotherUse
     QTemporaryDir homes, work;
     ASSERT_TRUE(homes.isValid() && work.isValid());
     const QString home = tsupport::makeHome(homes.path(), Candidate, Candidate);
-    platform::setLookupRoot(root.root());
+    files::setLookupRoot(root.root());
     const QString cwd = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(work.path()));
     chmodTo(work.path(), 0777);
     {
         const tsupport::AsUser user(Candidate, Candidate, home);
         qputenv("XDG_DATA_HOME", "share");
-        EXPECT_TRUE(tsupport::shownPath(platform::ownFolder()).startsWith(home + QStringLiteral("/.local/share/talvesk/")));
+        EXPECT_TRUE(tsupport::shownPath(files::ownFolder()).startsWith(home + QStringLiteral("/.local/share/talvesk/")));
     }
     EXPECT_EQ(QDir(work.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     ASSERT_TRUE(QDir::setCurrent(cwd));
@@ -273,9 +273,9 @@ TEST_F(OwnPlaceTest, ARelativeDataFolderIsIgnoredAndRootMakesNothingInAnotherUse
     const QByteArray savedHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(other));
     qputenv("XDG_DATA_HOME", QFile::encodeName(other + QStringLiteral("/.local/share")));
-    EXPECT_EQ(platform::ownFolder(), QString());
-    EXPECT_FALSE(platform::saveText(platform::ownPlace(root.path(QStringLiteral("ksdata/288893.mxy"))), QStringLiteral("x\r\n")));
-    EXPECT_TRUE(platform::ownFolderRefusal({}).text.contains(other)) << platform::ownFolderRefusal({}).text.toStdString();
+    EXPECT_EQ(files::ownFolder(), QString());
+    EXPECT_FALSE(files::saveText(files::ownPlace(root.path(QStringLiteral("ksdata/288893.mxy"))), QStringLiteral("x\r\n")));
+    EXPECT_TRUE(files::ownFolderRefusal({}).text.contains(other)) << files::ownFolderRefusal({}).text.toStdString();
     EXPECT_EQ(QDir(other).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList()) << "nothing made in their home";
     qputenv("HOME", savedHome);
 }
@@ -288,7 +288,7 @@ TEST_F(OwnPlaceTest, AFolderOpenOnlyToTheUsersOwnGroupIsTheirs)
     const tsupport::TempInstall root;
     install(root, Someone);
     chmodTo(root.root(), 0755);
-    platform::setLookupRoot(root.root());
+    files::setLookupRoot(root.root());
     const struct {
         const char* what;
         gid_t group;
@@ -310,8 +310,8 @@ TEST_F(OwnPlaceTest, AFolderOpenOnlyToTheUsersOwnGroupIsTheirs)
         const QByteArray savedHome = qgetenv("HOME"), savedData = qgetenv("XDG_DATA_HOME");
         qputenv("HOME", QFile::encodeName(home));
         qputenv("XDG_DATA_HOME", QFile::encodeName(share));
-        EXPECT_EQ(platform::saveText(platform::ownPlace(root.path(QStringLiteral("ksdata/288893.mxy"))), QStringLiteral("mine\r\n")), c.usable)
-            << c.what << ' ' << platform::ownFolderRefusal({}).text.toStdString();
+        EXPECT_EQ(files::saveText(files::ownPlace(root.path(QStringLiteral("ksdata/288893.mxy"))), QStringLiteral("mine\r\n")), c.usable)
+            << c.what << ' ' << files::ownFolderRefusal({}).text.toStdString();
         qputenv("HOME", savedHome);
         qputenv("XDG_DATA_HOME", savedData);
     }
@@ -330,14 +330,14 @@ TEST_F(OwnPlaceTest, AHomeNamedInGbkBytesKeepsRecords)
     const QByteArray home = QFile::encodeName(homes.path()) + "/\xd5\xc5\xc8\xfd"; // 张三
     ASSERT_EQ(::mkdir(home.constData(), 0700), 0);
     ASSERT_EQ(::chown(home.constData(), Candidate, Candidate), 0);
-    platform::setLookupRoot(root.root());
+    files::setLookupRoot(root.root());
     {
         const tsupport::AsUser user(Candidate, Candidate, homes.path());
         qputenv("HOME", home);
         qputenv("XDG_DATA_HOME", QByteArray());
-        const QString record = platform::ownPlace(root.path(QStringLiteral("ksdata/288893.mxy")));
-        ASSERT_TRUE(platform::saveText(record, QStringLiteral("mine\r\n")));
-        EXPECT_EQ(platform::readLines(record), QStringList{QStringLiteral("mine")});
+        const QString record = files::ownPlace(root.path(QStringLiteral("ksdata/288893.mxy")));
+        ASSERT_TRUE(files::saveText(record, QStringLiteral("mine\r\n")));
+        EXPECT_EQ(files::readLines(record), QStringList{QStringLiteral("mine")});
     }
     const QByteArray expected = home + "/.local/share/talvesk/" + QFile::encodeName(ownName(root.root())) + "/ksdata/288893.mxy";
     struct stat st {};
@@ -378,16 +378,16 @@ TEST_F(OwnPlaceTest, AFolderOthersMayWriteInIsNoPlaceForItsOwnersFiles)
         install(root, 0);
         tsupport::installAsRoot(root.root());
         c.share(root.path(QStringLiteral("ksdata")));
-        platform::setLookupRoot(root.root());
+        files::setLookupRoot(root.root());
         const QString record = root.path(QStringLiteral("ksdata/288893.mxy"));
-        const QString lock = root.path(QStringLiteral("ksdata/") + QString::fromLatin1(platform::LockFileName));
-        EXPECT_EQ(platform::ownPlace(record) == record, c.inPlace) << c.what;
-        EXPECT_EQ(platform::ownPlace(lock) == lock, c.inPlace) << c.what;
-        EXPECT_EQ(platform::ownPlace(root.path(QStringLiteral("ver.txt"))), root.path(QStringLiteral("ver.txt"))) << c.what;
+        const QString lock = root.path(QStringLiteral("ksdata/") + QString::fromLatin1(files::LockFileName));
+        EXPECT_EQ(files::ownPlace(record) == record, c.inPlace) << c.what;
+        EXPECT_EQ(files::ownPlace(lock) == lock, c.inPlace) << c.what;
+        EXPECT_EQ(files::ownPlace(root.path(QStringLiteral("ver.txt"))), root.path(QStringLiteral("ver.txt"))) << c.what;
         if (!c.inPlace) {
-            EXPECT_TRUE(tsupport::shownPath(platform::ownPlace(record)).startsWith(dataHome.path() + QStringLiteral("/talvesk/"))) << c.what;
+            EXPECT_TRUE(tsupport::shownPath(files::ownPlace(record)).startsWith(dataHome.path() + QStringLiteral("/talvesk/"))) << c.what;
         }
-        platform::setLookupRoot({});
+        files::setLookupRoot({});
     }
 }
 
@@ -405,11 +405,11 @@ TEST_F(OwnPlaceTest, RootWithACandidatesHomeOnAnOldStyleLabKeepsNothing)
     const QByteArray savedHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(home));
     qputenv("XDG_DATA_HOME", QByteArray());
-    platform::setLookupRoot(root.root());
+    files::setLookupRoot(root.root());
     const QString record = root.path(QStringLiteral("ksdata/288893.mxy"));
-    EXPECT_NE(platform::ownPlace(record), record);
-    EXPECT_FALSE(platform::saveText(platform::ownPlace(record), QStringLiteral("x\r\n")));
-    EXPECT_TRUE(platform::ownFolderRefusal({}).text.contains(home)) << platform::ownFolderRefusal({}).text.toStdString();
+    EXPECT_NE(files::ownPlace(record), record);
+    EXPECT_FALSE(files::saveText(files::ownPlace(record), QStringLiteral("x\r\n")));
+    EXPECT_TRUE(files::ownFolderRefusal({}).text.contains(home)) << files::ownFolderRefusal({}).text.toStdString();
     EXPECT_EQ(QDir(home).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList()) << "nothing made in their home";
     qputenv("HOME", savedHome);
 }
@@ -422,7 +422,7 @@ TEST_F(OwnPlaceTest, ADataFolderNotMadeYetIsMadeWhereItsFolderTakesIt)
     const tsupport::TempInstall root;
     install(root, Someone);
     chmodTo(root.root(), 0755);
-    platform::setLookupRoot(root.root());
+    files::setLookupRoot(root.root());
     QTemporaryDir homes, shared;
     ASSERT_TRUE(homes.isValid() && shared.isValid());
     chmodTo(shared.path(), 0755);
@@ -447,9 +447,9 @@ TEST_F(OwnPlaceTest, ADataFolderNotMadeYetIsMadeWhereItsFolderTakesIt)
         const tsupport::AsUser user(Candidate, Candidate, home);
         ASSERT_TRUE(user.ok());
         qputenv("XDG_DATA_HOME", QFile::encodeName(data));
-        EXPECT_EQ(platform::saveText(platform::ownPlace(root.path(QStringLiteral("ksdata/288893.mxy"))), QStringLiteral("mine\r\n")), c.made)
-            << c.what << ' ' << platform::ownFolderRefusal({}).text.toStdString();
-        EXPECT_EQ(platform::ownFolderRefusal(root.path(QStringLiteral("excel"))).isEmpty(), c.made) << c.what;
+        EXPECT_EQ(files::saveText(files::ownPlace(root.path(QStringLiteral("ksdata/288893.mxy"))), QStringLiteral("mine\r\n")), c.made)
+            << c.what << ' ' << files::ownFolderRefusal({}).text.toStdString();
+        EXPECT_EQ(files::ownFolderRefusal(root.path(QStringLiteral("excel"))).isEmpty(), c.made) << c.what;
         if (c.made) {
             for (const QString& level : {folder + QStringLiteral("/cand"), data, data + QStringLiteral("/talvesk")}) {
                 struct stat st {};
@@ -459,8 +459,8 @@ TEST_F(OwnPlaceTest, ADataFolderNotMadeYetIsMadeWhereItsFolderTakesIt)
             }
         } else {
             EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/cand"))) << c.what << ": nothing made";
-            EXPECT_TRUE(platform::ownFolderRefusal({}).text.contains(folder)) << c.what << ' ' << platform::ownFolderRefusal({}).text.toStdString();
-            EXPECT_TRUE(platform::ownFolderRefusal({}).byAnother) << c.what;
+            EXPECT_TRUE(files::ownFolderRefusal({}).text.contains(folder)) << c.what << ' ' << files::ownFolderRefusal({}).text.toStdString();
+            EXPECT_TRUE(files::ownFolderRefusal({}).byAnother) << c.what;
         }
     }
 }
@@ -473,7 +473,7 @@ TEST_F(OwnPlaceTest, RootsFoldersLeftInAHomeAreNamedAsTheCause)
     const tsupport::TempInstall root;
     install(root, Someone);
     chmodTo(root.root(), 0755);
-    platform::setLookupRoot(root.root());
+    files::setLookupRoot(root.root());
     QTemporaryDir homes;
     ASSERT_TRUE(homes.isValid());
     const QString home = tsupport::makeHome(homes.path(), Candidate, Candidate);
@@ -484,7 +484,7 @@ TEST_F(OwnPlaceTest, RootsFoldersLeftInAHomeAreNamedAsTheCause)
     chmodTo(talvesk, 0755); // root's, as the root run made it
     const tsupport::AsUser user(Candidate, Candidate, home);
     ASSERT_TRUE(user.ok());
-    const platform::OwnFolderRefusal why = platform::ownFolderRefusal({});
+    const files::OwnFolderRefusal why = files::ownFolderRefusal({});
     EXPECT_TRUE(why.byAnother);
     EXPECT_TRUE(why.text.contains(talvesk)) << why.text.toStdString();
     EXPECT_TRUE(why.text.contains(QStringLiteral("root"))) << why.text.toStdString();
@@ -515,11 +515,11 @@ TEST(OwnFileNames, AreWholeNamesWithTheirAsciiLettersInEitherCase)
         {QStringLiteral("288801.mxy\n"), false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(platform::isOwnRecordFolderName(c.name), c.record) << c.name.toStdString();
-        EXPECT_EQ(platform::isOwnDataFolderName(c.name), c.data) << c.name.toStdString();
+        EXPECT_EQ(files::isOwnRecordFolderName(c.name), c.record) << c.name.toStdString();
+        EXPECT_EQ(files::isOwnDataFolderName(c.name), c.data) << c.name.toStdString();
     }
-    EXPECT_TRUE(platform::isFirstRunFlagName(QStringLiteral("288892.MXY")));
-    EXPECT_FALSE(platform::isFirstRunFlagName(QStringLiteral("288892.mxy\n")));
+    EXPECT_TRUE(files::isFirstRunFlagName(QStringLiteral("288892.MXY")));
+    EXPECT_FALSE(files::isFirstRunFlagName(QStringLiteral("288892.mxy\n")));
 }
 
 // The run's private folder for the session files of a user with no own folder: made 0700 below
@@ -553,7 +553,7 @@ TEST(RunScratchFolder, IsPrivateAndTakesAwayWhatKilledRunsLeft)
     {
         const tsupport::AsUser user(User, User, tmp.path());
         ASSERT_TRUE(user.ok());
-        made = tsupport::shownPath(platform::runScratchFolder());
+        made = tsupport::shownPath(files::runScratchFolder());
     }
     qputenv("TMPDIR", savedTmp);
     ::close(held);

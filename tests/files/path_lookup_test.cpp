@@ -59,8 +59,8 @@ TEST(PathLookup, EachPartIsMatchedWithoutRegardToCase)
     for (const Case& c : cases) {
         const QString asked = install.path(c.asked);
         const QString read = *c.read ? install.path(c.read) : asked;
-        EXPECT_EQ(platform::resolvePath(asked), read) << c.asked;
-        EXPECT_EQ(platform::resolvePathForWrite(asked), install.path(c.write)) << c.asked;
+        EXPECT_EQ(files::resolvePath(asked), read) << c.asked;
+        EXPECT_EQ(files::resolvePathForWrite(asked), install.path(c.write)) << c.asked;
     }
 }
 
@@ -74,11 +74,11 @@ TEST(PathLookup, AFileMissingFromTheInstallationIsNotTakenFromACopyInAnotherCase
     install.mkdir("talvesk/AA");
     install.writeBytes("talvesk/aA/x.mxy", "x");
     install.writeBytes("TALVESK/ksdata/288862.mxy", "the copy's favourites");
-    platform::setLookupRoot(install.path("talvesk"));
-    EXPECT_EQ(platform::resolvePathForWrite(install.path("talvesk/ksdata/288862.mxy")), install.path("talvesk/ksdata/288862.mxy"));
-    EXPECT_EQ(platform::resolvePath(install.path("talvesk/ksdata/288862.mxy")), install.path("talvesk/ksdata/288862.mxy"));
-    EXPECT_EQ(platform::resolvePathForWrite(install.path("talvesk/AA/x.mxy")), install.path("talvesk/aA/x.mxy"));
-    platform::setLookupRoot({});
+    files::setLookupRoot(install.path("talvesk"));
+    EXPECT_EQ(files::resolvePathForWrite(install.path("talvesk/ksdata/288862.mxy")), install.path("talvesk/ksdata/288862.mxy"));
+    EXPECT_EQ(files::resolvePath(install.path("talvesk/ksdata/288862.mxy")), install.path("talvesk/ksdata/288862.mxy"));
+    EXPECT_EQ(files::resolvePathForWrite(install.path("talvesk/AA/x.mxy")), install.path("talvesk/aA/x.mxy"));
+    files::setLookupRoot({});
 }
 
 TEST(PathLookup, RelativePathsAreMatchedFromTheWorkingFolder)
@@ -87,10 +87,10 @@ TEST(PathLookup, RelativePathsAreMatchedFromTheWorkingFolder)
     install.writeBytes("Data/L20059.MXY", "x");
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(install.root()));
-    EXPECT_EQ(platform::resolvePath(QStringLiteral("data/l20059.mxy")), QStringLiteral("Data/L20059.MXY"));
-    EXPECT_EQ(platform::resolvePath(QStringLiteral("./data/l20059.mxy")), QStringLiteral("Data/L20059.MXY"));
-    EXPECT_EQ(platform::resolvePathForWrite(QStringLiteral("DATA/new.mxy")), QStringLiteral("Data/new.mxy"));
-    EXPECT_EQ(platform::resolvePath(QStringLiteral("data/missing.mxy")), QStringLiteral("data/missing.mxy"));
+    EXPECT_EQ(files::resolvePath(QStringLiteral("data/l20059.mxy")), QStringLiteral("Data/L20059.MXY"));
+    EXPECT_EQ(files::resolvePath(QStringLiteral("./data/l20059.mxy")), QStringLiteral("Data/L20059.MXY"));
+    EXPECT_EQ(files::resolvePathForWrite(QStringLiteral("DATA/new.mxy")), QStringLiteral("Data/new.mxy"));
+    EXPECT_EQ(files::resolvePath(QStringLiteral("data/missing.mxy")), QStringLiteral("data/missing.mxy"));
     QDir::setCurrent(before);
 }
 
@@ -111,15 +111,15 @@ TEST(PathLookup, AFileTheProgramWritesIsFoundAtOnceInAnotherCase)
         if (aged)
             ageFolder(install.path("Data"));
         const QString name = aged ? QStringLiteral("Saved%1.MXY") : QStringLiteral("Fresh%1.MXY");
-        EXPECT_EQ(platform::resolvePath(install.path("data/old.mxy")), install.path("Data/OLD.MXY"));
-        EXPECT_EQ(platform::resolvePath(install.path("data/") + name.arg(1).toLower()), install.path("data/") + name.arg(1).toLower());
-        ASSERT_TRUE(platform::saveBytes(install.path("Data/") + name.arg(1), "saved"));
-        ASSERT_TRUE(platform::appendText(install.path("Data/") + name.arg(2), QStringLiteral("appended")));
+        EXPECT_EQ(files::resolvePath(install.path("data/old.mxy")), install.path("Data/OLD.MXY"));
+        EXPECT_EQ(files::resolvePath(install.path("data/") + name.arg(1).toLower()), install.path("data/") + name.arg(1).toLower());
+        ASSERT_TRUE(files::saveBytes(install.path("Data/") + name.arg(1), "saved"));
+        ASSERT_TRUE(files::appendText(install.path("Data/") + name.arg(2), QStringLiteral("appended")));
         for (int i : {1, 2})
-            EXPECT_EQ(platform::resolvePath(install.path("data/") + name.arg(i).toLower()), install.path("Data/") + name.arg(i)) << aged << i;
+            EXPECT_EQ(files::resolvePath(install.path("data/") + name.arg(i).toLower()), install.path("Data/") + name.arg(i)) << aged << i;
         ASSERT_TRUE(QFile::rename(install.path("Data/") + name.arg(2), install.path("Data/") + name.arg(3)));
-        EXPECT_EQ(platform::resolvePath(install.path("data/") + name.arg(3).toLower()), install.path("Data/") + name.arg(3)) << aged;
-        EXPECT_EQ(platform::resolvePath(install.path("data/") + name.arg(2).toLower()), install.path("data/") + name.arg(2).toLower()) << aged;
+        EXPECT_EQ(files::resolvePath(install.path("data/") + name.arg(3).toLower()), install.path("Data/") + name.arg(3)) << aged;
+        EXPECT_EQ(files::resolvePath(install.path("data/") + name.arg(2).toLower()), install.path("data/") + name.arg(2).toLower()) << aged;
     }
 }
 
@@ -134,11 +134,11 @@ TEST(PathLookup, AFileMadeByAnotherProcessAfterTheListingIsFound)
     ageFolder(install.path("Aged"));
     for (const char* folder : {"Aged", "Fresh"}) {
         const QString dir = install.path(QString::fromLatin1(folder));
-        EXPECT_EQ(platform::resolvePath(dir + QStringLiteral("/a.mxy")), dir + QStringLiteral("/A.MXY")) << folder;
-        EXPECT_EQ(platform::resolvePath(dir + QStringLiteral("/b.mxy")), dir + QStringLiteral("/b.mxy")) << folder;
+        EXPECT_EQ(files::resolvePath(dir + QStringLiteral("/a.mxy")), dir + QStringLiteral("/A.MXY")) << folder;
+        EXPECT_EQ(files::resolvePath(dir + QStringLiteral("/b.mxy")), dir + QStringLiteral("/b.mxy")) << folder;
         ASSERT_EQ(QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo x > \"$0/B.MXY\" && rm \"$0/A.MXY\""), dir}), 0);
-        EXPECT_EQ(platform::resolvePath(dir + QStringLiteral("/b.mxy")), dir + QStringLiteral("/B.MXY")) << folder;
-        EXPECT_EQ(platform::resolvePath(dir + QStringLiteral("/a.mxy")), dir + QStringLiteral("/a.mxy")) << folder;
+        EXPECT_EQ(files::resolvePath(dir + QStringLiteral("/b.mxy")), dir + QStringLiteral("/B.MXY")) << folder;
+        EXPECT_EQ(files::resolvePath(dir + QStringLiteral("/a.mxy")), dir + QStringLiteral("/a.mxy")) << folder;
     }
 }
 

@@ -26,21 +26,21 @@ TEST(PathNul, APathHoldingNulWritesNothing)
     const QStringList before = QDir(install.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     const QString nul(QChar(u'\0'));
     const std::vector<std::pair<const char*, std::function<bool(const QString&)>>> writes = {
-        {"saveText", [](const QString& p) { return platform::saveText(p, QStringLiteral("text\r\n")); }},
-        {"saveBytes", [](const QString& p) { return platform::saveBytes(p, "bytes\r\n"); }},
-        {"saveFiles", [](const QString& p) { return platform::saveFiles({{p, "files\r\n"}}); }},
-        {"saveGroup, removed", [](const QString& p) { return platform::saveGroup({{p, std::nullopt}}) != platform::GroupSave::NotSaved; }},
+        {"saveText", [](const QString& p) { return files::saveText(p, QStringLiteral("text\r\n")); }},
+        {"saveBytes", [](const QString& p) { return files::saveBytes(p, "bytes\r\n"); }},
+        {"saveFiles", [](const QString& p) { return files::saveFiles({{p, "files\r\n"}}); }},
+        {"saveGroup, removed", [](const QString& p) { return files::saveGroup({{p, std::nullopt}}) != files::GroupSave::NotSaved; }},
         {"saveGroup of two", [&install](const QString& p) {
-             const std::vector<platform::GroupFile> group{{install.path(QStringLiteral("other.mxy")), QByteArray("other\r\n")}, {p, std::nullopt}};
-             return platform::saveGroup(group) != platform::GroupSave::NotSaved;
+             const std::vector<files::GroupFile> group{{install.path(QStringLiteral("other.mxy")), QByteArray("other\r\n")}, {p, std::nullopt}};
+             return files::saveGroup(group) != files::GroupSave::NotSaved;
          }},
-        {"appendText", [](const QString& p) { return platform::appendText(p, QStringLiteral("log\r\n")); }},
+        {"appendText", [](const QString& p) { return files::appendText(p, QStringLiteral("log\r\n")); }},
         {"FileRewrite", [](const QString& p) {
-             platform::FileRewrite r(p);
+             files::FileRewrite r(p);
              return r.open() && r.write("rewrite\r\n") > 0 && r.commit();
          }},
         {"downloadToFile", [&server](const QString& p) {
-             return static_cast<bool>(platform::downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/f.rar")), p, 1 << 20));
+             return static_cast<bool>(net::downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/f.rar")), p, 1 << 20));
          }},
     };
     for (const QString& path : {existing + nul + QStringLiteral("/x.mxy"), install.path(QStringLiteral("fresh")) + nul + QStringLiteral("/x.mxy"),
@@ -60,11 +60,11 @@ TEST(PathNul, APathHoldingNulReadsNothing)
     const QString face = install.writePicture(QStringLiteral("data/l20051.mxy"), {4, 3});
     const QString nul(QChar(u'\0'));
     for (const QString& tail : {nul, nul + QStringLiteral("/x.mxy")}) {
-        EXPECT_EQ(platform::readBytes(text + tail), std::nullopt);
-        EXPECT_EQ(platform::readLines(text + tail), std::nullopt);
-        EXPECT_EQ(platform::readLineAt(text + tail, 1), std::nullopt);
-        EXPECT_EQ(platform::lineCount(text + tail), std::nullopt);
-        EXPECT_EQ(platform::fileVersion(text + tail), std::nullopt);
+        EXPECT_EQ(files::readBytes(text + tail), std::nullopt);
+        EXPECT_EQ(files::readLines(text + tail), std::nullopt);
+        EXPECT_EQ(files::readLineAt(text + tail, 1), std::nullopt);
+        EXPECT_EQ(files::lineCount(text + tail), std::nullopt);
+        EXPECT_EQ(files::fileVersion(text + tail), std::nullopt);
         vb::Error err;
         EXPECT_FALSE(vb::LoadPicture(face + tail, &err));
         EXPECT_EQ(err.number, vb::errFileNotFound);

@@ -46,10 +46,10 @@ TEST(ReadLineAt, LineEndsPastTheEndAndBelowOne)
     };
     for (const LineCase& c : cases) {
         writeFile(path, c.bytes);
-        EXPECT_EQ(platform::readLineAt(path, c.n), c.expected) << c.bytes << " n=" << c.n;
+        EXPECT_EQ(files::readLineAt(path, c.n), c.expected) << c.bytes << " n=" << c.n;
     }
-    EXPECT_EQ(platform::readLineAt(dir.filePath(QStringLiteral("missing")), 1), std::nullopt);
-    EXPECT_EQ(platform::readLineAt(QString(), 1), std::nullopt);
+    EXPECT_EQ(files::readLineAt(dir.filePath(QStringLiteral("missing")), 1), std::nullopt);
+    EXPECT_EQ(files::readLineAt(QString(), 1), std::nullopt);
 }
 
 // The whole-file reader, the one-line reader and the lines decoded when asked for see the same
@@ -72,14 +72,14 @@ TEST(ReadLineAt, EveryReaderSplitsLinesByOneRule)
         {"a", {"a"}},
         {"a\r", {"a"}},
         // A character cut short at a line's end stays on its line: the next decodes on its own.
-        {"\xd6\r\n\xb2\xe2\r\n\xd6", {platform::fromGbk("\xd6"), QStringLiteral("测"), platform::fromGbk("\xd6")}},
+        {"\xd6\r\n\xb2\xe2\r\n\xd6", {files::fromGbk("\xd6"), QStringLiteral("测"), files::fromGbk("\xd6")}},
     };
     for (const auto& c : cases) {
         writeFile(path, c.bytes);
-        EXPECT_EQ(platform::readLines(path), c.lines) << c.bytes;
+        EXPECT_EQ(files::readLines(path), c.lines) << c.bytes;
         for (int n = 1; n <= c.lines.size(); ++n)
-            EXPECT_EQ(platform::readLineAt(path, n), c.lines[n - 1]) << c.bytes << " n=" << n;
-        std::optional<platform::TextLines> text = platform::readTextLines(path);
+            EXPECT_EQ(files::readLineAt(path, n), c.lines[n - 1]) << c.bytes << " n=" << n;
+        std::optional<files::TextLines> text = files::readTextLines(path);
         ASSERT_TRUE(text) << c.bytes;
         ASSERT_EQ(text->size(), c.lines.size()) << c.bytes;
         // Backwards: a line asked for after a later one decodes as it would alone.
@@ -100,12 +100,12 @@ TEST(ReadLineAt, ManyLinesReadAlikeByEveryReaderInAnyOrder)
         QByteArray bytes;
         for (int i = 0; i < count; ++i) {
             lines << (i % 7 == 3 ? QString() : QStringLiteral("第%1行").arg(i) + QString(i % 5 * 100, u'x'));
-            bytes += platform::toGbk(lines.back()) + ends[i % 3];
+            bytes += files::toGbk(lines.back()) + ends[i % 3];
         }
         writeFile(path, bytes);
-        EXPECT_EQ(platform::readLines(path), lines) << count;
-        EXPECT_EQ(platform::lineCount(path), count);
-        std::optional<platform::TextLines> text = platform::readTextLines(path);
+        EXPECT_EQ(files::readLines(path), lines) << count;
+        EXPECT_EQ(files::lineCount(path), count);
+        std::optional<files::TextLines> text = files::readTextLines(path);
         ASSERT_TRUE(text);
         ASSERT_EQ(text->size(), count);
         // Onward, back, and in jumps across the lines.
@@ -118,7 +118,7 @@ TEST(ReadLineAt, ManyLinesReadAlikeByEveryReaderInAnyOrder)
             order.push_back(i * 37 % count);
         for (const int i : order) {
             EXPECT_EQ(text->line(i), lines[i]) << count << " i=" << i;
-            EXPECT_EQ(platform::readLineAt(path, i + 1), lines[i]) << count << " n=" << i + 1;
+            EXPECT_EQ(files::readLineAt(path, i + 1), lines[i]) << count << " n=" << i + 1;
         }
         for (const int from : {0, 5, count - 3})
             EXPECT_EQ(text->lines(from, 40), lines.mid(from, 40)) << count << " from " << from;
@@ -135,11 +135,11 @@ TEST(ReadLineAt, MemoryStaysInProportionToTheBytes)
     writeFile(path, QByteArray(size, '\n') + "last");
     tsupport::expectReadersWithin({{"readTextLines",
                                     [&] {
-                                        std::optional<platform::TextLines> text = platform::readTextLines(path);
+                                        std::optional<files::TextLines> text = files::readTextLines(path);
                                         return text && text->size() == size + 1 && text->line(size) == QStringLiteral("last");
                                     }},
-                                   {"readLineAt", [&] { return platform::readLineAt(path, size + 1) == QStringLiteral("last"); }},
-                                   {"lineCount", [&] { return platform::lineCount(path) == size + 1; }}},
+                                   {"readLineAt", [&] { return files::readLineAt(path, size + 1) == QStringLiteral("last"); }},
+                                   {"lineCount", [&] { return files::lineCount(path) == size + 1; }}},
                                   2 * size / 1024);
 }
 
@@ -151,7 +151,7 @@ TEST(ReadLineAt, EveryRewriteIsReadAfresh)
     const QString path = dir.filePath(QStringLiteral("t.mxy"));
     writeFile(path, "one\r\ntwo\r\n");
     const QDateTime stamp = QFileInfo(path).lastModified();
-    EXPECT_EQ(platform::readLineAt(path, 2), QStringLiteral("two"));
+    EXPECT_EQ(files::readLineAt(path, 2), QStringLiteral("two"));
 
     // The same size, the same modification time.
     writeFile(path, "one\r\nTWO\r\n");
@@ -160,19 +160,19 @@ TEST(ReadLineAt, EveryRewriteIsReadAfresh)
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
     }
-    EXPECT_EQ(platform::readLineAt(path, 2), QStringLiteral("TWO"));
+    EXPECT_EQ(files::readLineAt(path, 2), QStringLiteral("TWO"));
 
     // The same size again, by a copy put in place with a rename.
     const QString copy = dir.filePath(QStringLiteral("copy"));
     writeFile(copy, "ONE\r\nTWO\r\n");
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QFile::rename(copy, path));
-    EXPECT_EQ(platform::readLineAt(path, 1), QStringLiteral("ONE"));
+    EXPECT_EQ(files::readLineAt(path, 1), QStringLiteral("ONE"));
 
     writeFile(path, QByteArray());
-    EXPECT_EQ(platform::readLineAt(path, 2), std::nullopt);
+    EXPECT_EQ(files::readLineAt(path, 2), std::nullopt);
     writeFile(path, "only\r\n");
-    EXPECT_EQ(platform::readLineAt(path, 2), QStringLiteral("only"));
+    EXPECT_EQ(files::readLineAt(path, 2), QStringLiteral("only"));
 }
 
 // A file cut short and written again while it is being read never ends the program: every read
@@ -199,7 +199,7 @@ TEST(ReadLineAt, AFileRewrittenWhileItIsReadGivesALineOrNothing)
         }
     });
     for (int i = 0; i < 200; ++i) {
-        const std::optional<QString> line = platform::readLineAt(path, 40001);
+        const std::optional<QString> line = files::readLineAt(path, 40001);
         if (line && *line != QStringLiteral("last")) {
             EXPECT_TRUE(line->isEmpty() || line->startsWith(u'0')) << line->toStdString();
         }

@@ -19,7 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using platform::ValueStore;
+using files::ValueStore;
 
 namespace {
 

@@ -54,11 +54,11 @@ QStringList filesBelow(const QString& folder)
 std::vector<std::pair<const char*, std::function<bool(const QString&)>>> writers()
 {
     return {
-        {"save", [](const QString& p) { return platform::saveBytes(p, "new\r\n"); }},
-        {"group", [](const QString& p) { return platform::saveFiles({{p, "new\r\n"}, {p + QStringLiteral(".flags"), "1\r\n"}}); }},
-        {"append", [](const QString& p) { return platform::appendText(p, QStringLiteral("new\r\n")); }},
+        {"save", [](const QString& p) { return files::saveBytes(p, "new\r\n"); }},
+        {"group", [](const QString& p) { return files::saveFiles({{p, "new\r\n"}, {p + QStringLiteral(".flags"), "1\r\n"}}); }},
+        {"append", [](const QString& p) { return files::appendText(p, QStringLiteral("new\r\n")); }},
         {"download", [](const QString& p) {
-             return static_cast<bool>(platform::downloadToFile(QUrl(QStringLiteral("http://up.example/f.rar")), p, 1 << 20));
+             return static_cast<bool>(net::downloadToFile(QUrl(QStringLiteral("http://up.example/f.rar")), p, 1 << 20));
          }},
     };
 }
@@ -72,16 +72,16 @@ protected:
         ASSERT_TRUE(outside.isValid());
         tsupport::writeBytes(outside.filePath(QStringLiteral("x.mxy")), "private");
         install.mkdir(QStringLiteral("ksdata"));
-        platform::setLookupRoot(install.root());
-        platform::setFakeNetwork([](const QUrl&) { return platform::FakeAnswer{200, "new\r\n"}; });
+        files::setLookupRoot(install.root());
+        net::setFakeNetwork([](const QUrl&) { return net::FakeAnswer{200, "new\r\n"}; });
         mask = ::umask(022);
     }
     void TearDown() override
     {
         ::umask(mask);
-        platform::setLookupRoot({});
-        platform::setFakeNetwork({});
-        platform::setSaveCommitHook({});
+        files::setLookupRoot({});
+        net::setFakeNetwork({});
+        files::setSaveCommitHook({});
     }
 
     tsupport::TempInstall install;
@@ -186,7 +186,7 @@ TEST_F(WritePlaceTest, AFolderSwappedDuringAWriteChangesNothing)
         ASSERT_TRUE(QFile::link(outside.path(), sub));
         giveTo(sub, Other);
     };
-    platform::FileRewrite rewrite(install.path(QStringLiteral("ksdata/sub/x.mxy")));
+    files::FileRewrite rewrite(install.path(QStringLiteral("ksdata/sub/x.mxy")));
     ASSERT_TRUE(rewrite.open());
     swap();
     ASSERT_EQ(rewrite.write("from the program"), 16);
@@ -200,12 +200,12 @@ TEST_F(WritePlaceTest, AFolderSwappedDuringAWriteChangesNothing)
     install.mkdir(QStringLiteral("ksdata/sub"));
     tsupport::writeBytes(install.path(QStringLiteral("ksdata/sub/x.mxy")), "old");
     bool swapped = false;
-    platform::setSaveCommitHook([&](const QString&) {
+    files::setSaveCommitHook([&](const QString&) {
         if (!std::exchange(swapped, true))
             swap();
         return true;
     });
-    EXPECT_TRUE(platform::saveFiles({{install.path(QStringLiteral("ksdata/sub/x.mxy")), "new"}, {install.path(QStringLiteral("ksdata/sub/y.mxy")), "new"}}));
+    EXPECT_TRUE(files::saveFiles({{install.path(QStringLiteral("ksdata/sub/x.mxy")), "new"}, {install.path(QStringLiteral("ksdata/sub/y.mxy")), "new"}}));
     EXPECT_EQ(tsupport::fileBytes(install.path(QStringLiteral("ksdata/sub.old/x.mxy"))), "new");
     EXPECT_EQ(filesBelow(outside.path()), QStringList{outside.filePath(QStringLiteral("x.mxy"))});
     EXPECT_EQ(tsupport::fileBytes(outside.filePath(QStringLiteral("x.mxy"))), "private");
@@ -217,7 +217,7 @@ TEST_F(WritePlaceTest, ATemporaryReplacedBeforeItsRenameIsNotTakenForTheFileWrit
 {
     const QString target = install.path(QStringLiteral("ksdata/288895.mxy"));
     const QString planted = install.path(QStringLiteral("ksdata/planted"));
-    platform::setSaveCommitHook([&](const QString&) {
+    files::setSaveCommitHook([&](const QString&) {
         const QStringList temps = QDir(install.path(QStringLiteral("ksdata"))).entryList({QStringLiteral("*.talvesk-new-*")});
         EXPECT_EQ(temps.size(), 1);
         tsupport::writeBytes(planted, "theirs");
@@ -282,14 +282,14 @@ TEST_F(WritePlaceTest, AWrittenFileIsNoMoreOpenThanItShouldBe)
                 ASSERT_EQ(::link(native(target).constData(), native(secondName).constData()), 0);
             }
         }
-        EXPECT_EQ(platform::saveGroup({{target, "new", c.maxMode}}), platform::GroupSave::Saved) << c.what;
+        EXPECT_EQ(files::saveGroup({{target, "new", c.maxMode}}), files::GroupSave::Saved) << c.what;
         EXPECT_EQ(modeOf(target), c.written) << c.what;
         struct stat st {};
         ASSERT_EQ(::lstat(native(target).constData(), &st), 0);
         EXPECT_EQ(st.st_uid, 0u) << c.what;
     }
 
-    platform::FileRewrite rewrite(install.path(QStringLiteral("ksdata/new.mxy")));
+    files::FileRewrite rewrite(install.path(QStringLiteral("ksdata/new.mxy")));
     ASSERT_TRUE(rewrite.open());
     rewrite.write("x");
     const QStringList temps = QDir(install.path(QStringLiteral("ksdata"))).entryList({QStringLiteral("new.mxy.talvesk-new-*")});
@@ -378,10 +378,10 @@ TEST_F(WritePlaceTest, TheRunLogIsNeverAppendedToAnotherUsersFile)
     const QString log = install.writeBytes(QStringLiteral("ksdata/20261212120000.txt"), "theirs\r\n");
     ::chmod(native(log).constData(), 0666);
     giveTo(log, Other);
-    EXPECT_FALSE(platform::appendText(log, QStringLiteral("line")));
+    EXPECT_FALSE(files::appendText(log, QStringLiteral("line")));
     EXPECT_EQ(tsupport::fileBytes(log), "theirs\r\n");
     giveTo(log, 0);
-    EXPECT_TRUE(platform::appendText(log, QStringLiteral("line")));
+    EXPECT_TRUE(files::appendText(log, QStringLiteral("line")));
     EXPECT_EQ(tsupport::fileBytes(log), "theirs\r\nline");
 }
 
@@ -392,20 +392,20 @@ TEST_F(WritePlaceTest, TheStartAsksOfEachRecordWhatItsSaveDoes)
 {
     const QString folder = install.path(QStringLiteral("ksdata"));
     const QStringList names = {QStringLiteral("288893.mxy"), QStringLiteral("182401.mxy")};
-    EXPECT_TRUE(platform::savesCanBeMadeIn(folder, names));
+    EXPECT_TRUE(files::savesCanBeMadeIn(folder, names));
     ASSERT_EQ(::mkfifo(native(install.path(QStringLiteral("ksdata/288893.mxy"))).constData(), 0666), 0);
-    EXPECT_FALSE(platform::savesCanBeMadeIn(folder, names)) << "a pipe";
-    EXPECT_FALSE(platform::saveBytes(install.path(QStringLiteral("ksdata/288893.mxy")), "1"));
+    EXPECT_FALSE(files::savesCanBeMadeIn(folder, names)) << "a pipe";
+    EXPECT_FALSE(files::saveBytes(install.path(QStringLiteral("ksdata/288893.mxy")), "1"));
     QFile::remove(install.path(QStringLiteral("ksdata/288893.mxy")));
     install.mkdir(QStringLiteral("ksdata/182401.MXY"));
-    EXPECT_FALSE(platform::savesCanBeMadeIn(folder, names)) << "a folder, in another case";
-    EXPECT_FALSE(platform::saveBytes(install.path(QStringLiteral("ksdata/182401.mxy")), "1"));
+    EXPECT_FALSE(files::savesCanBeMadeIn(folder, names)) << "a folder, in another case";
+    EXPECT_FALSE(files::saveBytes(install.path(QStringLiteral("ksdata/182401.mxy")), "1"));
     QDir(install.path(QStringLiteral("ksdata/182401.MXY"))).removeRecursively();
 
     // Beside the record's own file, a pipe in another case is no save's.
     tsupport::writeBytes(install.path(QStringLiteral("ksdata/288893.mxy")), "1\r\n");
     ASSERT_EQ(::mkfifo(native(install.path(QStringLiteral("ksdata/288893.MXY"))).constData(), 0666), 0);
     ASSERT_EQ(::mkfifo(native(install.path(QStringLiteral("ksdata/182499.mxy"))).constData(), 0666), 0);
-    EXPECT_TRUE(platform::savesCanBeMadeIn(folder, names));
-    EXPECT_TRUE(platform::saveBytes(install.path(QStringLiteral("ksdata/288893.mxy")), "2\r\n"));
+    EXPECT_TRUE(files::savesCanBeMadeIn(folder, names));
+    EXPECT_TRUE(files::saveBytes(install.path(QStringLiteral("ksdata/288893.mxy")), "2\r\n"));
 }

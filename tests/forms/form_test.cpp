@@ -352,7 +352,7 @@ TEST_F(FormsTest, WebViewShowsALocalPageInItsOwnCodePage)
 {
     tsupport::TempInstall install;
     const QByteArray page = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"
-                            "</head><body><p>" + platform::toGbk("帮助页") + "</p></body></html>";
+                            "</head><body><p>" + files::toGbk("帮助页") + "</p></body></html>";
     install.writeBytes("Data/L38180.HTM", page);
     install.writeLines("Data/plain.txt", {"第一行"});
     auto& f = Forms::get<Counted>();

@@ -22,8 +22,8 @@
 #include <optional>
 #include <sys/stat.h>
 
-using platform::Download;
-using platform::downloadToFile;
+using net::Download;
+using net::downloadToFile;
 using testsupport::HttpAnswer;
 using Framing = testsupport::HttpAnswer::Framing;
 using testsupport::LoopbackHttpServer;
@@ -52,7 +52,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        platform::setDownloadIdleTimeoutMs(300);
+        net::setDownloadIdleTimeoutMs(300);
         target = dir.filePath(QStringLiteral("170100.mxy"));
         QFile f(target);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -60,8 +60,8 @@ protected:
     }
     void TearDown() override
     {
-        platform::setDownloadIdleTimeoutMs(0);
-        platform::setDownloadMinimumRate(0, 0);
+        net::setDownloadIdleTimeoutMs(0);
+        net::setDownloadMinimumRate(0, 0);
     }
     QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
 
@@ -161,7 +161,7 @@ TEST_F(DownloadTest, BodiesOfTheirAnnouncedLengthUpToTheCapAreStored)
 TEST_F(DownloadTest, ATrickleFailsOnceTheGraceTimeHasPassed)
 {
     // One byte every 20 ms keeps the idle time-out from running out: 1000 bytes would take 20 s.
-    platform::setDownloadMinimumRate(200, 2000);
+    net::setDownloadMinimumRate(200, 2000);
     server.route(QStringLiteral("/slow.rar"), {HttpAnswer::trickle(QByteArray(1000, 's'), 20)});
     QElapsedTimer took;
     took.start();
@@ -175,7 +175,7 @@ TEST_F(DownloadTest, ATrickleFailsOnceTheGraceTimeHasPassed)
     server.route(QStringLiteral("/steady.rar"), {HttpAnswer::trickle(QByteArray(24000, 'f'), 20, 2000)});
     EXPECT_TRUE(downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/steady.rar")), target, Cap));
     EXPECT_EQ(readAll(target), QByteArray(24000, 'f'));
-    platform::setDownloadMinimumRate(0, 0);
+    net::setDownloadMinimumRate(0, 0);
 }
 
 TEST_F(DownloadTest, ATransferFailsOnceItHasTakenTheTimeItWasGiven)
@@ -196,7 +196,7 @@ TEST_F(DownloadTest, ATransferFailsOnceItHasTakenTheTimeItWasGiven)
 TEST_F(DownloadTest, TheFirstBytesOfTheBodyMayBeRefused)
 {
     // The judge sees the body's first DownloadHeadBytes, or all of a shorter one.
-    QByteArray long_(platform::DownloadHeadBytes * 3, 'x');
+    QByteArray long_(net::DownloadHeadBytes * 3, 'x');
     long_.replace(0, 3, "BAD");
     QList<qsizetype> seen;
     const auto refuseBad = [&](const QByteArray& head) {
@@ -211,7 +211,7 @@ TEST_F(DownloadTest, TheFirstBytesOfTheBodyMayBeRefused)
     server.route(QStringLiteral("/f.rar"), 200, "good");
     EXPECT_TRUE(downloadToFile(QUrl(server.baseUrl() + QStringLiteral("/f.rar")), target, Cap, refuseBad));
     EXPECT_EQ(readAll(target), "good");
-    EXPECT_EQ(seen, (QList<qsizetype>{platform::DownloadHeadBytes, 9, 4}));
+    EXPECT_EQ(seen, (QList<qsizetype>{net::DownloadHeadBytes, 9, 4}));
     EXPECT_EQ(entries(), QStringList{QStringLiteral("170100.mxy")});
 
     // An answer other than 200 fails by its status, whatever its first bytes and its framing.
@@ -235,7 +235,7 @@ TEST_F(DownloadTest, TheFirstBytesOfTheBodyMayBeRefused)
 // click where the window holds the candidate's input.
 TEST_F(DownloadTest, WindowsAreDrawnWhileATransferRunsButNoInputOrTimerIsHandled)
 {
-    platform::setDownloadIdleTimeoutMs(20000);
+    net::setDownloadIdleTimeoutMs(20000);
     server.route(QStringLiteral("/f.rar"), {HttpAnswer::heldUntilReleased(200, "new")});
     QWidget window;
     window.resize(100, 60);
@@ -301,7 +301,7 @@ TEST_F(DownloadTest, WindowsAreDrawnWhileATransferRunsButNoInputOrTimerIsHandled
 // question there) takes the candidate's answer: the wait cannot end before the dialog does.
 TEST_F(DownloadTest, ADialogOpenedWhileATransferRunsTakesItsAnswer)
 {
-    platform::setDownloadIdleTimeoutMs(20000);
+    net::setDownloadIdleTimeoutMs(20000);
     server.route(QStringLiteral("/f.rar"), {HttpAnswer::heldUntilReleased(200, "new")});
     int answered = -1;
     server.onRequest([&](const QString&) {
@@ -329,16 +329,16 @@ TEST_F(DownloadTest, ADialogOpenedWhileATransferRunsTakesItsAnswer)
 
 TEST_F(DownloadTest, FakeNetworkAnswersInPlaceOfTheRealOne)
 {
-    platform::setFakeNetwork([](const QUrl& url) {
+    net::setFakeNetwork([](const QUrl& url) {
         if (url.path() == u"/good.rar")
-            return platform::FakeAnswer{200, "fake"};
-        return platform::FakeAnswer{200, "half", false};
+            return net::FakeAnswer{200, "fake"};
+        return net::FakeAnswer{200, "half", false};
     });
     EXPECT_FALSE(downloadToFile(QUrl(QStringLiteral("https://up.example/cut.rar")), target, Cap));
     EXPECT_EQ(readAll(target), "old");
     EXPECT_TRUE(downloadToFile(QUrl(QStringLiteral("https://up.example/good.rar")), target, Cap));
     EXPECT_EQ(readAll(target), "fake");
-    platform::setFakeNetwork({});
+    net::setFakeNetwork({});
     EXPECT_TRUE(server.requestLines().isEmpty());
 }
 
@@ -388,6 +388,6 @@ TEST_F(DownloadTest, WhatKeepsEveryWriteOfAFileFromSucceedingIsNamed)
             other.emplace(Other, Other, dir.path());
             ASSERT_TRUE(other->ok());
         }
-        EXPECT_EQ(platform::lastingWriteObstacle(at(c.name)), c.obstacle) << c.name;
+        EXPECT_EQ(files::lastingWriteObstacle(at(c.name)), c.obstacle) << c.name;
     }
 }

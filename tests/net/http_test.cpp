@@ -6,7 +6,7 @@
 
 #include <QUrl>
 
-using platform::HttpGet;
+using net::HttpGet;
 using testsupport::LoopbackHttpServer;
 using testsupport::waitForIo;
 

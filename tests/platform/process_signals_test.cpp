@@ -41,8 +41,8 @@ TEST(StartupSignals, AWritePastTheFileSizeLimitFailsAndTheProgramGoesOn)
         ::getrlimit(RLIMIT_FSIZE, &r);
         r.rlim_cur = 4096;
         ::setrlimit(RLIMIT_FSIZE, &r);
-        const bool saved = platform::saveBytes(record, fresh);
-        const bool logged = platform::appendText(log, QStringLiteral("\r\n2026-01-01 00:00:00\r\nreport\r\n"));
+        const bool saved = files::saveBytes(record, fresh);
+        const bool logged = files::appendText(log, QStringLiteral("\r\n2026-01-01 00:00:00\r\nreport\r\n"));
         ::_exit(saved || logged ? 1 : 0);
     }
     ASSERT_GT(pid, 0);
@@ -70,7 +70,7 @@ TEST(StartupSignals, ALogThatTookNothingIsNotLeftEmpty)
         ::getrlimit(RLIMIT_FSIZE, &r);
         r.rlim_cur = 0;
         ::setrlimit(RLIMIT_FSIZE, &r);
-        ::_exit(platform::appendText(log, QStringLiteral("\r\n2026-01-01 00:00:00\r\nreport\r\n")) ? 1 : 0);
+        ::_exit(files::appendText(log, QStringLiteral("\r\n2026-01-01 00:00:00\r\nreport\r\n")) ? 1 : 0);
     }
     ASSERT_GT(pid, 0);
     int status = 0;

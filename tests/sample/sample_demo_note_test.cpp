@@ -38,7 +38,7 @@ TEST_P(SampleDemoNote, HoldsEveryQuestionsWholeText)
     const double scale = GetParam() / 100.0;
     int checked = 0;
     for (int unit = 0; unit <= 2; ++unit) {
-        const auto lines = platform::readLines(S().DataDir + QStringLiteral("28887%1.mxy").arg(unit));
+        const auto lines = files::readLines(S().DataDir + QStringLiteral("28887%1.mxy").arg(unit));
         ASSERT_TRUE(lines);
         loadUnit(unit);
         for (int q = 1; q <= lines->size(); ++q) {

@@ -21,7 +21,7 @@ bool isRightClick(const QString& code) { return code == u"0003" || (code.size() 
 TEST_P(SampleDemoSteps, ListsGoToTheirEntryAndContextMenusAreDrawn)
 {
     const std::vector<tsample::BankQuestion> questions = loadUnit(GetParam());
-    const QStringList records = platform::readLines(S().StepFilePath).value_or(QStringList());
+    const QStringList records = files::readLines(S().StepFilePath).value_or(QStringList());
     ASSERT_FALSE(records.isEmpty());
     constexpr int Bound = 10 * 60 * 1000;
     int lists = 0;

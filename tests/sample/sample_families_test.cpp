@@ -28,7 +28,7 @@ std::vector<StepRecord> unitSteps()
     std::vector<StepRecord> out;
     const QString data = tsample::sampleDir() + QStringLiteral("/data/");
     for (int unit = 0; QFile::exists(data + QStringLiteral("2888%1.mxy").arg(70 + unit)); ++unit)
-        for (const QString& line : platform::readLines(data + QStringLiteral("2888%1.mxy").arg(20 + unit)).value_or(QStringList()))
+        for (const QString& line : files::readLines(data + QStringLiteral("2888%1.mxy").arg(20 + unit)).value_or(QStringList()))
             if (!line.trimmed().isEmpty())
                 out.push_back(StepRecord::fromLine(line));
     return out;
@@ -126,7 +126,7 @@ TEST(SampleFamilies, EveryKindOfActionStandsInAtLeastTwoSteps)
 // other way to know it.
 TEST(SampleFamilies, EveryHeldKeyIsNamedInItsHint)
 {
-    const auto texts = platform::readLines(tsample::sampleDir() + QStringLiteral("/data/288890.mxy"));
+    const auto texts = files::readLines(tsample::sampleDir() + QStringLiteral("/data/288890.mxy"));
     ASSERT_TRUE(texts);
     const auto held = [](const StepRecord& r) {
         const int code = r.expectedCode();
@@ -200,8 +200,8 @@ TEST(SampleFamilies, EveryTaskNamesTheWayOfEachStepThatTakesOneWayOnly)
     const QString data = tsample::sampleDir() + QStringLiteral("/data/");
     int named = 0;
     for (int unit = 0; QFile::exists(data + QStringLiteral("2888%1.mxy").arg(70 + unit)); ++unit) {
-        const auto questions = platform::readLines(data + QStringLiteral("2888%1.mxy").arg(70 + unit));
-        const auto steps = platform::readLines(data + QStringLiteral("2888%1.mxy").arg(20 + unit));
+        const auto questions = files::readLines(data + QStringLiteral("2888%1.mxy").arg(70 + unit));
+        const auto steps = files::readLines(data + QStringLiteral("2888%1.mxy").arg(20 + unit));
         ASSERT_TRUE(questions && steps);
         int line = 0;
         for (const QString& question : *questions) {

@@ -70,7 +70,7 @@ void namesOf(const QString& rec, std::set<QString>& files, std::set<int>& textLi
             textLines.insert(number(rec, col, 3));
     textLines.insert(number(rec, 122, 3));
     if (field(rec, 130, 1) == u"X") {
-        const auto layouts = platform::readLines(dataFile(QStringLiteral("288906")));
+        const auto layouts = files::readLines(dataFile(QStringLiteral("288906")));
         const int layout = field(rec, 131, 1).at(0).unicode() - u'A';
         ASSERT_TRUE(layouts && layout >= 0 && layout < layouts->size()) << rec.toStdString();
         const simwindow::TabLayout tabs{layouts->at(layout)};
@@ -100,13 +100,13 @@ void namesOf(const QString& rec, std::set<QString>& files, std::set<int>& textLi
 
 TEST(SampleFiles, EveryRecordNamesWhatIsThere)
 {
-    const auto texts = platform::readLines(dataFile(QStringLiteral("288890")));
+    const auto texts = files::readLines(dataFile(QStringLiteral("288890")));
     ASSERT_TRUE(texts);
     int questions = 0;
     for (const auto& [steps, bank] : stepFiles()) {
         SCOPED_TRACE(steps.toStdString());
-        const auto stepLines = platform::readLines(dataFile(steps));
-        const auto questionLines = platform::readLines(dataFile(bank));
+        const auto stepLines = files::readLines(dataFile(steps));
+        const auto questionLines = files::readLines(dataFile(bank));
         ASSERT_TRUE(stepLines && questionLines);
         // The counts of the question lines cover the step file exactly, each question ending
         // with its end record.
@@ -146,7 +146,7 @@ TEST(SampleFiles, EveryTargetLiesClearOfTheQuestionPanel)
         return QRect(number(rec, col, 5), number(rec, topCol, 4), number(rec, topCol + 4, 5), number(rec, topCol + 9, 5));
     };
     for (const auto& [steps, bank] : stepFiles()) {
-        const auto lines = platform::readLines(dataFile(steps));
+        const auto lines = files::readLines(dataFile(steps));
         ASSERT_TRUE(lines);
         for (const QString& rec : *lines) {
             std::vector<QRect> spots{rect(rec, 66, 72), rect(rec, 177, 183)};
@@ -164,7 +164,7 @@ TEST(SampleFiles, EveryTargetLiesClearOfTheQuestionPanel)
 // lies inside the window and clear of the question panel.
 TEST(SampleFiles, EveryHintIsReadWhole)
 {
-    const auto texts = platform::readLines(dataFile(QStringLiteral("288890")));
+    const auto texts = files::readLines(dataFile(QStringLiteral("288890")));
     ASSERT_TRUE(texts);
     const auto extent = [](const QString& hint) {
         int widest = 0;
@@ -178,7 +178,7 @@ TEST(SampleFiles, EveryHintIsReadWhole)
         return QSize(widest, 250 * static_cast<int>(lines.size()));
     };
     for (const auto& [steps, bank] : stepFiles()) {
-        const auto lines = platform::readLines(dataFile(steps));
+        const auto lines = files::readLines(dataFile(steps));
         ASSERT_TRUE(lines);
         for (const QString& rec : *lines) {
             const int line = number(rec, 122, 3);

@@ -52,7 +52,7 @@ TEST(SampleMenus, EveryTargetItemAndItsDropDownStandClearOfThePanel)
         files << QStringLiteral("2888%1").arg(20 + unit);
     int opened = 0;
     for (const QString& file : files)
-        for (const QString& line : platform::readLines(dataFile(file)).value_or(QStringList())) {
+        for (const QString& line : files::readLines(dataFile(file)).value_or(QStringList())) {
             const auto r = simwindow::StepRecord::fromLine(line);
             for (const QString& code : r.TargetCode) {
                 if (code.size() != 10 || !code.startsWith(u'H'))

@@ -55,7 +55,7 @@ protected:
         s.DataDir = inst.path(QStringLiteral("data")) + u'/';
         s.TextTablePath = s.DataDir + QStringLiteral("288890.mxy");
         s.DisplayMode = 2;
-        texts = platform::readLines(s.TextTablePath).value_or(QStringList());
+        texts = files::readLines(s.TextTablePath).value_or(QStringList());
         vb::setPopupResponder([this](vb::Menu&) { return contextChoice; });
     }
 
@@ -78,7 +78,7 @@ protected:
         s.SetIndex = unit;
         const QString nn = QString::number(unit);
         s.StepFilePath = s.DataDir + QStringLiteral("28882") + nn + QStringLiteral(".mxy");
-        const auto lines = platform::readLines(s.DataDir + QStringLiteral("28887") + nn + QStringLiteral(".mxy"));
+        const auto lines = files::readLines(s.DataDir + QStringLiteral("28887") + nn + QStringLiteral(".mxy"));
         std::vector<BankQuestion> out;
         if (!lines)
             return out;

@@ -27,7 +27,7 @@ std::vector<std::pair<QString, StepRecord>> allSteps()
     for (int unit = 0; QFile::exists(dataFile(QStringLiteral("2888%1").arg(70 + unit))); ++unit)
         files << QStringLiteral("2888%1").arg(20 + unit);
     for (const QString& f : files)
-        for (const QString& line : platform::readLines(dataFile(f)).value_or(QStringList()))
+        for (const QString& line : files::readLines(dataFile(f)).value_or(QStringList()))
             if (!line.trimmed().isEmpty())
                 out.emplace_back(f + QStringLiteral(": ") + line, StepRecord::fromLine(line));
     return out;
@@ -79,7 +79,7 @@ TEST(SampleSteps, PictureDragsMoveAlongTheirAxisOnly)
 // candidate who retypes sees all of it.
 TEST(SampleSteps, TypedAnswersFitTheirEditors)
 {
-    const auto texts = platform::readLines(dataFile(QStringLiteral("288890")));
+    const auto texts = files::readLines(dataFile(QStringLiteral("288890")));
     ASSERT_TRUE(texts);
     int typing = 0;
     for (const auto& [where, r] : allSteps()) {

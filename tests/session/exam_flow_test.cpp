@@ -505,10 +505,10 @@ TEST_F(ExamFlowTest, AHandInWhoseRecordsCouldNotBeSavedIsToldOverTheReport)
         for (int i = 1; i <= 40; ++i)
             S().QuestionState[static_cast<std::size_t>(i)] = i > 1 ? 5 : c.marked ? 2 : 0;
         const QString failing = c.failing.isEmpty() ? QString() : records::recordPath(S().AppPath, c.failing);
-        platform::setSaveCommitHook([&](const QString& path) { return path != failing; });
+        files::setSaveCommitHook([&](const QString& path) { return path != failing; });
         answerHandIn({1, 1});
         tsupport::click(p.CmdGN(FrmTm::BtnHandIn));
-        platform::setSaveCommitHook(nullptr);
+        files::setSaveCommitHook(nullptr);
         ASSERT_TRUE(vb::Forms::isLoaded<FrmChengji>()) << what;
         EXPECT_TRUE(boxes.isEmpty()) << what << ": told before the report shows";
         Clock::advance(100);
@@ -522,7 +522,7 @@ TEST_F(ExamFlowTest, AHandInWhoseRecordsCouldNotBeSavedIsToldOverTheReport)
             EXPECT_TRUE(runLog().contains(QStringLiteral("Path/File access error ") + failing)) << what;
         }
         for (const auto& [number, line] : before) {
-            const QByteArray old = platform::toGbk(line + QStringLiteral("\r\n"));
+            const QByteArray old = files::toGbk(line + QStringLiteral("\r\n"));
             if (c.failing.isEmpty())
                 EXPECT_NE(bytes(records::recordPath(S().AppPath, number)), old) << what << ": " << number.toStdString() << " not written";
             else

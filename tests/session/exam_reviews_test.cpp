@@ -54,7 +54,7 @@ protected:
     }
     QStringList lines(const QString& name) const
     {
-        return platform::readLines(S().DataDir + name + QStringLiteral(".mxy")).value_or(QStringList());
+        return files::readLines(S().DataDir + name + QStringLiteral(".mxy")).value_or(QStringList());
     }
     QByteArray history() const
     {

@@ -37,7 +37,7 @@ protected:
         f.Show();
         return f;
     }
-    QStringList history() { return platform::readLines(rec("288892")).value_or(QStringList()); }
+    QStringList history() { return files::readLines(rec("288892")).value_or(QStringList()); }
 };
 
 } // namespace

@@ -30,7 +30,7 @@ protected:
     }
     void TearDown() override
     {
-        platform::setSaveCommitHook(nullptr);
+        files::setSaveCommitHook(nullptr);
         setMsgBoxResponder({});
         platform::setInputMethods(platform::plainKeyboard());
         DialogTest::TearDown();
@@ -108,7 +108,7 @@ TEST_F(FrmImeTest, AnOptionThatCannotBeSavedIsToldOnce)
         std::function<void()> fail;
         bool told;
     } cases[] = {
-        {"the save failing", [] { platform::setSaveCommitHook([](const QString& p) { return !p.endsWith(QStringLiteral("/288890.mxy")); }); }, true},
+        {"the save failing", [] { files::setSaveCommitHook([](const QString& p) { return !p.endsWith(QStringLiteral("/288890.mxy")); }); }, true},
         {"a folder in its place", [&] { install.mkdir(file); }, true},
         {"nothing failing", [] {}, false},
     };
@@ -124,7 +124,7 @@ TEST_F(FrmImeTest, AnOptionThatCannotBeSavedIsToldOnce)
         c.fail();
         FrmIME& dlg = open();
         tsupport::click(*dlg.Check1);
-        platform::setSaveCommitHook(nullptr);
+        files::setSaveCommitHook(nullptr);
         EXPECT_EQ(S().ImeHelperOn, -1);
         EXPECT_TRUE(dlg.isLoaded());
         if (c.told) {
@@ -148,7 +148,7 @@ TEST_F(FrmImeTest, AFileThatReadsAsTheOptionKeepsIt)
 {
     install.writeBytes(QStringLiteral("ksdata/288890.mxy"), " 1\r\n");
     noteBoxes();
-    platform::setSaveCommitHook([](const QString&) { return false; });
+    files::setSaveCommitHook([](const QString&) { return false; });
     FrmIME& dlg = open();
     EXPECT_EQ(dlg.Check1->Value(), 1);
     EXPECT_TRUE(boxes.empty());

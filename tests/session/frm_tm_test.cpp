@@ -613,12 +613,12 @@ TEST_F(FinishTest, WhatTheWayBackCouldNotSaveIsToldOnceAndTheRestIsSaved)
         FrmTm& p = sessionOver(c.kind, c.questions);
         boxes.clear();
         answer = vb::vbYes; // the paper's question: prune
-        platform::setSaveCommitHook([&](const QString& path) {
+        files::setSaveCommitHook([&](const QString& path) {
             return std::none_of(failing.begin(), failing.end(), [&](const QString& n) { return path == recordPath(n); });
         });
         tsupport::click(p.CmdGN(FrmTm::BtnBack));
         vb::DoEvents();
-        platform::setSaveCommitHook(nullptr);
+        files::setSaveCommitHook(nullptr);
         std::map<QString, QByteArray> after;
         for (const auto& [number, line] : before)
             after[number] = tsupport::fileBytes(recordPath(number));
@@ -640,7 +640,7 @@ TEST_F(FinishTest, WhatTheWayBackCouldNotSaveIsToldOnceAndTheRestIsSaved)
         }
         for (const auto& [number, line] : before) {
             const bool failed = std::find(c.failing.begin(), c.failing.end(), number) != c.failing.end();
-            EXPECT_EQ(after.at(number), failed ? platform::toGbk(line + QStringLiteral("\r\n")) : saved.at(number)) << number.toStdString();
+            EXPECT_EQ(after.at(number), failed ? files::toGbk(line + QStringLiteral("\r\n")) : saved.at(number)) << number.toStdString();
             if (failed) {
                 EXPECT_NE(saved.at(number), after.at(number)) << number.toStdString() << " is not written by this session";
                 EXPECT_TRUE(runLog().contains(QStringLiteral("Path/File access error ") + recordPath(number))) << number.toStdString();
@@ -688,10 +688,10 @@ TEST_F(FinishTest, ARecordTooLargeToReadIsToldAsOneThatCannotBeRead)
         s.QuestionState[1] |= 2; // marked: the favourites are merged
         boxes.clear();
         answer = vb::vbYes; // the paper's question: prune
-        platform::setSaveCommitHook([&](const QString& path) { return c.failing.isEmpty() || path != recordPath(c.failing); });
+        files::setSaveCommitHook([&](const QString& path) { return c.failing.isEmpty() || path != recordPath(c.failing); });
         tsupport::click(p.CmdGN(FrmTm::BtnBack));
         vb::DoEvents();
-        platform::setSaveCommitHook(nullptr);
+        files::setSaveCommitHook(nullptr);
         EXPECT_EQ(boxes.filter(QStringLiteral("没有保存")), QStringList{c.told});
         EXPECT_EQ(tsupport::fileBytes(recordPath(c.tooLarge)), tooLargeBytes);
         EXPECT_TRUE(runLog().contains(QStringLiteral("read failed: ") + recordPath(c.tooLarge) + QStringLiteral(" (larger than any record)"))) << runLog().toStdString();

@@ -28,7 +28,7 @@ protected:
     }
     void TearDown() override
     {
-        platform::setSaveCommitHook(nullptr);
+        files::setSaveCommitHook(nullptr);
         resetSession();
     }
 
@@ -67,7 +67,7 @@ TEST_F(RecordFilesTest, WritesAreGbkWithCrLfAndAMissingFileReadsEmpty)
     EXPECT_EQ(readListLine(path(FavouriteList)), QString());
     EXPECT_EQ(readRecordLinesChecked(path(ScoreHistory), 100), QStringList());
     ASSERT_TRUE(writeRecord(path(FavouriteList), QStringLiteral("  0101甲  ")));
-    EXPECT_EQ(bytes(FavouriteList), platform::toGbk(QStringLiteral("  0101甲  \r\n")));
+    EXPECT_EQ(bytes(FavouriteList), files::toGbk(QStringLiteral("  0101甲  \r\n")));
     EXPECT_EQ(readListLine(path(FavouriteList)), QStringLiteral("0101甲"));
     EXPECT_EQ(readRecordLinesChecked(path(FavouriteList), 1), QStringList{QStringLiteral("  0101甲  ")});
 }
@@ -106,10 +106,10 @@ TEST_F(RecordFilesTest, AFailureBeforeTheRenameLeavesTheOldFile)
 {
     write(FavouriteList, {QStringLiteral("0101")});
     const QByteArray old = bytes(FavouriteList);
-    platform::setSaveCommitHook([](const QString&) { return false; });
+    files::setSaveCommitHook([](const QString&) { return false; });
     EXPECT_FALSE(writeRecord(path(FavouriteList), QStringLiteral("01010102")));
     EXPECT_EQ(bytes(FavouriteList), old);
-    platform::setSaveCommitHook(nullptr);
+    files::setSaveCommitHook(nullptr);
     EXPECT_TRUE(writeRecord(path(FavouriteList), QStringLiteral("01010102")));
     EXPECT_EQ(bytes(FavouriteList), QByteArray("01010102\r\n"));
 }
@@ -136,7 +136,7 @@ TEST_F(RecordFilesTest, AFolderThatCannotBeMadeFailsEveryWriteWithoutACrash)
     // One report says it for the whole run.
     QFile log(S().RunLogPath);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(platform::fromGbk(log.readAll()).count(QStringLiteral("ksdata")), 1);
+    EXPECT_EQ(files::fromGbk(log.readAll()).count(QStringLiteral("ksdata")), 1);
 }
 
 TEST_F(RecordFilesTest, AnInstallationsOwnSpellingOfTheNamesIsKept)
@@ -287,9 +287,9 @@ TEST_F(RecordFilesTest, AFailedSaveThatALaterOneMakesGoodIsNotALoss)
         S().FavouritesMarked = true;
         // The first save fails: the merge's.
         int saves = 0;
-        platform::setSaveCommitHook([&saves](const QString&) { return ++saves > 1; });
+        files::setSaveCommitHook([&saves](const QString&) { return ++saves > 1; });
         const Records lost = writeSessionEnd(S());
-        platform::setSaveCommitHook(nullptr);
+        files::setSaveCommitHook(nullptr);
         EXPECT_EQ(lost, c.lost);
         EXPECT_EQ(bytes(FavouriteList), c.listAfter);
     }
@@ -302,9 +302,9 @@ TEST_F(RecordFilesTest, AGroupWithoutItsFolderHandsBackOnlyTheFilesItWasToChange
     write(FavouriteList, {QStringLiteral("0101")});
     inst.writeBytes(QStringLiteral("blocked"), "a file where a folder should be");
     std::vector<std::size_t> notKept;
-    const platform::GroupSave saved = writeRecordGroup(
+    const files::GroupSave saved = writeRecordGroup(
         {{path(FavouriteList), QByteArray("0101\r\n")}, {inst.path(QStringLiteral("blocked/288872.mxy")), QByteArray("F\r\n")}}, &notKept);
-    EXPECT_EQ(saved, platform::GroupSave::NotSaved);
+    EXPECT_EQ(saved, files::GroupSave::NotSaved);
     EXPECT_EQ(notKept, std::vector<std::size_t>{1});
 }
 

@@ -38,10 +38,10 @@ int stepColouredPixels(QWidget& w)
     return n;
 }
 
-void failReads(const QString& path, platform::ReadFailure failure)
+void failReads(const QString& path, files::ReadFailure failure)
 {
-    platform::setReadFailureHook([path, failure](const QString& p) {
-        return QFileInfo(p) == QFileInfo(path) ? failure : platform::ReadFailure::None;
+    files::setReadFailureHook([path, failure](const QString& p) {
+        return QFileInfo(p) == QFileInfo(path) ? failure : files::ReadFailure::None;
     });
 }
 
@@ -51,8 +51,8 @@ const Breakage Breakages[] = {
          ASSERT_TRUE(QFile::remove(path));
          ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0666), 0);
      }},
-    {"NotOpened", [](const QString& path) { failReads(path, platform::ReadFailure::AtOpen); }},
-    {"FailingPartWay", [](const QString& path) { failReads(path, platform::ReadFailure::PartWay); }},
+    {"NotOpened", [](const QString& path) { failReads(path, files::ReadFailure::AtOpen); }},
+    {"FailingPartWay", [](const QString& path) { failReads(path, files::ReadFailure::PartWay); }},
 };
 
 class UnreadStepTest : public PanelTest, public ::testing::WithParamInterface<Breakage> {
@@ -74,7 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        platform::setReadFailureHook(nullptr);
+        files::setReadFailureHook(nullptr);
         PanelTest::TearDown();
     }
 

@@ -69,7 +69,7 @@ TEST(SampleMenus, PanesAndTheContextMenuFile)
         EXPECT_EQ(pictureSize(chrome::hover(e)), pane) << e;
         EXPECT_EQ(pictureSize(chrome::pressed(e)), pane) << e;
     }
-    const auto lines = platform::readLines(QStringLiteral(TALVESK_SAMPLE_DIR "/sMenu.sys"));
+    const auto lines = files::readLines(QStringLiteral(TALVESK_SAMPLE_DIR "/sMenu.sys"));
     ASSERT_TRUE(lines);
     EXPECT_EQ(lines->size(), 405);
     EXPECT_EQ(lines->at(45), QStringLiteral("工具栏"));

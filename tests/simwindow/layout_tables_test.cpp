@@ -18,7 +18,7 @@ TEST(FontColorTable, FontNamesAndColoursByDigit)
     lines[10] = QStringLiteral(" c255000128 ");
     lines[17] = QStringLiteral("c999010");    // above 255 counts as 255; missing blue reads 0
     lines[27] = QStringLiteral("c001002003");
-    ASSERT_TRUE(platform::saveText(dir.filePath("288905.mxy"), lines.join("\r\n") + "\r\n"));
+    ASSERT_TRUE(files::saveText(dir.filePath("288905.mxy"), lines.join("\r\n") + "\r\n"));
 
     const FontColorTable t = FontColorTable::fromDataDir(dir.path() + '/');
     EXPECT_EQ(t.fontName(0), QStringLiteral("宋体"));
@@ -46,7 +46,7 @@ TEST(TabLayoutTable, LettersAToUSelectTheirLine)
     QStringList lines;
     for (int i = 0; i < 23; ++i)
         lines << QStringLiteral("line%1").arg(i + 1);
-    ASSERT_TRUE(platform::saveText(dir.filePath("288906.mxy"), lines.join("\r\n")));
+    ASSERT_TRUE(files::saveText(dir.filePath("288906.mxy"), lines.join("\r\n")));
     const TabLayoutTable t = TabLayoutTable::fromDataDir(dir.path() + '/');
     EXPECT_EQ(t.forLetter(u"A")->line, "line1");
     EXPECT_EQ(t.forLetter(u"U")->line, "line21");

@@ -15,7 +15,7 @@ struct TextTableTest : ::testing::Test {
     QString table = dir.filePath("288890.mxy");
     void SetUp() override
     {
-        ASSERT_TRUE(platform::saveText(table, QStringLiteral("001first\r\n002 Sum|=SUM(A1:A3)\r\n"
+        ASSERT_TRUE(files::saveText(table, QStringLiteral("001first\r\n002 Sum|=SUM(A1:A3)\r\n"
                                                              "003a|b|c\r\n004\r\n005最后一行\r\n")));
     }
 };
@@ -60,7 +60,7 @@ TEST_F(TextTableTest, MissingTableIsToldApartAndAcceptsNothing)
 TEST_F(TextTableTest, AnEmptyTableGivesEmptyTexts)
 {
     const QString empty = dir.filePath("empty.mxy");
-    ASSERT_TRUE(platform::saveText(empty, QString()));
+    ASSERT_TRUE(files::saveText(empty, QString()));
     EXPECT_EQ(tableText(empty, 3), QString());
     EXPECT_EQ(fieldText(empty, u"005"), QString());
     EXPECT_EQ(fieldText(empty, u"000"), QString());

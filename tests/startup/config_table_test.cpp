@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-using platform::ValueStore;
+using files::ValueStore;
 using startuptest::fileBytes;
 using startuptest::sixDigit;
 using startuptest::writeLines;
@@ -182,8 +182,8 @@ TEST_F(ReadInfoTest, FirstRunWritesBothValuesAndMarksTheRunDone)
 
     const QString key = QStringLiteral("Software\\mivo");
     // The folder's path without a separator, then the stars.
-    EXPECT_EQ(ValueStore::value(key, QStringLiteral("ProPath07")), platform::toGbk(app.path() + QString(72, u'*')));
-    EXPECT_EQ(ValueStore::value(key, QStringLiteral("ProName07")), platform::toGbk(exeName() + QString(36, u'*')));
+    EXPECT_EQ(ValueStore::value(key, QStringLiteral("ProPath07")), files::toGbk(app.path() + QString(72, u'*')));
+    EXPECT_EQ(ValueStore::value(key, QStringLiteral("ProName07")), files::toGbk(exeName() + QString(36, u'*')));
     EXPECT_EQ(fileBytes(flagPath()), QByteArray("1\r\n"));
     EXPECT_TRUE(reports().empty());
 

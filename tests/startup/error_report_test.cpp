@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 using platform::Clock;
-using platform::ValueStore;
+using files::ValueStore;
 using startuptest::fileBytes;
 using testsupport::LoopbackHttpServer;
 using testsupport::waitForIo;
@@ -55,7 +55,7 @@ TEST_F(ErrorReportTest, RunLogEntryIsEmptyLineTimeAndTrimmedText)
     WriteRunLog(logPath(), QStringLiteral("second\r\n"));
     const QString after = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 
-    const QString text = platform::fromGbk(fileBytes(logPath()));
+    const QString text = files::fromGbk(fileBytes(logPath()));
     static const QRegularExpression shape(
         QStringLiteral("^\r\n(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d)\r\n第一条 & more\r\n"
                        "\r\n(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d)\r\nsecond\r\n\r\n$"));
@@ -64,7 +64,7 @@ TEST_F(ErrorReportTest, RunLogEntryIsEmptyLineTimeAndTrimmedText)
     EXPECT_GE(m.captured(1), before);
     EXPECT_LE(m.captured(2), after);
     // GBK on disk.
-    EXPECT_TRUE(fileBytes(logPath()).contains(platform::toGbk(QStringLiteral("第一条"))));
+    EXPECT_TRUE(fileBytes(logPath()).contains(files::toGbk(QStringLiteral("第一条"))));
 }
 
 TEST_F(ErrorReportTest, RunLogWithoutPathOrFolderWritesNothing)
@@ -127,7 +127,7 @@ TEST_F(ErrorReportTest, ReportIsLoggedWithVersionsAndNumberButNotTheExtraText)
 {
     ReportError(QStringLiteral("readInfo"), 9, QStringLiteral("Subscript out of range"), QStringLiteral("EXTRA"));
 
-    const QStringList lines = platform::fromGbk(fileBytes(logPath())).split(QStringLiteral("\r\n"));
+    const QStringList lines = files::fromGbk(fileBytes(logPath())).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 6) << lines.join(u'|').toStdString();
     EXPECT_EQ(lines[0], QString());
     EXPECT_EQ(lines[2], QStringLiteral("软件运行提示:readInfoSubscript out of range"));
@@ -241,7 +241,7 @@ TEST_F(ErrorReportTest, FailingReportRequestIsNotReportedAgain)
 TEST_F(ErrorReportTest, FetchAnswersTheTrimmedGbkBodyOfASuccessfulAnswer)
 {
     LoopbackHttpServer server;
-    server.answer(200, platform::toGbk(QStringLiteral("  20150101 版本\r\n  ")));
+    server.answer(200, files::toGbk(QStringLiteral("  20150101 版本\r\n  ")));
     // A generous time-out: the answer crosses threads in real time while the clock runs.
     EXPECT_EQ(getHtmlStr(server.baseUrl() + QStringLiteral("/up/list.txt"), 600), QStringLiteral("20150101 版本\r\n"));
     EXPECT_EQ(server.targets(), QStringList{QStringLiteral("/up/list.txt")});
@@ -316,7 +316,7 @@ TEST_F(ErrorReportTest, StringValuesKeepTheirWholeGbkText)
         QVariant data = c.text;
         std::int32_t count = -1;
         EXPECT_EQ(SetRegValue(CurrentUserRoot, key, QStringLiteral("v"), c.type, data, count), 0);
-        const QByteArray gbk = platform::toGbk(c.text);
+        const QByteArray gbk = files::toGbk(c.text);
         EXPECT_EQ(ValueStore::value(key, QStringLiteral("v")), gbk) << c.text.toStdString();
         EXPECT_EQ(count, gbk.size());
     }

@@ -218,7 +218,7 @@ TEST_F(FrmStartTest, AMissingIconIsReportedBeforeTheVersionIsKnown)
     ASSERT_TRUE(QFile::remove(appFile(QStringLiteral("excel/l62011.mxy"))));
     S().RunLogPath = logPath();
     frmStart();
-    const QStringList lines = platform::fromGbk(startuptest::fileBytes(logPath())).split(QStringLiteral("\r\n"));
+    const QStringList lines = files::fromGbk(startuptest::fileBytes(logPath())).split(QStringLiteral("\r\n"));
     const qsizetype at = lines.indexOf(QStringLiteral("软件运行提示:startload") + runerr::text(53));
     ASSERT_GE(at, 0) << lines.join(u'|').toStdString();
     EXPECT_TRUE(lines.value(at + 1).startsWith(QStringLiteral("系统版本:,"))) << lines.value(at + 1).toStdString();
@@ -255,11 +255,11 @@ TEST_F(FrmStartTest, TheOwnersSecondStartIsRefusedWhateverTheirDataFolder)
 {
     QTemporaryDir first, second;
     ASSERT_TRUE(first.isValid() && second.isValid());
-    platform::setLookupRoot(S().AppPath);
+    files::setLookupRoot(S().AppPath);
     const QByteArray home = qgetenv("HOME"), dataHome = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(first.path()));
-    platform::InstanceLock running(instanceLockPath(S().AppPath));
-    ASSERT_EQ(running.acquire(), platform::InstanceLock::Result::Acquired);
+    files::InstanceLock running(instanceLockPath(S().AppPath));
+    ASSERT_EQ(running.acquire(), files::InstanceLock::Result::Acquired);
     qputenv("HOME", QFile::encodeName(second.path()));
     qputenv("XDG_DATA_HOME", QFile::encodeName(second.path()));
     frmStart();
@@ -267,16 +267,16 @@ TEST_F(FrmStartTest, TheOwnersSecondStartIsRefusedWhateverTheirDataFolder)
     EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("考试练习系统已在运行。如果你没有找到，请关闭其它窗口和程序，或者注销或重启。"));
     qputenv("HOME", home);
     qputenv("XDG_DATA_HOME", dataHome);
-    platform::setLookupRoot({});
+    files::setLookupRoot({});
 }
 
 TEST_F(FrmStartTest, SecondInstanceIsToldAndEndsHavingReadAndWrittenNothing)
 {
     writeLines(appFile(QStringLiteral("excel/288892.mxy")), {QStringLiteral("0")}); // a first run
     // Another program of this user's on this installation.
-    platform::setLookupRoot(S().AppPath);
-    platform::InstanceLock running(instanceLockPath(S().AppPath));
-    ASSERT_EQ(running.acquire(), platform::InstanceLock::Result::Acquired);
+    files::setLookupRoot(S().AppPath);
+    files::InstanceLock running(instanceLockPath(S().AppPath));
+    ASSERT_EQ(running.acquire(), files::InstanceLock::Result::Acquired);
     const auto before = filesOnDisk();
 
     FrmStart& splash = frmStart();
@@ -294,7 +294,7 @@ TEST_F(FrmStartTest, SecondInstanceIsToldAndEndsHavingReadAndWrittenNothing)
     EXPECT_FALSE(Forms::isLoaded<FrmFengmian>());
     EXPECT_EQ(filesOnDisk(), before) << "no file written";
     EXPECT_TRUE(running.isLocked()) << "the running instance is untouched";
-    platform::setLookupRoot({});
+    files::setLookupRoot({});
 }
 
 } // namespace
@@ -306,16 +306,16 @@ TEST_F(FrmStartTest, WhatTheStartFindsReachesTheRunLogAndRecordsNotPutBackAreTol
 {
     writeLines(appFile(QStringLiteral("excel/288892.mxy")), {QStringLiteral("0")}); // a first run stores values
     // The value store's folder would lie below a file.
-    platform::ValueStore::setFilePathOverride(appFile(QStringLiteral("ver.txt/registry.ini")));
+    files::ValueStore::setFilePathOverride(appFile(QStringLiteral("ver.txt/registry.ini")));
     // A group's journal left by a kill that cannot be read at this start.
     const QString journal = appFile(QStringLiteral("ksdata/288891.mxy.talvesk-group-0a1b2c3d"));
     tsupport::writeBytes(journal, "talvesk file group\n288891.mxy old remove\nend\n");
-    platform::setReadFailureHook([](const QString& p) {
-        return p.contains(QStringLiteral(".talvesk-group-")) ? platform::ReadFailure::AtOpen : platform::ReadFailure::None;
+    files::setReadFailureHook([](const QString& p) {
+        return p.contains(QStringLiteral(".talvesk-group-")) ? files::ReadFailure::AtOpen : files::ReadFailure::None;
     });
 
     frmStart().Show();
-    platform::setReadFailureHook(nullptr);
+    files::setReadFailureHook(nullptr);
     ASSERT_EQ(msgBoxes.size(), 1u);
     EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("上次运行中断时有记录没有保存完，本次启动未能把它们恢复原样，部分练习记录可能不完整。"
                                                  "请检查软件文件夹能否写入，然后重新打开软件。"));
@@ -332,7 +332,7 @@ TEST_F(FrmStartTest, WhatTheStartFindsReachesTheRunLogAndRecordsNotPutBackAreTol
     };
     EXPECT_TRUE(has(QStringLiteral("startload") + runerr::text(75) + QStringLiteral(", not put back: ") + journal));
     EXPECT_TRUE(has(QStringLiteral("readInfo") + runerr::text(75) + u' ' + appFile(QStringLiteral("ver.txt/registry.ini"))))
-        << platform::fromGbk(startuptest::fileBytes(S().RunLogPath)).toStdString();
+        << files::fromGbk(startuptest::fileBytes(S().RunLogPath)).toStdString();
     EXPECT_TRUE(QFile::exists(journal)) << "kept for the next start";
 }
 
@@ -432,13 +432,13 @@ TEST_F(FrmStartTest, AFullRecordFolderIsToldBeforeTheCover)
 TEST_F(FrmStartTest, WhatTheStartTellsComesInOneBox)
 {
     tsupport::writeBytes(appFile(QStringLiteral("288891.mxy.talvesk-group-0a1b2c3d")), "talvesk file group\n288891.mxy old remove\nend\n");
-    platform::setReadFailureHook([](const QString& p) {
-        return p.contains(QStringLiteral(".talvesk-group-")) ? platform::ReadFailure::AtOpen : platform::ReadFailure::None;
+    files::setReadFailureHook([](const QString& p) {
+        return p.contains(QStringLiteral(".talvesk-group-")) ? files::ReadFailure::AtOpen : files::ReadFailure::None;
     });
     QDir(appFile(QStringLiteral("ksdata"))).removeRecursively();
     tsupport::writeBytes(appFile(QStringLiteral("ksdata")), "a file in the folder's place");
     frmStart().Show();
-    platform::setReadFailureHook(nullptr);
+    files::setReadFailureHook(nullptr);
     ASSERT_EQ(msgBoxes.size(), 1u);
     EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("上次运行中断时有记录没有保存完，本次启动未能把它们恢复原样，部分练习记录可能不完整。"
                                                  "记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。"
@@ -473,13 +473,13 @@ TEST_F(FrmStartTest, EveryoneStartsOnARootsInstallationWhateverLockIsHeldOnItsFo
         const QString home = tsupport::makeHome(homes.path(), c.uid, c.uid);
         if (!c.homeWritable)
             ::chmod(QFile::encodeName(home).constData(), 0500);
-        platform::setLookupRoot(app.path());
+        files::setLookupRoot(app.path());
         const int other = ::open(QFile::encodeName(app.path()).constData(), O_RDONLY | O_DIRECTORY);
         ASSERT_EQ(::flock(other, LOCK_SH | LOCK_NB), 0);
         {
             const tsupport::AsUser user(c.uid, c.uid, home);
             ASSERT_TRUE(user.ok());
-            platform::ValueStore::setFilePathOverride(home + QStringLiteral("/registry.ini"));
+            files::ValueStore::setFilePathOverride(home + QStringLiteral("/registry.ini"));
             frmStart().Show();
             if (c.homeWritable) {
                 EXPECT_TRUE(msgBoxes.empty()) << c.uid << ' ' << msgBoxes[0].prompt.toStdString();
@@ -494,7 +494,7 @@ TEST_F(FrmStartTest, EveryoneStartsOnARootsInstallationWhateverLockIsHeldOnItsFo
                 EXPECT_EQ(startuptest::fileBytes(appFile(QStringLiteral("excel/288892.mxy"))), "1\r\n");
                 EXPECT_TRUE(S().RunLogPath.startsWith(appFile(QStringLiteral("ksdata/")))) << S().RunLogPath.toStdString();
             } else if (c.homeWritable) {
-                const QString own = platform::ownFolder();
+                const QString own = files::ownFolder();
                 ASSERT_TRUE(tsupport::shownPath(own).startsWith(home + u'/')) << own.toStdString();
                 EXPECT_EQ(startuptest::fileBytes(own + QStringLiteral("/excel/288892.mxy")), "1\r\n") << c.uid;
                 EXPECT_TRUE(S().RunLogPath.startsWith(own + QStringLiteral("/ksdata/"))) << S().RunLogPath.toStdString();
@@ -505,7 +505,7 @@ TEST_F(FrmStartTest, EveryoneStartsOnARootsInstallationWhateverLockIsHeldOnItsFo
         if (c.uid != 0) {
             EXPECT_EQ(filesOnDisk(), installed) << c.uid;
         }
-        platform::setLookupRoot({});
+        files::setLookupRoot({});
         msgBoxes.clear();
     }
 }
@@ -526,19 +526,19 @@ TEST_F(FrmStartTest, ARefusalAnotherUserCausedNamesTheFolderAndWhoMendsIt)
     ASSERT_TRUE(QDir().mkpath(rootsFolder));
     for (const QString& level : {home + QStringLiteral("/.local"), home + QStringLiteral("/.local/share")})
         ASSERT_EQ(::chown(QFile::encodeName(level).constData(), Candidate, Candidate), 0);
-    platform::setLookupRoot(app.path());
+    files::setLookupRoot(app.path());
     static QStringList warned;
     warned.clear();
     const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { warned << text; });
     {
         const tsupport::AsUser user(Candidate, Candidate, home);
         ASSERT_TRUE(user.ok());
-        platform::ValueStore::setFilePathOverride(home + QStringLiteral("/registry.ini"));
+        files::ValueStore::setFilePathOverride(home + QStringLiteral("/registry.ini"));
         frmStart().Show();
         Forms::unloadAll();
     }
     qInstallMessageHandler(before);
-    platform::setLookupRoot({});
+    files::setLookupRoot({});
     ASSERT_EQ(msgBoxes.size(), 1u);
     EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。原因：文件夹 ") + rootsFolder +
                                       QStringLiteral(" 属于用户 root(0)，本用户不能在其中建立文件。这需要管理员处理（删除它、把它交还给你或取消别的用户的写入权限），"
@@ -564,15 +564,15 @@ TEST_F(FrmStartTest, AnotherUsersFileBlockingARecordIsNamed)
     ASSERT_EQ(::chown(QFile::encodeName(ksdata).constData(), Teacher, Teacher), 0);
     QTemporaryDir homes;
     ASSERT_TRUE(homes.isValid());
-    platform::setLookupRoot(app.path());
+    files::setLookupRoot(app.path());
     {
         const tsupport::AsUser user(Teacher, Teacher, tsupport::makeHome(homes.path(), Teacher, Teacher));
         ASSERT_TRUE(user.ok());
-        platform::ValueStore::setFilePathOverride(homes.filePath(QStringLiteral("registry.ini")));
+        files::ValueStore::setFilePathOverride(homes.filePath(QStringLiteral("registry.ini")));
         frmStart().Show();
         Forms::unloadAll();
     }
-    platform::setLookupRoot({});
+    files::setLookupRoot({});
     ASSERT_EQ(msgBoxes.size(), 1u);
     EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。原因：文件 ") +
                                       appFile(QStringLiteral("ksdata/288862.mxy")) +

@@ -21,7 +21,7 @@ namespace startuptest {
 // A text in the six-digit encoding: each GBK character's code plus `offset` as six digits.
 inline QString sixDigit(const QString& text, int offset = 200000)
 {
-    const QByteArray gbk = platform::toGbk(text);
+    const QByteArray gbk = files::toGbk(text);
     QString out;
     for (qsizetype i = 0; i < gbk.size(); ++i) {
         int code = static_cast<unsigned char>(gbk[i]);
@@ -45,7 +45,7 @@ struct LoggedReport {
 inline std::vector<LoggedReport> loggedReports(const QString& logPath)
 {
     std::vector<LoggedReport> out;
-    const auto lines = platform::readLines(logPath);
+    const auto lines = files::readLines(logPath);
     if (!lines)
         return out;
     static const QRegularExpression versionLine(QStringLiteral("^系统版本:.*,(-?\\d+)$"));
@@ -68,7 +68,7 @@ protected:
         ASSERT_TRUE(app.isValid());
         ASSERT_TRUE(storeDir.isValid());
         QStandardPaths::setTestModeEnabled(true);
-        platform::ValueStore::setFilePathOverride(storeDir.filePath(QStringLiteral("registry.ini")));
+        files::ValueStore::setFilePathOverride(storeDir.filePath(QStringLiteral("registry.ini")));
         qunsetenv("TALVESK_REPORT_URL");
         resetSession();
         S().AppPath = app.path();
@@ -77,7 +77,7 @@ protected:
     }
     void TearDown() override
     {
-        platform::ValueStore::setFilePathOverride({});
+        files::ValueStore::setFilePathOverride({});
         qunsetenv("TALVESK_REPORT_URL");
         resetSession();
     }

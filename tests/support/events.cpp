@@ -295,7 +295,7 @@ QString TempInstall::writeLines(const QString& relative, const QStringList& line
     for (const QString& l : lines)
         text += l + QStringLiteral("\r\n");
     const QString p = path(relative);
-    writeFile(p, platform::toGbk(text));
+    writeFile(p, files::toGbk(text));
     return p;
 }
 

@@ -291,7 +291,7 @@ const ClockHoldWhileServing* currentHold = nullptr;
 ClockHoldWhileServing::ClockHoldWhileServing(const LoopbackHttpServer& server)
 {
     currentHold = this;
-    platform::Clock::setManualIoGate([&server] { return platform::HttpGet::running() > server.heldRequests(); });
+    platform::Clock::setManualIoGate([&server] { return net::HttpGet::running() > server.heldRequests(); });
 }
 
 ClockHoldWhileServing::~ClockHoldWhileServing()

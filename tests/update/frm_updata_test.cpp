@@ -142,7 +142,7 @@ TEST_F(FrmUpdataTest, AnnouncementLandsWholeOrTheOldOneStays)
     vb::Forms::unloadAll();
 
     // A trickle fails once the grace time has passed, long before its last byte.
-    platform::setDownloadMinimumRate(300, 4096);
+    net::setDownloadMinimumRate(300, 4096);
     using Framing = HttpAnswer::Framing;
     for (const HttpAnswer& failing :
          {HttpAnswer{404, "<html>"}, HttpAnswer{500, "x"}, HttpAnswer{200, announcement, 0, 5}, HttpAnswer{204, {}}, HttpAnswer{206, announcement.left(7)},
@@ -375,7 +375,7 @@ TEST_F(FrmUpdataTest, HostileAnswersAndPlacesNeverReplaceAFileNorMoveTheVersion)
     useServer();
     answer = vb::vbYes;
     qputenv("TALVESK_UPDATE_FILE_MAX_BYTES", "262144");
-    platform::setDownloadMinimumRate(300, 4096);
+    net::setDownloadMinimumRate(300, 4096);
     write(QStringLiteral("data/288895.mxy"), "201501010000\r\n");
     write(QStringLiteral("ksdata/288895.mxy"), "old list");
     using Framing = HttpAnswer::Framing;
@@ -483,11 +483,11 @@ TEST_F(FrmUpdataTest, NewExecutableIsHandedToTheUpdaterOnlyWhenItsCopyCameOverHt
     qputenv("TALVESK_UPDATE_URL", "https://up.example");
     QString entryStamp;
     QStringList requested;
-    platform::setFakeNetwork([&](const QUrl& url) {
+    net::setFakeNetwork([&](const QUrl& url) {
         requested << url.toString();
         if (url.path().endsWith(u"288895.txt"))
-            return platform::FakeAnswer{200, gbkLines({NewStamp, QStringLiteral("M") + entryStamp + QStringLiteral("talvesk.exe")})};
-        return platform::FakeAnswer{200, "new program"};
+            return net::FakeAnswer{200, gbkLines({NewStamp, QStringLiteral("M") + entryStamp + QStringLiteral("talvesk.exe")})};
+        return net::FakeAnswer{200, "new program"};
     });
     write(QStringLiteral("talvesk.exe"), "program", EntryTime);
     const struct {
@@ -533,12 +533,12 @@ TEST_F(FrmUpdataTest, MissingExternalUpdaterIsReported)
 {
     answer = vb::vbYes;
     qputenv("TALVESK_UPDATE_URL", "https://up.example");
-    platform::setFakeNetwork([](const QUrl& url) {
+    net::setFakeNetwork([](const QUrl& url) {
         if (url.path().endsWith(u"288895.txt"))
-            return platform::FakeAnswer{200, gbkLines({NewStamp, QStringLiteral("M209912312359talvesk.exe")})};
-        return platform::FakeAnswer{200, "new program"};
+            return net::FakeAnswer{200, gbkLines({NewStamp, QStringLiteral("M209912312359talvesk.exe")})};
+        return net::FakeAnswer{200, "new program"};
     });
-    platform::setProgramStarter({});
+    net::setProgramStarter({});
     FrmUpdata& w = frmUpdata();
     w.AppExeName = QStringLiteral("talvesk.exe");
     w.Show();
@@ -661,14 +661,14 @@ TEST_F(FrmUpdataTest, ARunPastItsShareOfFilesOrTimeStopsAndKeepsTheVersion)
     // Each file takes `perFile` ms of the clock to arrive.
     std::int64_t perFile = 0;
     QStringList fetched;
-    platform::setFakeNetwork([&](const QUrl& url) {
+    net::setFakeNetwork([&](const QUrl& url) {
         if (url.path().endsWith(u"288895.txt"))
-            return platform::FakeAnswer{200, list};
+            return net::FakeAnswer{200, list};
         if (url.path().startsWith(u"/up/pelor/")) {
             fetched << url.fileName();
             Clock::advance(perFile);
         }
-        return platform::FakeAnswer{200, "new " + url.fileName().toUtf8()};
+        return net::FakeAnswer{200, "new " + url.fileName().toUtf8()};
     });
     const struct {
         const char* what;
@@ -820,10 +820,10 @@ TEST_F(FrmUpdataTest, AVersionOrHandOverThatCannotBeSavedIsTold)
     qputenv("TALVESK_UPDATE_URL", "https://up.example");
     write(QStringLiteral("data/288895.mxy"), "201501010000\r\n");
     QStringList entries;
-    platform::setFakeNetwork([&](const QUrl& url) {
+    net::setFakeNetwork([&](const QUrl& url) {
         if (url.path().endsWith(u"288895.txt"))
-            return platform::FakeAnswer{200, gbkLines(QStringList{NewStamp} + entries)};
-        return platform::FakeAnswer{200, "new " + url.fileName().toUtf8()};
+            return net::FakeAnswer{200, gbkLines(QStringList{NewStamp} + entries)};
+        return net::FakeAnswer{200, "new " + url.fileName().toUtf8()};
     });
     const struct {
         const char* what;
@@ -842,12 +842,12 @@ TEST_F(FrmUpdataTest, AVersionOrHandOverThatCannotBeSavedIsTold)
         msgBoxes.clear();
         started.clear();
         QFile::remove(logPath());
-        platform::setSaveCommitHook([&](const QString& path) { return !path.endsWith(u'/' + c.failing); });
+        files::setSaveCommitHook([&](const QString& path) { return !path.endsWith(u'/' + c.failing); });
         FrmUpdata& w = frmUpdata();
         w.AppExeName = QStringLiteral("talvesk.exe");
         w.Show();
         Clock::advance(100);
-        platform::setSaveCommitHook({});
+        files::setSaveCommitHook({});
         ASSERT_FALSE(msgBoxes.empty());
         EXPECT_EQ(msgBoxes.back().prompt, c.told);
         EXPECT_EQ(bytes(QStringLiteral("data/288895.mxy")), "201501010000\r\n");
@@ -867,7 +867,7 @@ TEST_F(FrmUpdataTest, TheWindowIsDrawnAndSaysWhatItFetchesWhileATransferWaits)
     useServer();
     answer = vb::vbYes;
     // The answer is held until the window has been drawn: only the test ends the wait.
-    platform::setDownloadIdleTimeoutMs(20000);
+    net::setDownloadIdleTimeoutMs(20000);
     const QString held = QStringLiteral("/up/pelor/Excel/data/288899.rar");
     serveList({QStringLiteral("D201601021530288898"), QStringLiteral("D201601021530288899")});
     server->route(QStringLiteral("/up/pelor/Excel/data/288898.rar"), 200, "new 288898");
@@ -971,7 +971,7 @@ TEST_F(FrmUpdataTest, AddressesOfAModuleConfigurationFromTheUpdateOpenOnlyTheWeb
             EXPECT_EQ(opened, QStringList(3, address));
         } else {
             EXPECT_TRUE(opened.isEmpty());
-            const QString log = platform::fromGbk(startuptest::fileBytes(logPath()));
+            const QString log = files::fromGbk(startuptest::fileBytes(logPath()));
             EXPECT_EQ(log.count(QStringLiteral("配置地址未打开：") + address), 3) << log.toStdString();
         }
     }
@@ -1012,7 +1012,7 @@ TEST_F(FrmUpdataTest, NamesOfTheProgramsOwnSavesAreRefusedAndTheNextStartFindsNo
             << logged[i].tagAndText.toStdString();
 
     // The next start.
-    EXPECT_TRUE(platform::recoverSaves({app.path(), file(QStringLiteral("data")), file(QStringLiteral("ksdata")), file(QStringLiteral("examdata"))}).isEmpty());
+    EXPECT_TRUE(files::recoverSaves({app.path(), file(QStringLiteral("data")), file(QStringLiteral("ksdata")), file(QStringLiteral("examdata"))}).isEmpty());
     EXPECT_EQ(filesOnDisk(), expected);
 }
 
@@ -1067,7 +1067,7 @@ TEST_F(FrmUpdataTest, AFileNotWrittenIsToldApartFromOneNotReceived)
     } cases[] = {
         {"a folder at its name", [&] { QDir().mkpath(file(QStringLiteral("data/late.mxy"))); }, "1个未能写入",
          "late.mxy not written: could not be written (a folder stands at its name)"},
-        {"a rename that fails", [] { platform::setSaveCommitHook([](const QString& path) { return !path.endsWith(u"/late.mxy"); }); }, "1个未能写入",
+        {"a rename that fails", [] { files::setSaveCommitHook([](const QString& path) { return !path.endsWith(u"/late.mxy"); }); }, "1个未能写入",
          "late.mxy not written: could not be written (not put in place)"},
         {"not served", [&] { server->route(QStringLiteral("/up/pelor/Excel/data/late.rar"), 404, "<html>"); }, "1个未能下载",
          "late.mxy not received: HTTP status 404"},
@@ -1079,7 +1079,7 @@ TEST_F(FrmUpdataTest, AFileNotWrittenIsToldApartFromOneNotReceived)
         c.setUp();
         serveList({QStringLiteral("D201601021530late.mxy"), QStringLiteral("D201601021530good.mxy")});
         openAndRun();
-        platform::setSaveCommitHook({});
+        files::setSaveCommitHook({});
         ASSERT_FALSE(msgBoxes.empty());
         EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/2文件，升级未完成（%1），下次升级时将再次提供。").arg(QString::fromUtf8(c.told)));
         EXPECT_EQ(bytes(QStringLiteral("data/good.mxy")), "new good");
@@ -1098,10 +1098,10 @@ TEST_F(FrmUpdataTest, AVersionNoRetryCanSaveIsToldSo)
 {
     answer = vb::vbYes;
     qputenv("TALVESK_UPDATE_URL", "http://up.example");
-    platform::setFakeNetwork([&](const QUrl& url) {
+    net::setFakeNetwork([&](const QUrl& url) {
         if (url.path().endsWith(u"288895.txt"))
-            return platform::FakeAnswer{200, gbkLines({NewStamp, QStringLiteral("D209912312359288899")})};
-        return platform::FakeAnswer{200, "new"};
+            return net::FakeAnswer{200, gbkLines({NewStamp, QStringLiteral("D209912312359288899")})};
+        return net::FakeAnswer{200, "new"};
     });
     const QString version = file(QStringLiteral("data/288895.mxy"));
     const struct {
@@ -1164,10 +1164,10 @@ TEST_F(FrmUpdataTest, TheWindowIsDrawnWhileALargeListIsPlanned)
     watch.log = logPath();
     w.installEventFilter(&watch);
     // Names are looked up below the installation, as when the program runs.
-    platform::setLookupRoot(app.path());
+    files::setLookupRoot(app.path());
     w.Show();
     Clock::advance(100);
-    platform::setLookupRoot({});
+    files::setLookupRoot({});
     EXPECT_GE(watch.paintsWhilePlanned, 2);
     ASSERT_FALSE(msgBoxes.empty());
     EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新0/10000文件，升级未完成（10000个因不安全被拒绝），下次升级时将再次提供。"));
@@ -1235,7 +1235,7 @@ TEST_F(FrmUpdataTest, AFolderSwappedForAnotherUsersLinkDuringTheRunIsNotWrittenT
         GTEST_SKIP() << "giving a link to another user needs root";
     constexpr uid_t Other = 65534;
     answer = vb::vbYes;
-    platform::setLookupRoot(app.path());
+    files::setLookupRoot(app.path());
     qputenv("TALVESK_UPDATE_URL", "http://up.example");
     QTemporaryDir outside;
     ASSERT_TRUE(outside.isValid());
@@ -1245,9 +1245,9 @@ TEST_F(FrmUpdataTest, AFolderSwappedForAnotherUsersLinkDuringTheRunIsNotWrittenT
     QDir(app.path()).mkpath(QStringLiteral("ksdata/theirs"));
     ASSERT_EQ(::chmod(QFile::encodeName(file(QStringLiteral("ksdata"))).constData(), 01777), 0);
     ASSERT_EQ(::chown(QFile::encodeName(file(QStringLiteral("ksdata/theirs"))).constData(), Other, Other), 0);
-    platform::setFakeNetwork([&](const QUrl& url) {
+    net::setFakeNetwork([&](const QUrl& url) {
         if (url.path().endsWith(u"288895.txt"))
-            return platform::FakeAnswer{200, gbkLines({NewStamp, QStringLiteral("K201601021530slow.txt"), QStringLiteral("K201601021530sub\\x.txt"),
+            return net::FakeAnswer{200, gbkLines({NewStamp, QStringLiteral("K201601021530slow.txt"), QStringLiteral("K201601021530sub\\x.txt"),
                                                        QStringLiteral("K201601021530theirs\\y.txt")})};
         if (url.path().endsWith(u"slow.rar")) {
             // While the first file is on its way, the folder of the next is swapped.
@@ -1256,10 +1256,10 @@ TEST_F(FrmUpdataTest, AFolderSwappedForAnotherUsersLinkDuringTheRunIsNotWrittenT
             EXPECT_EQ(::symlink(QFile::encodeName(outside.path()).constData(), sub.constData()), 0);
             EXPECT_EQ(::lchown(sub.constData(), Other, Other), 0);
         }
-        return platform::FakeAnswer{200, "from the server"};
+        return net::FakeAnswer{200, "from the server"};
     });
     openAndRun();
-    platform::setLookupRoot({});
+    files::setLookupRoot({});
     EXPECT_EQ(startuptest::fileBytes(privateFile), "private");
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("ksdata/sub.old/x.txt"))));
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("ksdata/theirs/y.txt"))));
@@ -1284,14 +1284,14 @@ TEST_F(FrmUpdataTest, OnlyTheInstallationsOwnerUpdatesIt)
     server->route(QStringLiteral("/up/ad/ex7/170100.rar"), 200, "news\r\n");
     write(QStringLiteral("ksdata/170100.mxy"), "installed news\r\n");
     tsupport::installAsRoot(app.path());
-    platform::setLookupRoot(app.path());
+    files::setLookupRoot(app.path());
     const auto before = filesOnDisk();
     QTemporaryDir homes;
     {
         const tsupport::AsUser user(65534, 65534, tsupport::makeHome(homes.path(), 65534, 65534));
         ASSERT_TRUE(user.ok());
         // A copy an earlier build kept in the candidate's own folder is not read.
-        const QString ownCopy = platform::ownPlace(file(QStringLiteral("ksdata/170100.mxy")));
+        const QString ownCopy = files::ownPlace(file(QStringLiteral("ksdata/170100.mxy")));
         ASSERT_NE(ownCopy, file(QStringLiteral("ksdata/170100.mxy")));
         tsupport::writeBytes(ownCopy, "old copy\r\n");
         const FrmUpdata& w = openAndRun();
@@ -1304,7 +1304,7 @@ TEST_F(FrmUpdataTest, OnlyTheInstallationsOwnerUpdatesIt)
         EXPECT_EQ(ends, 0);
     }
     EXPECT_EQ(filesOnDisk(), before);
-    platform::setLookupRoot({});
+    files::setLookupRoot({});
 }
 
 // A teacher's record folder (group of the candidates, 2775) in root's installation: root's update
@@ -1323,7 +1323,7 @@ TEST_F(FrmUpdataTest, TheAnnouncementGoesIntoTheInstallationsRecordFolderWhoever
     const QByteArray ksdata = QFile::encodeName(file(QStringLiteral("ksdata")));
     ASSERT_EQ(::chown(ksdata.constData(), Teacher, Teacher), 0);
     ASSERT_EQ(::chmod(ksdata.constData(), 02775), 0);
-    platform::setLookupRoot(app.path());
+    files::setLookupRoot(app.path());
     openAndRun();
     EXPECT_EQ(bytes(QStringLiteral("ksdata/170100.mxy")), announcement);
     EXPECT_TRUE(msgBoxes.empty());
@@ -1333,7 +1333,7 @@ TEST_F(FrmUpdataTest, TheAnnouncementGoesIntoTheInstallationsRecordFolderWhoever
         ASSERT_TRUE(candidate.ok());
         EXPECT_EQ(cover::readAnnouncement(3).value_or(QStringList()).value(0), QStringLiteral("新的公告"));
     }
-    platform::setLookupRoot({});
+    files::setLookupRoot({});
 }
 
 // In a picture folder others may write in, another user made a file whose name differs from the
@@ -1351,9 +1351,9 @@ TEST_F(FrmUpdataTest, AnotherUsersNameInOtherCaseNeverTakesTheInstallationsUpdat
     write(QStringLiteral("examdata/010077.MXY"), "planted", QDateTime(QDate(2099, 1, 1), QTime(0, 0)));
     ASSERT_EQ(::chown(QFile::encodeName(file(QStringLiteral("examdata/010077.MXY"))).constData(), 65534, 65534), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(file(QStringLiteral("examdata"))).constData(), 0777), 0);
-    platform::setLookupRoot(app.path());
+    files::setLookupRoot(app.path());
     openAndRun();
-    platform::setLookupRoot({});
+    files::setLookupRoot({});
     EXPECT_EQ(bytes(QStringLiteral("examdata/010077.mxy")), "new picture");
     EXPECT_EQ(bytes(QStringLiteral("examdata/010077.MXY")), "planted");
     ASSERT_FALSE(msgBoxes.empty());
@@ -1368,9 +1368,9 @@ TEST_F(FrmUpdataTest, FoldersMadeForAFileThatDidNotArriveAreRemovedWhenEmpty)
     serveList({QStringLiteral("E201601021530new\\deep\\a.mxy"), QStringLiteral("E201601021530kept\\b.mxy"),
                QStringLiteral("E201601021530kept\\sub\\c.mxy")});
     server->route(QStringLiteral("/up/pelor/Excel/examdata/kept/b.rar"), 200, "b");
-    platform::setLookupRoot(app.path());
+    files::setLookupRoot(app.path());
     openAndRun();
-    platform::setLookupRoot({});
+    files::setLookupRoot({});
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("examdata/new"))));
     EXPECT_EQ(bytes(QStringLiteral("examdata/kept/b.mxy")), "b");
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("examdata/kept/sub"))));

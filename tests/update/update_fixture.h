@@ -34,7 +34,7 @@ struct MsgBoxCall {
     QString title;
 };
 
-inline QByteArray gbk(const QString& text) { return platform::toGbk(text); }
+inline QByteArray gbk(const QString& text) { return files::toGbk(text); }
 
 // Lines joined with CR LF line ends, in GBK.
 inline QByteArray gbkLines(const QStringList& lines) { return gbk(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")); }
@@ -55,13 +55,13 @@ protected:
         QDir(app.path()).mkpath(QStringLiteral("data"));
         QDir(app.path()).mkpath(QStringLiteral("examdata"));
         tsupport::standardScreen();
-        platform::setDownloadIdleTimeoutMs(300);
+        net::setDownloadIdleTimeoutMs(300);
         vb::setMsgBoxResponder([this](const QString& prompt, int buttons, const QString& title) {
             msgBoxes.push_back({prompt, buttons, title});
             return prompt.startsWith(QStringLiteral("题库有新文件")) ? answer : vb::vbOK;
         });
         vb::setEndResponder([this] { ++ends; });
-        platform::setProgramStarter([this](const QString& path) {
+        net::setProgramStarter([this](const QString& path) {
             started << path;
             return true;
         });
@@ -72,10 +72,10 @@ protected:
         vb::Forms::unloadAll();
         vb::setMsgBoxResponder({});
         vb::setEndResponder({});
-        platform::setProgramStarter({});
-        platform::setFakeNetwork({});
-        platform::setDownloadIdleTimeoutMs(0);
-        platform::setDownloadMinimumRate(0, 0);
+        net::setProgramStarter({});
+        net::setFakeNetwork({});
+        net::setDownloadIdleTimeoutMs(0);
+        net::setDownloadMinimumRate(0, 0);
         qunsetenv("TALVESK_UPDATE_FILE_MAX_BYTES");
         qunsetenv("TALVESK_UPDATE_LIST_MAX_BYTES");
         qunsetenv("TALVESK_UPDATE_RUN_MAX_FILES");

@@ -396,7 +396,7 @@ TEST_F(UpdateTest, OnlyTheInstallationsOwnFileIsUpToDate)
          true},
     };
     // The installation's folders judged from the installation down, as when the program runs.
-    platform::setLookupRoot(app.path());
+    files::setLookupRoot(app.path());
     for (const auto& c : cases) {
         c.setUp();
         const auto plans = planRun({QStringLiteral("D209912312359") + QString::fromLatin1(c.name)}, placeIn(app.path()));
@@ -404,7 +404,7 @@ TEST_F(UpdateTest, OnlyTheInstallationsOwnFileIsUpToDate)
         EXPECT_EQ(plans[0].due, c.due) << c.name;
         EXPECT_EQ(plans[0].kind, c.due ? EntryPlan::Fetch : EntryPlan::UpToDate) << c.name;
     }
-    platform::setLookupRoot({});
+    files::setLookupRoot({});
 }
 
 // Names that differ only in case are one file, and one folder, also before either exists.

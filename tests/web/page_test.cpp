@@ -6,7 +6,7 @@
 
 #include <QFile>
 
-using platform::PageLimits;
+using web::PageLimits;
 
 namespace {
 
@@ -49,14 +49,14 @@ TEST(WebPage, MarkupIsCountedAsTheEngineNestsIt)
         {QStringLiteral("<table><tr><td>") + repeated("<b>b</b> ", 17), true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::markupWithinLimits(c.html, limits), c.within) << c.html.left(120).toStdString();
+        EXPECT_EQ(web::markupWithinLimits(c.html, limits), c.within) << c.html.left(120).toStdString();
 
     // Inside nested tables an element counts twice for each table around it beyond the first:
     // three tables inside one another weigh 3 + 5 + 10, and an element inside them 4.
     const PageLimits deeper{1024, 22, 1000, 100, 1000, 10, 0, 0};
-    EXPECT_TRUE(platform::markupWithinLimits(repeated("<table><tr><td>", 3) + QStringLiteral("<b>b</b>"), deeper));
-    EXPECT_FALSE(platform::markupWithinLimits(repeated("<table><tr><td>", 3) + repeated("<b>b</b>", 2), deeper));
-    EXPECT_FALSE(platform::markupWithinLimits(repeated("<table><tr><td>", 40), {1024, 1'000'000'000, 1000, 1000, 1000, 10, 0, 0}));
+    EXPECT_TRUE(web::markupWithinLimits(repeated("<table><tr><td>", 3) + QStringLiteral("<b>b</b>"), deeper));
+    EXPECT_FALSE(web::markupWithinLimits(repeated("<table><tr><td>", 3) + repeated("<b>b</b>", 2), deeper));
+    EXPECT_FALSE(web::markupWithinLimits(repeated("<table><tr><td>", 40), {1024, 1'000'000'000, 1000, 1000, 1000, 10, 0, 0}));
 
     // A word longer than the limit, in text or in markup: only white space, Chinese characters
     // and the ends of blocks and lines end it; an entity counts as one character.
@@ -73,8 +73,8 @@ TEST(WebPage, MarkupIsCountedAsTheEngineNestsIt)
         {QString(11, QChar(0xE000)), false},
     };
     for (const auto& r : runs) {
-        EXPECT_EQ(platform::textWithinLimits(r.text, limits), r.within) << r.text.toStdString();
-        EXPECT_EQ(platform::markupWithinLimits(r.text, limits), r.within) << r.text.toStdString();
+        EXPECT_EQ(web::textWithinLimits(r.text, limits), r.within) << r.text.toStdString();
+        EXPECT_EQ(web::markupWithinLimits(r.text, limits), r.within) << r.text.toStdString();
     }
     const struct {
         QString html;
@@ -88,7 +88,7 @@ TEST(WebPage, MarkupIsCountedAsTheEngineNestsIt)
         {QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;"), false},
     };
     for (const auto& r : markupRuns)
-        EXPECT_EQ(platform::markupWithinLimits(r.html, limits), r.within) << r.html.toStdString();
+        EXPECT_EQ(web::markupWithinLimits(r.html, limits), r.within) << r.html.toStdString();
 
     // Text other than white space, eight times as heavy inside a table and twice again inside
     // each table further in.
@@ -105,30 +105,30 @@ TEST(WebPage, MarkupIsCountedAsTheEngineNestsIt)
         {QStringLiteral("<table><tr><td><table><tr><td>abcdef</table>"), false},
     };
     for (const auto& t : texts)
-        EXPECT_EQ(platform::markupWithinLimits(t.html, text), t.within) << t.html.toStdString();
+        EXPECT_EQ(web::markupWithinLimits(t.html, text), t.within) << t.html.toStdString();
 
     // Style rules times elements: the engine matches each rule against each element.
     const PageLimits style{1024, 1000, 1000, 100, 20, 1000, 0, 0};
-    EXPECT_TRUE(platform::markupWithinLimits(QStringLiteral("<style>a{} b{}</style>") + repeated("<p>x", 9), style));
-    EXPECT_FALSE(platform::markupWithinLimits(QStringLiteral("<style>a{} b{}</style>") + repeated("<p>x", 10), style));
-    EXPECT_FALSE(platform::markupWithinLimits(repeated("<p>x", 10) + QStringLiteral("<style>a{} b{}</style>"), style));
-    const auto size = platform::measureMarkup(QStringLiteral("<style>a{} b{}</style>") + repeated("<p>x", 8), style);
+    EXPECT_TRUE(web::markupWithinLimits(QStringLiteral("<style>a{} b{}</style>") + repeated("<p>x", 9), style));
+    EXPECT_FALSE(web::markupWithinLimits(QStringLiteral("<style>a{} b{}</style>") + repeated("<p>x", 10), style));
+    EXPECT_FALSE(web::markupWithinLimits(repeated("<p>x", 10) + QStringLiteral("<style>a{} b{}</style>"), style));
+    const auto size = web::measureMarkup(QStringLiteral("<style>a{} b{}</style>") + repeated("<p>x", 8), style);
     ASSERT_TRUE(size);
     EXPECT_EQ(size->elements, 9);
     EXPECT_EQ(size->rules, 2);
 
     // A page far past the limits is judged at once, whatever its size.
     const QString deep = repeated("<div>", 200'000);
-    EXPECT_FALSE(platform::markupWithinLimits(deep, platform::webPageLimits));
+    EXPECT_FALSE(web::markupWithinLimits(deep, web::webPageLimits));
     // Tags that never end and entities that never close are read once, not again for each.
     const PageLimits wide{1024, 1'000'000, 1'000'000, 1'000'000, 1'000'000, 1'000'000, 0, 0};
-    EXPECT_TRUE(platform::markupWithinLimits(QStringLiteral("<") + repeated("<", 200'000) + QStringLiteral("</a"), wide));
-    EXPECT_TRUE(platform::markupWithinLimits(repeated("& ", 200'000), wide));
+    EXPECT_TRUE(web::markupWithinLimits(QStringLiteral("<") + repeated("<", 200'000) + QStringLiteral("</a"), wide));
+    EXPECT_TRUE(web::markupWithinLimits(repeated("& ", 200'000), wide));
 }
 
 TEST(WebPage, SelectorsGridsLinesAndGlueAreWeighedAsTheEngineMeetsThem)
 {
-    EXPECT_EQ(platform::styleRules(u"p span, b, i { color: red } a{} @import url(x.css); q, r {}"), 6);
+    EXPECT_EQ(web::styleRules(u"p span, b, i { color: red } a{} @import url(x.css); q, r {}"), 6);
     const PageLimits limits{1 << 20, 20, 1000, 100, 40, 10, 0, 0};
     const struct {
         QString html;
@@ -159,17 +159,17 @@ TEST(WebPage, SelectorsGridsLinesAndGlueAreWeighedAsTheEngineMeetsThem)
         {QStringLiteral("<p>") + QString(QStringLiteral("中&nbsp;")).repeated(6), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::markupWithinLimits(c.html, limits), c.within) << c.html.left(120).toStdString();
+        EXPECT_EQ(web::markupWithinLimits(c.html, limits), c.within) << c.html.left(120).toStdString();
 
-    const auto size = platform::measureMarkup(QStringLiteral("<img src=a.png width=5 height=7><IMG SRC='a.png' width=9 height=2>"
+    const auto size = web::measureMarkup(QStringLiteral("<img src=a.png width=5 height=7><IMG SRC='a.png' width=9 height=2>"
                                                              "<img src=b&amp;c.png><table background=b&amp;c.png>"),
                                               limits);
     ASSERT_TRUE(size);
-    const platform::PictureUse a = size->pictures.value(QStringLiteral("a.png"));
+    const web::PictureUse a = size->pictures.value(QStringLiteral("a.png"));
     EXPECT_EQ(a.uses, 2);
     EXPECT_TRUE(a.sized);
     EXPECT_EQ(QSize(a.width, a.height), QSize(9, 7));
-    const platform::PictureUse b = size->pictures.value(QStringLiteral("b&c.png"));
+    const web::PictureUse b = size->pictures.value(QStringLiteral("b&c.png"));
     EXPECT_EQ(b.uses, 2);
     EXPECT_FALSE(b.sized);
 }
@@ -226,7 +226,7 @@ TEST(WebPage, ReferencesReachOnlyFilesInsideTheRoot)
         {QStringLiteral("javascript:alert(1)"), root, {}},
     };
     for (const auto& c : cases) {
-        const auto found = platform::fileInside(QUrl(c.reference), c.from, root);
+        const auto found = web::fileInside(QUrl(c.reference), c.from, root);
         EXPECT_EQ(found.value_or(QString()), c.expected) << c.reference.toStdString();
     }
 }

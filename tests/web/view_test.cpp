@@ -58,7 +58,7 @@ protected:
     void TearDown() override
     {
         WebView::setLayoutProcessHooks({}, {});
-        platform::setReadFailureHook({});
+        files::setReadFailureHook({});
         Forms::unloadAll();
         platform::setOpenAddressObserver({});
     }
@@ -128,7 +128,7 @@ private:
 
 TEST_F(WebViewTest, PagesPastTheLimitsOrUnreadableShowTheirNotice)
 {
-    const auto& limits = platform::webPageLimits;
+    const auto& limits = web::webPageLimits;
     const int words = int(limits.bytes - 3) / 5;
     install.writeBytes(QStringLiteral("data/start.htm"), "<p>start page</p>");
     const struct {
@@ -204,7 +204,7 @@ TEST_F(WebViewTest, PicturesAndStyleSheetsComeFromThePagesFolderOnly)
     // A style sheet whose rules, matched against every element, would hold the window is left out.
     const qint64 elements = 1000;
     install.writeBytes(QStringLiteral("data/heavy.css"),
-                       QByteArray("b { color: #00ff00 }").repeated(platform::webPageLimits.styleWork / elements));
+                       QByteArray("b { color: #00ff00 }").repeated(web::webPageLimits.styleWork / elements));
     install.writeBytes(QStringLiteral("data/heavy.htm"), "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"heavy.css\"></head><body>" +
                                                              QByteArray("<b>bold</b> ").repeated(elements - 3) + "</body></html>");
     ASSERT_TRUE(p.Web->Navigate(install.path(QStringLiteral("data/heavy.htm"))));
@@ -243,7 +243,7 @@ TEST_F(WebViewTest, LinksGoToTheDesktopOnlyForWebAndMailAndElseStayInTheFolder)
         {QStringLiteral("sub\\deeper.htm"), {}, QStringLiteral("sub/deeper.htm")},
         {QStringLiteral("big.htm"), {}, QStringLiteral("big.htm")},
     };
-    install.writeBytes(QStringLiteral("data/big.htm"), QByteArray(platform::webPageLimits.run + 1, 'x'));
+    install.writeBytes(QStringLiteral("data/big.htm"), QByteArray(web::webPageLimits.run + 1, 'x'));
     QByteArray page = "<html><body>";
     for (std::size_t i = 0; i < std::size(cases); ++i)
         page += QStringLiteral("<p><a href=\"%1\">link%2z</a></p>").arg(cases[i].href.toHtmlEscaped()).arg(i).toUtf8();
@@ -258,7 +258,7 @@ TEST_F(WebViewTest, LinksGoToTheDesktopOnlyForWebAndMailAndElseStayInTheFolder)
         opened.clear();
         ASSERT_TRUE(tsupport::clickPageText(*p.Web, QStringLiteral("link%1z").arg(i))) << c.href.toStdString();
         EXPECT_EQ(opened, c.opened.isEmpty() ? QStringList() : QStringList{c.opened}) << c.href.toStdString();
-        EXPECT_EQ(p.Web->LocationURL(), platform::resolvePath(install.path(QStringLiteral("data/") + c.location)))
+        EXPECT_EQ(p.Web->LocationURL(), files::resolvePath(install.path(QStringLiteral("data/") + c.location)))
             << c.href.toStdString();
         EXPECT_EQ(p.followed - followedBefore, c.location == QStringLiteral("links.htm") ? 0 : 1) << c.href.toStdString();
     }
@@ -609,7 +609,7 @@ TEST_F(WebViewTest, AFileToldOutsideThePagesFolderIsNotDrawn)
     for (const auto& c : cases) {
         ++n;
         const QString page = install.writeBytes(QStringLiteral("data/told%1.htm").arg(n), "<p>told " + QByteArray::number(n) + "</p><img src=x.png>");
-        const QByteArray digest = QCryptographicHash::hash(platform::readBytes(c.file).value_or(QByteArray()), QCryptographicHash::Sha256).toHex();
+        const QByteArray digest = QCryptographicHash::hash(files::readBytes(c.file).value_or(QByteArray()), QCryptographicHash::Sha256).toHex();
         const QByteArray line = "file " + QFile::encodeName(QFileInfo(page).absolutePath() + QStringLiteral("/x.png")).toPercentEncoding() + ' ' +
                                 QFile::encodeName(c.told).toPercentEncoding() + ' ' + digest;
         WebView::setLayoutProcessHooks({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
@@ -707,7 +707,7 @@ TEST_F(WebViewTest, APageIsLaidOutOffTheWindowWhenFirstSeenAndOnceWhileUnchanged
     const auto replace = [&](const char* name) {
         return [&, name] {
             const QString relative = QStringLiteral("data/") + QLatin1String(name);
-            install.writeBytes(relative, platform::readBytes(install.path(relative)).value_or(QByteArray()) + ' ');
+            install.writeBytes(relative, files::readBytes(install.path(relative)).value_or(QByteArray()) + ' ');
         };
     };
     auto& p = Forms::get<Page>();
@@ -756,7 +756,7 @@ TEST_F(WebViewTest, BytesRewrittenInPlaceAreNeverLaidOutByTheWindow)
     const QByteArray scans = tsupport::progressiveJpegOfManyScans(3'000'000);
     ASSERT_FALSE(scans.isEmpty());
     const QString light = install.writePicture(QStringLiteral("data/light.jpg"), QSize(64, 64), Qt::darkCyan, "JPEG");
-    const QByteArray lightJpeg = platform::readBytes(light).value_or(QByteArray());
+    const QByteArray lightJpeg = files::readBytes(light).value_or(QByteArray());
     enum When { AfterItsPass, WhileTheWindowReadsIt };
     const struct {
         const char* how;
@@ -781,18 +781,18 @@ TEST_F(WebViewTest, BytesRewrittenInPlaceAreNeverLaidOutByTheWindow)
                                                 "<html><head>" + c.head + "</head><body><p>" + QByteArray(c.how) + "</p>" + c.body + "</body></html>");
         SharedMapping mapping(file);
         ASSERT_TRUE(mapping.isValid()) << c.how;
-        const auto version = platform::fileVersion(file);
+        const auto version = files::fileVersion(file);
         QElapsedTimer held;
         // The window's own reads of the file: the rewrite lands as it opens it, after its check.
         const QString real = QFileInfo(file).canonicalFilePath();
         bool rewriteOnRead = c.when == WhileTheWindowReadsIt;
-        platform::setReadFailureHook([&](const QString& path) {
+        files::setReadFailureHook([&](const QString& path) {
             if (path == real && rewriteOnRead) {
                 rewriteOnRead = false;
                 EXPECT_TRUE(mapping.write(c.slow));
                 held.start();
             }
-            return platform::ReadFailure::None;
+            return files::ReadFailure::None;
         });
         WebView::setLayoutProcessHooks({}, [] { platform::Clock::advance(1); });
         if (c.when == AfterItsPass) {
@@ -809,8 +809,8 @@ TEST_F(WebViewTest, BytesRewrittenInPlaceAreNeverLaidOutByTheWindow)
         p.Web->widget()->grab();
         ASSERT_TRUE(held.isValid()) << c.how;
         EXPECT_LT(held.elapsed(), 1'000) << c.how;
-        ASSERT_EQ(platform::fileVersion(file), version) << c.how << ": the file's size and times are as they were";
-        EXPECT_NE(platform::readBytes(file), c.was) << c.how;
+        ASSERT_EQ(files::fileVersion(file), version) << c.how << ": the file's size and times are as they were";
+        EXPECT_NE(files::readBytes(file), c.was) << c.how;
         const QTextBlock block = document(p)->find(QStringLiteral("word")).block();
         EXPECT_NE(block.blockFormat().lineHeight(), 100000) << c.how;
         if (c.when == AfterItsPass) {
@@ -824,7 +824,7 @@ TEST_F(WebViewTest, BytesRewrittenInPlaceAreNeverLaidOutByTheWindow)
                                            [] { platform::Clock::advance(100); });
             EXPECT_FALSE(p.Web->Navigate(page)) << c.how;
         }
-        platform::setReadFailureHook({});
+        files::setReadFailureHook({});
     }
 }
 

@@ -40,7 +40,7 @@ bool prepareSession(const QString& root, int question, int unit)
     const QString questions = cover::sessionFile(s.SessionKind + s.SetIndex + 50);
     int first = 1;
     for (int q = 1; q <= MaxQuestions; ++q) {
-        const std::optional<QString> line = platform::readLineAt(questions, q);
+        const std::optional<QString> line = files::readLineAt(questions, q);
         if (!line || line->isEmpty())
             break;
         const auto qi = static_cast<std::size_t>(q);
