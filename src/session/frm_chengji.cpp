@@ -167,5 +167,5 @@ void FrmChengji::Timer1_Timer()
     Timer1->setEnabled(false);
     // What the hand-in could not keep is told over the report, once it is on the screen.
     if (const records::Records unsaved = std::exchange(unsaved_, {}))
-        vb::MsgBox(records::unsavedNotice(unsaved, records::SessionEnd::HandIn, std::exchange(unread_, {})), vb::vbOKOnly + vb::vbExclamation);
+        vb::MsgBox(records::unsavedNotice(unsaved, records::SessionEnd::HandIn, std::exchange(unread_, {}), records::recordsRefusedByAnother()), vb::vbOKOnly + vb::vbExclamation);
 }

@@ -31,7 +31,7 @@ void FrmTm::FinishSession()
     }
     // Once for the whole way back, with every record it could not keep.
     if (unsaved)
-        vb::MsgBox(records::unsavedNotice(unsaved, records::SessionEnd::Practice, unread), vb::vbOKOnly + vb::vbExclamation);
+        vb::MsgBox(records::unsavedNotice(unsaved, records::SessionEnd::Practice, unread, records::recordsRefusedByAnother()), vb::vbOKOnly + vb::vbExclamation);
 
     TimeKS->setEnabled(false);
     TimStartYS->setEnabled(false);

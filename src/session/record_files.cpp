@@ -387,6 +387,8 @@ bool isDataFolderName(const QString& lower)
 }
 } // namespace
 
+bool recordsRefusedByAnother() { return files::ownFolderRefusal(S().DataDir).byAnother; }
+
 void handDownOwnFileNames() { files::setOwnFileNames({isRecordName, isDataFolderName, isFirstRunFlagName}); }
 
 } // namespace records

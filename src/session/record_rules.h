@@ -100,7 +100,9 @@ enum class SessionEnd { Practice, HandIn };
 // What the candidate is told when records of a session's end were not kept: each of them by
 // name, those of `unread` (a file that could not be read, one too large to be a record among
 // them) as records that cannot be read, the others as not written; empty when nothing was lost.
-QString unsavedNotice(Records unsaved, SessionEnd end, Records unread = {});
+// Where another user keeps this user from keeping records at all (`refusedByAnother`, told at the
+// start), what was not written is no fault of the disk: the advice is the administrator's.
+QString unsavedNotice(Records unsaved, SessionEnd end, Records unread = {}, bool refusedByAnother = false);
 
 } // namespace records
 
