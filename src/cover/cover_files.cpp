@@ -25,23 +25,29 @@ QString recordFile(const QString& name) { return files::ownPlace(installedRecord
 
 QString announcementFile() { return installedRecord(QStringLiteral("170100")); }
 
-std::optional<QStringList> readAnnouncement(qsizetype n, bool* anothers)
+namespace {
+// The first `n` lines of the installation's own text file at `path`; nothing when it cannot be read
+// or is another user's (`anothers` then set).
+std::optional<QStringList> installedLines(const QString& path, qsizetype n, bool* anothers, files::AlsoMadeBy also = files::AlsoMadeBy::Nobody)
 {
-    const files::WholeFile whole = files::readInstallationFile(files::resolvePath(announcementFile()), files::TextFileMaxBytes, anothers,
-                                                                     files::AlsoMadeBy::FirstFolderOwner);
+    const files::WholeFile whole = files::readInstallationFile(files::resolvePath(path), files::TextFileMaxBytes, anothers, also);
     if (whole.status != files::ReadStatus::Read)
         return std::nullopt;
     return files::TextLines(whole.bytes).lines(0, n);
+}
+} // namespace
+
+std::optional<QStringList> readAnnouncement(qsizetype n, bool* anothers)
+{
+    return installedLines(announcementFile(), n, anothers, files::AlsoMadeBy::FirstFolderOwner);
 }
 
 QString bankVersionFile() { return dataFile(QStringLiteral("288895")); }
 
 std::optional<QString> readBankVersion(bool* anothers)
 {
-    const files::WholeFile whole = files::readInstallationFile(files::resolvePath(bankVersionFile()), files::TextFileMaxBytes, anothers);
-    if (whole.status != files::ReadStatus::Read)
-        return std::nullopt;
-    return files::TextLines(whole.bytes).lines(0, 1).value(0);
+    const std::optional<QStringList> lines = installedLines(bankVersionFile(), 1, anothers);
+    return lines ? std::optional<QString>(lines->value(0)) : std::nullopt;
 }
 
 QString sessionFile(int number)

@@ -28,7 +28,7 @@ std::optional<Bank> readBank(const QString& dataDir, int unit)
 {
     const auto read = [&](int number) {
         return files::readWholeFile(files::resolvePath(joinPath(dataDir, QStringLiteral("2888") + twoDigits(number) + QStringLiteral(".mxy"))),
-                                       files::TextFileMaxBytes);
+                                    files::TextFileMaxBytes);
     };
     files::WholeFile questions = read(70 + unit);
     files::WholeFile steps = read(20 + unit);
@@ -115,7 +115,7 @@ bool writeSession(const BuiltSession& built, int nn)
     // would play the wrong steps. They are built anew for every session: one of the user's own
     // that an earlier version left read-only is replaced, not kept.
     const std::vector<files::GroupFile> files{{stepPath, fileBytes(built.stepLines), built.maxMode, true},
-                                                 {questionPath, fileBytes(built.questionLines), built.maxMode, true}};
+                                              {questionPath, fileBytes(built.questionLines), built.maxMode, true}};
     if (files::saveGroup(files) != files::GroupSave::Saved) {
         reportFailure(Tag, runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + u' ' + stepPath + QStringLiteral(", ") + questionPath);
         return false;

@@ -401,10 +401,9 @@ Decisions::Place& placeOf(Decisions& d, const QString& first)
     // set up the old way, a teacher's group folder), their files and this user's would be told
     // apart by name only.
     const QString found = installedFolder(d, first);
-    struct stat st {};
-    const bool folder = ::stat(QFile::encodeName(found).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-    const QString judged = folder ? found : d.root;
-    const bool inPlace = QFileInfo::exists(judged) ? theirsAlone(judged, d.uid) : true; // no installation to keep apart from
+    const QString judged = QFileInfo(found).isDir() ? found : d.root;
+    // With no installation there, there is nothing to keep apart from.
+    const bool inPlace = !QFileInfo::exists(judged) || theirsAlone(judged, d.uid);
     return *d.places.insert(key, Decisions::Place{inPlace, false});
 }
 

@@ -86,12 +86,15 @@ bool recordsCanBeKept(const QString& appPath)
 namespace {
 // Who mends a cause another user made: an administrator, with the commands of the README.
 const QString AdministratorMends = QStringLiteral("这需要管理员处理（删除它、把它交还给你或取消别的用户的写入权限），见说明文件中的“管理员须知”。");
+
+// What another user caused, with who mends it.
+QString anothersCause(const QString& what) { return what + QStringLiteral("。") + AdministratorMends; }
 } // namespace
 
 bool carryOverOwnRecords(const QString& dataDir)
 {
     if (const files::OwnFolderRefusal why = files::ownFolderRefusal(dataDir); !why.isEmpty()) {
-        const QString text = QStringLiteral("个人记录文件夹不能使用，本次的记录不会保存：") + why.text + (why.byAnother ? QStringLiteral("。") + AdministratorMends : QString());
+        const QString text = QStringLiteral("个人记录文件夹不能使用，本次的记录不会保存：") + (why.byAnother ? anothersCause(why.text) : why.text);
         WriteRunLog(S().RunLogPath, text);
         // Nowhere to keep this run's log: whoever started it from a terminal reads it there.
         qWarning("%s", qUtf8Printable(text));
@@ -117,15 +120,15 @@ bool carryOverOwnRecords(const QString& dataDir)
 QString recordsRefusalCause(const QString& appPath, const QString& dataDir)
 {
     if (const files::OwnFolderRefusal why = files::ownFolderRefusal(dataDir); !why.isEmpty())
-        return why.byAnother ? QStringLiteral("原因：") + why.text + QStringLiteral("。") + AdministratorMends : QString();
+        return why.byAnother ? QStringLiteral("原因：") + anothersCause(why.text) : QString();
     // A file of another user's at a record's name that a save may not replace.
     const QString folder = files::resolvePath(QDir::cleanPath(records::recordDir(appPath)));
     for (const QString& name : recordNames(appPath)) {
         const QString file = files::resolvePath(folder + u'/' + name);
         struct stat st {};
         if (::lstat(QFile::encodeName(file).constData(), &st) == 0 && st.st_uid != ::geteuid() && files::lastingWriteObstacle(file))
-            return QStringLiteral("原因：文件 ") + files::shownPath(file) + QStringLiteral(" 属于用户 %1(%2)").arg(files::accountName(st.st_uid)).arg(st.st_uid) +
-                   QStringLiteral("。") + AdministratorMends;
+            return QStringLiteral("原因：") +
+                   anothersCause(QStringLiteral("文件 ") + files::shownPath(file) + QStringLiteral(" 属于用户 %1(%2)").arg(files::accountName(st.st_uid)).arg(st.st_uid));
     }
     return {};
 }

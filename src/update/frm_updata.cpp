@@ -206,7 +206,7 @@ void FrmUpdata::TKUP()
     // loads; a failed download leaves the one it has.
     whileHeld([&] {
         net::downloadToFile(update::announcementUrl(endpoint, s.sysInfo[12]), installationFile(QStringLiteral("ksdata/170100.mxy")),
-                                 update::listMaxBytes());
+                            update::listMaxBytes());
     });
     if (closed())
         return;

@@ -16,7 +16,7 @@ struct TextTableTest : ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(files::saveText(table, QStringLiteral("001first\r\n002 Sum|=SUM(A1:A3)\r\n"
-                                                             "003a|b|c\r\n004\r\n005最后一行\r\n")));
+                                                          "003a|b|c\r\n004\r\n005最后一行\r\n")));
     }
 };
 

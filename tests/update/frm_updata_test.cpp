@@ -1248,7 +1248,7 @@ TEST_F(FrmUpdataTest, AFolderSwappedForAnotherUsersLinkDuringTheRunIsNotWrittenT
     net::setFakeNetwork([&](const QUrl& url) {
         if (url.path().endsWith(u"288895.txt"))
             return net::FakeAnswer{200, gbkLines({NewStamp, QStringLiteral("K201601021530slow.txt"), QStringLiteral("K201601021530sub\\x.txt"),
-                                                       QStringLiteral("K201601021530theirs\\y.txt")})};
+                                                  QStringLiteral("K201601021530theirs\\y.txt")})};
         if (url.path().endsWith(u"slow.rar")) {
             // While the first file is on its way, the folder of the next is swapped.
             const QByteArray sub = QFile::encodeName(file(QStringLiteral("ksdata/sub")));

@@ -162,8 +162,8 @@ TEST(WebPage, SelectorsGridsLinesAndGlueAreWeighedAsTheEngineMeetsThem)
         EXPECT_EQ(web::markupWithinLimits(c.html, limits), c.within) << c.html.left(120).toStdString();
 
     const auto size = web::measureMarkup(QStringLiteral("<img src=a.png width=5 height=7><IMG SRC='a.png' width=9 height=2>"
-                                                             "<img src=b&amp;c.png><table background=b&amp;c.png>"),
-                                              limits);
+                                                        "<img src=b&amp;c.png><table background=b&amp;c.png>"),
+                                         limits);
     ASSERT_TRUE(size);
     const web::PictureUse a = size->pictures.value(QStringLiteral("a.png"));
     EXPECT_EQ(a.uses, 2);
