@@ -63,12 +63,6 @@ QString ownPlace(const QString& path);
 // scratch folder.
 QString placeFor(const QString& path, const QString& dataDir);
 
-// This run's private folder (0700, below $TMPDIR or /tmp) for the session files of a user with no
-// own folder, held for the run and removed with its files at its end; made at the first call,
-// which removes the folders of this user's that runs killed before their end left. Empty when
-// none can be made.
-QString runScratchFolder();
-
 // For a file that the installation may bring and this user may have written a copy of: this user's
 // copy when there is one, otherwise `path` in the installation.
 QString ownPlaceToRead(const QString& path);
@@ -106,29 +100,16 @@ QString shownPath(const QString& path);
 // Whether this user owns the installation folder; true when no installation is known.
 bool ownsInstallation();
 
-// What carrying the user's own files over from the installation came to (carryOverOwnFiles).
-struct CarryOver {
-    QStringList moved;    // into the own folder, and gone from the installation
-    QStringList kept;     // the installation's copy stays: the own folder has a newer file at its name
-    QStringList removedStale; // gone from the installation: older than the own folder's file at its name
-    QStringList copied;   // the first-run flag: copied, the installation's stays for the others
-    QStringList notMoved; // could not be saved in the own folder: tried again next start
-    QStringList notRemoved; // saved in the own folder, but the installation's could not be removed
-};
-
-// Moves the user's own files (isOwnFile) that still lie in the installation's record folder and
-// data folder, where this user keeps them in their own folder: each a regular file of theirs with
-// no second name, read through the descriptor it was judged by, saved in their own folder and then
-// removed from the installation. A file already in the own folder is never replaced: an older
-// leftover at its name (a copy an earlier build left behind) goes, a newer one stays. The
-// first-run flag is copied, never removed.
-CarryOver carryOverOwnFiles(const QString& dataDir);
-
 namespace detail {
 // This user's own folder for the installation once a path has been placed in it, else empty: the
 // case-insensitive lookup looks no further up than it, as it looks no further up than the
 // installation.
 QString ownFolderAsMade();
+
+// The installation's folders (the record folder, and the data folder `dataDir` where it stands
+// directly in the installation) whose own files this user keeps in their own folder, as the
+// installation spells them.
+QStringList installedFoldersKeptElsewhere(const QString& dataDir);
 } // namespace detail
 
 } // namespace files

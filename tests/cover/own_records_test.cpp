@@ -13,6 +13,7 @@
 #include "cover/list_practice.h"
 #include "cover/random_papers.h"
 #include "cover/session_builder.h"
+#include "files/carry_over.h"
 #include "files/own_place.h"
 #include "forms/msgbox.h"
 #include "session/frm_chengji.h"

@@ -4,6 +4,7 @@
 
 #include "files/files.h"
 #include "files/own_place.h"
+#include "files/run_folder.h"
 #include "support/as_user.h"
 #include "support/events.h"
 #include "support/text_files.h"
