@@ -13,6 +13,9 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <algorithm>
+#include <mutex>
+#include <pwd.h>
 #include <vector>
 
 namespace files::detail {
@@ -21,9 +24,65 @@ QString userName(uid_t uid) { return QStringLiteral("%1(%2)").arg(accountName(ui
 
 namespace {
 
+// The accounts' primary groups, listed once a run: a user's own group is theirs alone only when
+// no other account has it as its primary group either (useradd -g alice bob).
+constexpr std::size_t MostAccounts = 50000;
+
+struct AccountsListed {
+    std::mutex mutex;
+    std::function<AccountList()> hook;
+    bool listed = false;
+    AccountList accounts;
+};
+AccountsListed& accountsListed()
+{
+    static AccountsListed listed;
+    return listed;
+}
+
+// The system's account database as it lists through its name services; nothing where the
+// listing fails or holds more accounts than a lab's (a directory of a whole campus): the group is
+// then not known to be anyone's alone.
+AccountList listAccounts()
+{
+    std::vector<std::pair<uid_t, gid_t>> accounts;
+    ::setpwent();
+    bool whole = true;
+    for (;;) {
+        errno = 0;
+        const passwd* entry = ::getpwent();
+        if (!entry) {
+            whole = errno == 0 || errno == ENOENT;
+            break;
+        }
+        if (accounts.size() == MostAccounts) {
+            whole = false;
+            break;
+        }
+        accounts.emplace_back(entry->pw_uid, entry->pw_gid);
+    }
+    ::endpwent();
+    return whole ? AccountList(std::move(accounts)) : std::nullopt;
+}
+
+// Whether an account other than `me` (and root) has `gid` as its primary group, or the accounts
+// cannot be listed.
+bool othersHavePrimaryGroup(gid_t gid, uid_t me)
+{
+    AccountsListed& l = accountsListed();
+    const std::lock_guard lock(l.mutex);
+    if (!l.listed) {
+        l.accounts = l.hook ? l.hook() : listAccounts();
+        l.listed = true;
+    }
+    if (!l.accounts)
+        return true;
+    return std::any_of(l.accounts->begin(), l.accounts->end(), [&](const auto& a) { return a.second == gid && a.first != me && a.first != 0; });
+}
+
 // Whether the group `gid` is the user's alone: their own primary group, of their name, with no
-// other member. Where every user has such a group the umask lets it write (002), and the folders
-// they make are open to it; nobody else is in it.
+// other member and no other account's primary group. Where every user has such a group the umask
+// lets it write (002), and the folders they make are open to it; nobody else is in it.
 bool isPrivateGroup(gid_t gid, uid_t me)
 {
     const std::optional<detail::Account> user = detail::accountOf(me);
@@ -37,7 +96,17 @@ bool isPrivateGroup(gid_t gid, uid_t me)
     for (char** member = found->gr_mem; member && *member; ++member)
         if (user->name != *member)
             return false;
-    return true;
+    return !othersHavePrimaryGroup(gid, me);
+}
+
+QString groupName(gid_t gid)
+{
+    group entry {};
+    group* found = nullptr;
+    std::vector<char> buffer(65536);
+    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->gr_name)
+        return QFile::decodeName(found->gr_name);
+    return QString::number(gid);
 }
 
 // The access ACL of the folder open at `fd` as the kernel keeps it in its extended attribute
@@ -60,10 +129,10 @@ QByteArray accessAcl(int fd)
     return {};
 }
 
-// Whether the ACL `acl` lets a user other than `me` (and root) write: a named user, the owning
-// group `owningGroup` or a named group other than the user's own private group, each within the
-// mask, or everyone else. Nothing when it is no ACL this judge knows.
-std::optional<bool> aclLetsOthersWrite(const QByteArray& acl, gid_t owningGroup, uid_t me)
+// Who other than `me` (and root) the ACL `acl` lets write: a named user, the owning group
+// `owningGroup` or a named group other than the user's own private group, each within the mask,
+// or everyone else. Nothing when it is no ACL this judge knows.
+std::optional<OthersWrite> aclLetsOthersWrite(const QByteArray& acl, gid_t owningGroup, uid_t me)
 {
     constexpr quint16 User = 0x02, GroupObj = 0x04, Group = 0x08, Mask = 0x10, Other = 0x20, Write = 0x02;
     constexpr qsizetype Header = 4, EntrySize = 8;
@@ -82,141 +151,227 @@ std::optional<bool> aclLetsOthersWrite(const QByteArray& acl, gid_t owningGroup,
             mask = e.perm;
         entries.push_back(e);
     }
+    OthersWrite who;
     for (const Entry& e : entries) {
         const bool writes = (e.perm & (e.tag == Other ? 0x07 : mask) & Write) != 0;
         if (!writes)
             continue;
-        if ((e.tag == User && e.id != me && e.id != 0) || (e.tag == GroupObj && !isPrivateGroup(owningGroup, me)) ||
-            (e.tag == Group && !isPrivateGroup(e.id, me)) || e.tag == Other)
-            return true;
+        if (e.tag == User && e.id != me && e.id != 0)
+            who.aclEntries << QStringLiteral("u:") + accountName(e.id);
+        else if (e.tag == Group && !isPrivateGroup(e.id, me))
+            who.aclEntries << QStringLiteral("g:") + groupName(e.id);
+        else if ((e.tag == GroupObj && !isPrivateGroup(owningGroup, me)) || e.tag == Other)
+            who.modeBits = true;
     }
-    return false;
+    return who;
 }
 
 } // namespace
 
-// Whether a user other than `me` (and root) may write in the folder `st`, open at `fd`: by its ACL
-// where it has one (with one, the mode's group bits are its mask), else by its mode bits.
-bool othersMayWrite(int fd, const struct stat& st, uid_t me)
+void setAccountListHook(std::function<AccountList()> hook)
+{
+    AccountsListed& l = accountsListed();
+    const std::lock_guard lock(l.mutex);
+    l.hook = std::move(hook);
+    l.listed = false;
+}
+
+OthersWrite othersWrite(int fd, const struct stat& st, uid_t me)
 {
     if (const QByteArray acl = accessAcl(fd); !acl.isEmpty())
-        if (const std::optional<bool> writes = aclLetsOthersWrite(acl, st.st_gid, me))
-            return *writes;
-    return (st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && !isPrivateGroup(st.st_gid, me));
+        if (const std::optional<OthersWrite> who = aclLetsOthersWrite(acl, st.st_gid, me))
+            return *who;
+    OthersWrite who;
+    who.modeBits = (st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && !isPrivateGroup(st.st_gid, me));
+    return who;
 }
 
 namespace {
 
 QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-// A refusal whose cause is another user's: who may mend it is an administrator.
-OwnFolderRefusal anothers(const QString& text) { return {text, true}; }
-// One whose cause is the system's (a full disk, a fault of the disk).
-OwnFolderRefusal systems(const QString& text) { return {text, false}; }
+using Mender = OwnFolderRefusal::Mender;
 
-// Why the folder open at `fd` (shown at `shown`) is no place for a folder of this user's to stand
-// in: another user's, or another user may write in it and, not sticky, rename what stands there.
-// Root's folders are the system's own.
-std::optional<OwnFolderRefusal> judgeContainer(int fd, uid_t me, const QString& shown)
+// A path as a command line takes it: quoted where the shell would read it otherwise.
+QString shellWord(const QString& path)
 {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return systems(shown + QStringLiteral(" 无法打开：") + errnoText());
-    if (st.st_uid != me && st.st_uid != 0)
-        return anothers(QStringLiteral("文件夹 ") + shown + QStringLiteral(" 属于用户 ") + userName(st.st_uid));
-    if (othersMayWrite(fd, st, me) && !(st.st_mode & S_ISVTX))
-        return anothers(QStringLiteral("文件夹 ") + shown + QStringLiteral("（属于用户 ") + userName(st.st_uid) + QStringLiteral("）别的用户也可以写入"));
-    return std::nullopt;
+    const bool plain = std::all_of(path.begin(), path.end(), [](QChar c) {
+        return c.isLetterOrNumber() || QStringView(u"/._-+:@%,=").contains(c);
+    });
+    if (plain && !path.isEmpty())
+        return path;
+    QString quoted = path;
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + quoted + u'\'';
 }
 
-// Why the folder open at `fd`, which stands in the folder open at `parentFd`, is not one of this
-// user's own to keep files in: it is another user's, another user may write in it, or in the
-// folder it stands in, and rename it.
-std::optional<OwnFolderRefusal> judgeFolder(int fd, int parentFd, uid_t me, const QString& shown)
-{
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return systems(shown + QStringLiteral(" 无法打开：") + errnoText());
-    if (!S_ISDIR(st.st_mode))
-        return anothers(shown + QStringLiteral(" 不是文件夹"));
-    if (st.st_uid != me && st.st_uid != 0)
-        return anothers(QStringLiteral("文件夹 ") + shown + QStringLiteral(" 属于用户 ") + userName(st.st_uid));
-    if (othersMayWrite(fd, st, me))
-        return anothers(QStringLiteral("文件夹 ") + shown + QStringLiteral("（属于用户 ") + userName(st.st_uid) + QStringLiteral("）别的用户也可以写入"));
-    return judgeContainer(parentFd, me, QFileInfo(shown).path());
-}
+// The judge of one walk: whose the walk is and from which home, which decides who mends a cause.
+struct Judge {
+    uid_t me;
+    QString home; // as shown
 
-// Judges the folder open at `fd` (reached at `shown`) with the folder it stands in.
-std::optional<OwnFolderRefusal> judgeOpened(int fd, uid_t me, const QString& shown)
-{
-    const Fd up(::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (up.get() < 0)
-        return systems(shown + QStringLiteral(" 无法打开：") + errnoText());
-    return judgeFolder(fd, up.get(), me, shown);
-}
+    static OwnFolderRefusal systems(const QString& text) { return {text, Mender::System, {}, {}}; }
 
-// Why nothing could be made or opened in the judged folder `cur` (shown at `shown`): a folder of
-// root's (an earlier run as root with this user's home) that this user may not write in is
-// known; anything else is the system's.
-OwnFolderRefusal cannotMakeIn(int cur, uid_t me, const QString& shown, const QString& what)
-{
-    const int error = errno;
-    struct stat st {};
-    if ((error == EACCES || error == EPERM) && ::fstat(cur, &st) == 0 && st.st_uid != me)
-        return anothers(QStringLiteral("文件夹 ") + shown + QStringLiteral(" 属于用户 ") + userName(st.st_uid) + QStringLiteral("，本用户不能在其中建立文件"));
-    return systems(what + QStringLiteral("：") + QString::fromLocal8Bit(std::strerror(error)));
-}
+    // A folder or link of another user's at `folder`. Root never needs another user's folder:
+    // met on root's way, its HOME (or data folder) is another user's (sudo -E), and root's own
+    // mends it. In this user's home, an administrator gives it back; elsewhere an administrator
+    // mends it by the README.
+    OwnFolderRefusal anothers(const QString& text, const QString& folder) const
+    {
+        if (me == 0)
+            return {text, Mender::OwnHome, folder, QStringLiteral("sudo -H")};
+        const bool inHome = !home.isEmpty() && home != u'/' && folder.startsWith(home + u'/');
+        return {text, Mender::Administrator, folder,
+                inHome ? QStringLiteral("chown -R -h %1: %2").arg(accountName(me), shellWord(folder)) : QString()};
+    }
 
-// The folder `part` in the judged folder `cur`, made readable by this user alone when missing,
-// opened and judged. A link at its name is followed as the system follows it when this user (or
-// root) made it: a data folder kept on another disk of theirs.
-std::optional<OwnFolderRefusal> stepInto(Fd& cur, const QByteArray& part, uid_t me, bool last, const QString& shown)
-{
-    const QString curShown = QFileInfo(shown).path();
-    for (int look = 0; look < 4; ++look) {
+    // A folder at `folder` owned by `owner` that others may write as `who` says: its owner closes it.
+    OwnFolderRefusal openToOthers(const QString& folder, uid_t owner, const OthersWrite& who) const
+    {
+        const QString text = QStringLiteral("文件夹 ") + folder + QStringLiteral("（属于用户 ") + userName(owner) + QStringLiteral("）别的用户也可以写入");
+        if (owner != me)
+            return anothers(text, folder);
+        QStringList commands;
+        if (!who.aclEntries.isEmpty())
+            commands << QStringLiteral("setfacl -x ") + who.aclEntries.join(u',') + u' ' + shellWord(folder);
+        if (who.modeBits)
+            commands << QStringLiteral("chmod go-w ") + shellWord(folder);
+        return {text, Mender::User, folder, commands.join(QStringLiteral(" && "))};
+    }
+
+    // Why the folder open at `fd` (shown at `shown`) is no place for a folder of this user's to
+    // stand in: another user's, or another user may write in it and, not sticky, rename what
+    // stands there. Root's folders are the system's own.
+    std::optional<OwnFolderRefusal> container(int fd, const QString& shown) const
+    {
         struct stat st {};
-        if (::fstatat(cur.get(), part.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT)
-                return cannotMakeIn(cur.get(), me, curShown, shown + QStringLiteral(" 无法打开"));
-            if (::mkdirat(cur.get(), part.constData(), 0700) != 0 && errno != EEXIST)
-                return cannotMakeIn(cur.get(), me, curShown, shown + QStringLiteral(" 无法建立"));
-            continue;
-        }
-        const bool link = S_ISLNK(st.st_mode);
-        if (link && st.st_uid != me && st.st_uid != 0)
-            return anothers(shown + QStringLiteral(" 是用户 ") + userName(st.st_uid) + QStringLiteral(" 建立的链接"));
-        Fd next(::openat(cur.get(), part.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC | (link ? 0 : O_NOFOLLOW)));
-        if (next.get() < 0) {
-            if (errno == ENOENT)
-                continue; // gone meanwhile: looked at again
-            if (errno == ENOTDIR)
-                return anothers(shown + QStringLiteral(" 不是文件夹"));
-            return cannotMakeIn(cur.get(), me, curShown, shown + QStringLiteral(" 无法打开"));
-        }
-        // A folder reached by a link is judged where it stands; any other stands in `cur`.
-        if (auto why = link ? judgeOpened(next.get(), me, shown) : judgeFolder(next.get(), cur.get(), me, shown))
-            return why;
-        struct stat own {};
-        if (last && (::fstat(next.get(), &own) != 0 || own.st_uid != me))
-            return anothers(QStringLiteral("文件夹 ") + shown + QStringLiteral(" 属于用户 ") + userName(own.st_uid));
-        cur = std::move(next);
+        if (::fstat(fd, &st) != 0)
+            return systems(shown + QStringLiteral(" 无法打开：") + errnoText());
+        if (st.st_uid != me && st.st_uid != 0)
+            return anothers(QStringLiteral("文件夹 ") + shown + QStringLiteral(" 属于用户 ") + userName(st.st_uid), shown);
+        if (const OthersWrite who = othersWrite(fd, st, me); who.any() && !(st.st_mode & S_ISVTX))
+            return openToOthers(shown, st.st_uid, who);
         return std::nullopt;
     }
-    return systems(shown + QStringLiteral(" 无法打开"));
+
+    // Why the folder open at `fd`, which stands in the folder open at `parentFd`, is not one of
+    // this user's own to keep files in: it is another user's, another user may write in it, or
+    // in the folder it stands in, and rename it.
+    std::optional<OwnFolderRefusal> folder(int fd, int parentFd, const QString& shown) const
+    {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            return systems(shown + QStringLiteral(" 无法打开：") + errnoText());
+        if (!S_ISDIR(st.st_mode))
+            return anothers(shown + QStringLiteral(" 不是文件夹"), shown);
+        if (st.st_uid != me && st.st_uid != 0)
+            return anothers(QStringLiteral("文件夹 ") + shown + QStringLiteral(" 属于用户 ") + userName(st.st_uid), shown);
+        if (const OthersWrite who = othersWrite(fd, st, me); who.any())
+            return openToOthers(shown, st.st_uid, who);
+        return container(parentFd, QFileInfo(shown).path());
+    }
+
+    // Judges the folder open at `fd` (reached at `shown`) with the folder it stands in.
+    std::optional<OwnFolderRefusal> opened(int fd, const QString& shown) const
+    {
+        const Fd up(::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (up.get() < 0)
+            return systems(shown + QStringLiteral(" 无法打开：") + errnoText());
+        return folder(fd, up.get(), shown);
+    }
+
+    // Why nothing could be made or opened in the judged folder `cur` (shown at `shown`): a folder
+    // of root's (an earlier run as root with this user's home) that this user may not write in
+    // is known; anything else is the system's.
+    OwnFolderRefusal cannotMakeIn(int cur, const QString& shown, const QString& what) const
+    {
+        const int error = errno;
+        struct stat st {};
+        if ((error == EACCES || error == EPERM) && ::fstat(cur, &st) == 0 && st.st_uid != me) {
+            const QString text = QStringLiteral("文件夹 ") + shown + QStringLiteral(" 属于用户 ") + userName(st.st_uid) + QStringLiteral("，本用户不能在其中建立文件");
+            // The home itself is no folder to give back: it is the HOME given that is not theirs.
+            if (shown == home)
+                return {text, Mender::OwnHome, shown, me == 0 ? QStringLiteral("sudo -H") : QString()};
+            return anothers(text, shown);
+        }
+        return systems(what + QStringLiteral("：") + QString::fromLocal8Bit(std::strerror(error)));
+    }
+
+    // The folder `part` in the judged folder `cur`, made readable by this user alone when
+    // missing, opened and judged. A link at its name is followed as the system follows it when
+    // this user (or root) made it: a data folder kept on another disk of theirs.
+    std::optional<OwnFolderRefusal> stepInto(Fd& cur, const QByteArray& part, bool last, const QString& shown) const
+    {
+        const QString curShown = QFileInfo(shown).path();
+        for (int look = 0; look < 4; ++look) {
+            struct stat st {};
+            if (::fstatat(cur.get(), part.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno != ENOENT)
+                    return cannotMakeIn(cur.get(), curShown, shown + QStringLiteral(" 无法打开"));
+                if (::mkdirat(cur.get(), part.constData(), 0700) != 0 && errno != EEXIST)
+                    return cannotMakeIn(cur.get(), curShown, shown + QStringLiteral(" 无法建立"));
+                continue;
+            }
+            const bool link = S_ISLNK(st.st_mode);
+            if (link && st.st_uid != me && st.st_uid != 0)
+                return anothers(shown + QStringLiteral(" 是用户 ") + userName(st.st_uid) + QStringLiteral(" 建立的链接"), shown);
+            Fd next(::openat(cur.get(), part.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC | (link ? 0 : O_NOFOLLOW)));
+            if (next.get() < 0) {
+                if (errno == ENOENT)
+                    continue; // gone meanwhile: looked at again
+                if (errno == ENOTDIR)
+                    return anothers(shown + QStringLiteral(" 不是文件夹"), shown);
+                return cannotMakeIn(cur.get(), curShown, shown + QStringLiteral(" 无法打开"));
+            }
+            // A folder reached by a link is judged where it stands; any other stands in `cur`.
+            if (auto why = link ? opened(next.get(), shown) : folder(next.get(), cur.get(), shown))
+                return why;
+            struct stat own {};
+            if (last && (::fstat(next.get(), &own) != 0 || own.st_uid != me))
+                return anothers(QStringLiteral("文件夹 ") + shown + QStringLiteral(" 属于用户 ") + userName(own.st_uid), shown);
+            cur = std::move(next);
+            return std::nullopt;
+        }
+        return systems(shown + QStringLiteral(" 无法打开"));
+    }
+
+    // Why the home at `shown`, open at `fd`, is no home of this user's: another user's (root
+    // started with a candidate's HOME, sudo -E). Nothing in it is to be deleted or given back.
+    std::optional<OwnFolderRefusal> homeItself(int fd, const QString& shown) const
+    {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            return systems(shown + QStringLiteral(" 无法打开：") + errnoText());
+        if (st.st_uid != me && st.st_uid != 0)
+            return OwnFolderRefusal{QStringLiteral("主文件夹 ") + shown + QStringLiteral(" 属于用户 ") + userName(st.st_uid) +
+                                        QStringLiteral("，不是运行本软件的用户 ") + userName(me) + QStringLiteral(" 的"),
+                                    Mender::OwnHome, shown, me == 0 ? QStringLiteral("sudo -H") : QString()};
+        return opened(fd, shown);
+    }
+};
+
+// A path given by the environment without the slashes that end it ("/x/y/" is "/x/y").
+QByteArray withoutTrailingSlashes(QByteArray path)
+{
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    return path;
 }
 
 } // namespace
 
-OwnPath judgeOwnPath(const QByteArray& homePath, uid_t me, const QByteArray& base, const QList<QByteArray>& fallback, const QList<QByteArray>& below)
+OwnPath judgeOwnPath(const QByteArray& homeGiven, uid_t me, const QByteArray& baseGiven, const QList<QByteArray>& fallback, const QList<QByteArray>& below)
 {
     OwnPath result;
+    const QByteArray homePath = withoutTrailingSlashes(homeGiven);
+    const QByteArray base = withoutTrailingSlashes(baseGiven);
+    const Judge judge{me, QFile::decodeName(homePath)};
     QByteArray start = homePath;
     QList<QByteArray> parts = fallback;
     // A relative base folder is ignored, as the freedesktop rules say.
     if (base.startsWith('/')) {
-        const QByteArray home = homePath.endsWith('/') ? homePath.chopped(1) : homePath;
-        if (!home.isEmpty() && (base == home || base.startsWith(home + '/'))) {
-            parts = base.mid(home.size()).split('/');
+        if (!homePath.isEmpty() && (base == homePath || base.startsWith(homePath + '/'))) {
+            parts = base.mid(homePath.size()).split('/');
         } else {
             start = base;
             parts.clear();
@@ -224,8 +379,12 @@ OwnPath judgeOwnPath(const QByteArray& homePath, uid_t me, const QByteArray& bas
     }
     parts.removeAll(QByteArray());
     parts.removeAll(QByteArray("."));
+    parts += below;
+    result.shown = QFile::decodeName(start);
+    for (const QByteArray& part : parts)
+        result.shown += u'/' + QFile::decodeName(part);
     if (start.isEmpty() || !start.startsWith('/') || parts.contains(QByteArray("..")) || start.split('/').contains(QByteArray(".."))) {
-        result.refusal = systems(QStringLiteral("找不到用户的主文件夹"));
+        result.refusal = OwnFolderRefusal{QStringLiteral("找不到用户的主文件夹"), Mender::OwnHome, {}, {}};
         return result;
     }
     // A base folder outside the home that is not made yet: from the nearest folder it stands in,
@@ -239,18 +398,22 @@ OwnPath judgeOwnPath(const QByteArray& homePath, uid_t me, const QByteArray& bas
     }
     QString shown = QFile::decodeName(start);
     if (cur.get() < 0) {
-        result.refusal = systems(shown + QStringLiteral(" 无法打开：") + errnoText());
+        // A home that is not there is no fault of the disk: the HOME given, or the account, names
+        // no folder.
+        if (errno == ENOENT && start == homePath)
+            result.refusal = OwnFolderRefusal{QStringLiteral("主文件夹 ") + shown + QStringLiteral(" 不存在"), Mender::OwnHome, shown, {}};
+        else
+            result.refusal = Judge::systems(shown + QStringLiteral(" 无法打开：") + errnoText());
         return result;
     }
     const bool judgedAsContainer = start != homePath && start != base;
-    if (auto why = judgedAsContainer ? judgeContainer(cur.get(), me, shown) : judgeOpened(cur.get(), me, shown)) {
+    if (auto why = judgedAsContainer ? judge.container(cur.get(), shown) : start == homePath ? judge.homeItself(cur.get(), shown) : judge.opened(cur.get(), shown)) {
         result.refusal = why;
         return result;
     }
-    parts += below;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         shown += u'/' + QFile::decodeName(parts[i]);
-        if (auto why = stepInto(cur, parts[i], me, i + 1 == parts.size(), shown)) {
+        if (auto why = judge.stepInto(cur, parts[i], i + 1 == parts.size(), shown)) {
             result.refusal = why;
             return result;
         }

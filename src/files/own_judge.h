@@ -8,20 +8,40 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <utility>
+#include <vector>
 
 namespace files::detail {
 
 // An account as people name it: its name and number, "alice(1000)".
 QString userName(uid_t uid);
 
-// Whether a user other than `me` (and root) may write in the folder `st`, open at `fd`: by its ACL
-// where it has one (with one, the mode's group bits are its mask), else by its mode bits.
-bool othersMayWrite(int fd, const struct stat& st, uid_t me);
+// The accounts the system lists, each its number and primary group; nothing where they cannot
+// all be listed.
+using AccountList = std::optional<std::vector<std::pair<uid_t, gid_t>>>;
+// Tests: when set, asked in place of the system's account database (and asked again after each
+// setting, as the system's is listed once a run).
+void setAccountListHook(std::function<AccountList()> hook);
+
+// Who else may write in a folder, as its owner would take it away: the named entries of its ACL
+// ("u:bob", "g:staff") and whether its group or other write bits (with an ACL, its mask) let them.
+struct OthersWrite {
+    QStringList aclEntries;
+    bool modeBits = false;
+    bool any() const { return modeBits || !aclEntries.isEmpty(); }
+};
+// Who other than `me` (and root) may write in the folder `st`, open at `fd`: by its ACL where it
+// has one (with one, the mode's group bits are its mask), else by its mode bits.
+OthersWrite othersWrite(int fd, const struct stat& st, uid_t me);
+// Whether a user other than `me` (and root) may write in the folder `st`, open at `fd`.
+inline bool othersMayWrite(int fd, const struct stat& st, uid_t me) { return othersWrite(fd, st, me).any(); }
 
 // Whether the folder at `path` is this user's alone: theirs, and no other user may write in it.
 bool theirsAlone(const QString& path, uid_t me);
@@ -34,7 +54,7 @@ bool theirsAlone(const QString& path, uid_t me);
 // that is not this user's.
 struct OwnPath {
     Fd folder;
-    QString shown;
+    QString shown; // where it is, or would be where refused, as a person finds it
     std::optional<OwnFolderRefusal> refusal;
 };
 OwnPath judgeOwnPath(const QByteArray& homePath, uid_t me, const QByteArray& base, const QList<QByteArray>& fallback, const QList<QByteArray>& below);

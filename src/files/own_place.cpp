@@ -30,6 +30,9 @@ namespace {
 // Where the files of a user with no own folder go: below a file that is no folder, where nothing
 // can be read, made or written by anyone, root included.
 const QString Nowhere = QStringLiteral("/dev/null");
+// Where the values go when the configuration folder cannot be used: apart from the own folder's
+// stand-in, so that each is shown as the folder it stands for.
+const QString NowhereToConfigure = Nowhere + QStringLiteral("/.talvesk-config");
 
 // What was decided for one installation, one user and one data folder: a test (or a program
 // started from this one) that changes any of them gets its own decisions.
@@ -40,7 +43,7 @@ struct Decisions {
     QByteArray dataHome;
     bool folderTried = false;
     QString folder;   // this user's own, through its held descriptor; empty when there is none
-    QString shown;    // where it was judged
+    QString shown;    // where it was judged, or would be where refused
     OwnFolderRefusal refusal; // why there is none
     struct Place {
         bool inPlace = true;
@@ -116,12 +119,12 @@ void judgeOwnFolder(Decisions& d)
     const QString canonical = QFileInfo(d.root).canonicalFilePath();
     OwnPath own = judgeOwnPath(d.home, d.uid, d.dataHome, {".local", "share"},
                                {"talvesk", QFile::encodeName(folderName(canonical.isEmpty() ? d.root : canonical))});
+    d.shown = own.shown;
     if (own.refusal) {
         d.refusal = *own.refusal;
         return;
     }
     d.folder = QStringLiteral("/proc/self/fd/") + QString::number(own.folder.get());
-    d.shown = own.shown;
     heldFolders().push_back(std::move(own.folder));
     publish(d.folder);
 }
@@ -267,25 +270,36 @@ QString ownFolder()
     return d.folder;
 }
 
+namespace {
+// The configuration folder as judged for one user and their folders: a test's user switch, or a
+// program started from this one with other folders, judges it again.
+struct ConfigFolder {
+    uid_t uid = 0;
+    QByteArray home, base;
+    QString folder; // through its held descriptor, or NowhereToConfigure
+    QString shown;  // where it is, or would be
+    bool decided = false;
+};
+ConfigFolder& configFolder()
+{
+    static ConfigFolder cached;
+    return cached;
+}
+} // namespace
+
 QString ownConfigFolder()
 {
     const std::lock_guard lock(decisionsMutex);
     const uid_t uid = ::geteuid();
     const QByteArray home = homeOf(uid);
     const QByteArray base = qgetenv("XDG_CONFIG_HOME");
-    // Judged again only when the user or their folders change (a test's user switch).
-    static struct {
-        uid_t uid = 0;
-        QByteArray home, base;
-        QString folder;
-        bool decided = false;
-    } cached;
+    ConfigFolder& cached = configFolder();
     if (cached.decided && cached.uid == uid && cached.home == home && cached.base == base)
         return cached.folder;
-    cached = {uid, home, base, Nowhere + QStringLiteral("/talvesk"), true};
     // Judged and reached as the own folder for the installation is: a link another user put at
     // "talvesk" (in a configuration folder open to all) never receives the values.
     OwnPath own = judgeOwnPath(home, uid, base, {".config"}, {"talvesk"});
+    cached = {uid, home, base, NowhereToConfigure, own.shown, true};
     if (own.refusal)
         return cached.folder;
     cached.folder = QStringLiteral("/proc/self/fd/") + QString::number(own.folder.get());
@@ -308,10 +322,20 @@ OwnFolderRefusal ownFolderRefusal(const QString& dataDir)
 
 QString shownPath(const QString& path)
 {
+    const auto below = [&path](const QString& folder, const QString& shown) -> std::optional<QString> {
+        if (folder.isEmpty() || shown.isEmpty() || (path != folder && !path.startsWith(folder + u'/')))
+            return std::nullopt;
+        return shown + path.mid(folder.size());
+    };
+    if (const auto [held, where] = detail::runScratchFolderMade(); const auto run = below(held, where))
+        return *run;
     const std::lock_guard lock(decisionsMutex);
+    const ConfigFolder& config = configFolder();
+    if (const auto configured = config.decided ? below(config.folder, config.shown) : std::nullopt)
+        return *configured;
     const Decisions& d = decisions();
-    if (!d.folder.isEmpty() && (path == d.folder || path.startsWith(d.folder + u'/')))
-        return d.shown + path.mid(d.folder.size());
+    if (const auto own = below(d.folder.isEmpty() ? (d.folderTried ? Nowhere : QString()) : d.folder, d.shown))
+        return *own;
     return path;
 }
 

@@ -82,11 +82,22 @@ QString ownFolder();
 // written.
 QString ownConfigFolder();
 
-// Why this user has no own folder for the installation.
+// Why this user has no own folder for the installation, and who mends it how.
 struct OwnFolderRefusal {
-    QString text;          // names the folder (where it was judged) and whose it is
-    bool byAnother = false; // another user's folder or link, or a folder others may write in, is the
-                            // cause: an administrator mends it; else the system's (a full disk)
+    enum class Mender {
+        System,        // a full disk, a fault of the disk
+        Administrator, // another user's folder or link, or a folder of another user's that others may write
+        User,          // a folder of the user's own that others may write: they close it themselves
+        OwnHome,       // the home given is not the user's (root started with another user's HOME) or
+                       // does not exist: they run with their own, and nothing needs deleting
+    };
+    QString text;   // names the folder (where it was judged) and whose it is
+    Mender mender = Mender::System;
+    QString folder; // the folder to mend, as a person finds it; empty when none
+    // The command that mends it, with real paths ("chmod go-w /home/alice", "setfacl -x u:bob
+    // /home/alice", "chown -R -h alice: /home/alice/.local"; "sudo -H" for root with another
+    // user's HOME); empty where the administrator's ways in the README apply.
+    QString command;
     bool isEmpty() const { return text.isEmpty(); }
 };
 // Empty when they have one, or need none: they keep the record folder and the data folder

@@ -3,12 +3,21 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace files {
 
-// This run's private folder (0700, below $TMPDIR or /tmp) for the session files of a user with no
-// own folder, held for the run and removed with its files at its end; made at the first call,
-// which removes the folders of this user's that runs killed before their end left. Empty when
-// none can be made.
+// This run's private folder (0700) for the session files of a user with no own folder, held for
+// the run and removed with its files at its end: below $TMPDIR where that is the user's own
+// folder or a sticky one no other user owns, else (and where nothing can be made there) below
+// /tmp. Made at the first call, which empties and removes the folders of this user's that runs
+// killed before their end left there. Empty when none can be made.
 QString runScratchFolder();
+
+namespace detail {
+// This run's private folder once made: the path through its held descriptor, and where it is as
+// a person finds it; both empty before.
+std::pair<QString, QString> runScratchFolderMade();
+} // namespace detail
 
 } // namespace files

@@ -387,7 +387,7 @@ bool isDataFolderName(const QString& lower)
 }
 } // namespace
 
-bool recordsRefusedByAnother() { return files::ownFolderRefusal(S().DataDir).byAnother; }
+bool recordsRefusedByAnother() { return files::ownFolderRefusal(S().DataDir).mender != files::OwnFolderRefusal::Mender::System; }
 
 void handDownOwnFileNames() { files::setOwnFileNames({isRecordName, isDataFolderName, isFirstRunFlagName}); }
 

@@ -130,7 +130,7 @@ void writeFirstRunValues()
     const std::int32_t nameStatus = SetRegValue(CurrentUserRoot, key, QStringLiteral("ProName") + suffix, regtype::String, name, count);
     for (const std::int32_t status : {pathStatus, nameStatus})
         if (status != 0)
-            reportFailure(Tag, runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + u' ' + files::ValueStore::filePath());
+            reportFailure(Tag, runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + u' ' + files::shownPath(files::ValueStore::filePath()));
     if (!files::saveText(files::ownPlace(installed), QStringLiteral("1\r\n")))
         report(runerr::PathFileAccess);
 }

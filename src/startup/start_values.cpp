@@ -58,7 +58,7 @@ bool recoverInterruptedSaves(const QString& appPath, const QString& dataDir)
     if (!own.isEmpty())
         notRestored += files::recoverSaves({}, own);
     for (const QString& path : notRestored)
-        reportFailure(QStringLiteral("startload"), runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + QStringLiteral(", not put back: ") + path);
+        reportFailure(QStringLiteral("startload"), runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + QStringLiteral(", not put back: ") + files::shownPath(path));
     return !notRestored.isEmpty();
 }
 
@@ -91,12 +91,35 @@ const QString AdministratorMends = QStringLiteral("这需要管理员处理（�
 
 // What another user caused, with who mends it.
 QString anothersCause(const QString& what) { return what + QStringLiteral("。") + AdministratorMends; }
+
+// A refusal of the own folder with the remedy that fits its cause; empty for the system's (a
+// full disk), where the disk and the permissions are what to check.
+QString refusalCause(const files::OwnFolderRefusal& why)
+{
+    using Mender = files::OwnFolderRefusal::Mender;
+    switch (why.mender) {
+    case Mender::System:
+        return {};
+    case Mender::Administrator:
+        if (why.command.isEmpty())
+            return anothersCause(why.text);
+        return why.text + QStringLiteral("。这需要管理员处理（把它交还给你：") + why.command + QStringLiteral("），见说明文件中的“管理员须知”。");
+    case Mender::User:
+        return why.text + QStringLiteral("。你可以自己处理：在终端中运行 ") + why.command + QStringLiteral("，然后重新打开软件。");
+    case Mender::OwnHome:
+        if (!why.command.isEmpty())
+            return why.text + QStringLiteral("。请用 root 自己的主文件夹运行软件（sudo -H 或 sudo -i，不用 sudo -E），不需要删除或交还任何文件夹。");
+        return why.text + QStringLiteral("。请用你自己的主文件夹运行软件（检查环境变量 HOME），不需要删除任何文件夹。");
+    }
+    return {};
+}
 } // namespace
 
 bool carryOverOwnRecords(const QString& dataDir)
 {
     if (const files::OwnFolderRefusal why = files::ownFolderRefusal(dataDir); !why.isEmpty()) {
-        const QString text = QStringLiteral("个人记录文件夹不能使用，本次的记录不会保存：") + (why.byAnother ? anothersCause(why.text) : why.text);
+        const QString cause = refusalCause(why);
+        const QString text = QStringLiteral("个人记录文件夹不能使用，本次的记录不会保存：") + (cause.isEmpty() ? why.text : cause);
         WriteRunLog(S().RunLogPath, text);
         // Nowhere to keep this run's log: whoever started it from a terminal reads it there.
         qWarning("%s", qUtf8Printable(text));
@@ -121,8 +144,10 @@ bool carryOverOwnRecords(const QString& dataDir)
 
 QString recordsRefusalCause(const QString& appPath, const QString& dataDir)
 {
-    if (const files::OwnFolderRefusal why = files::ownFolderRefusal(dataDir); !why.isEmpty())
-        return why.byAnother ? QStringLiteral("原因：") + anothersCause(why.text) : QString();
+    if (const files::OwnFolderRefusal why = files::ownFolderRefusal(dataDir); !why.isEmpty()) {
+        const QString cause = refusalCause(why);
+        return cause.isEmpty() ? QString() : QStringLiteral("原因：") + cause;
+    }
     // A file of another user's at a record's name that a save may not replace.
     const QString folder = files::resolvePath(QDir::cleanPath(records::recordDir(appPath)));
     for (const QString& name : recordNames(appPath)) {
@@ -141,7 +166,7 @@ void noteLinkNotFollowed(const QString& path)
 {
     // Any thread reads files (the pictures decoded ahead); the run log is written from the
     // window's.
-    const auto note = [path] { WriteRunLog(S().RunLogPath, QStringLiteral("别的用户建立的链接未被读取：") + path); };
+    const auto note = [shown = files::shownPath(path)] { WriteRunLog(S().RunLogPath, QStringLiteral("别的用户建立的链接未被读取：") + shown); };
     if (QThread::currentThread() == qApp->thread())
         note();
     else

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "files/files.h"
+#include "files/own_judge.h"
 #include "files/own_place.h"
 #include "files/run_folder.h"
 #include "support/as_user.h"
@@ -290,15 +291,22 @@ TEST_F(OwnPlaceTest, AFolderOpenOnlyToTheUsersOwnGroupIsTheirs)
     install(root, Someone);
     chmodTo(root.root(), 0755);
     files::setLookupRoot(root.root());
+    using Accounts = files::detail::AccountList;
     const struct {
         const char* what;
         gid_t group;
+        std::function<Accounts()> accounts; // the system's when unset
         bool usable;
     } cases[] = {
-        {"their own group", 0, true},
-        {"another group", Other, false},
+        {"their own group", 0, {}, true},
+        {"another group", Other, {}, false},
+        // useradd -g root bob: bob writes where root's group may.
+        {"their own group, another account's primary group too", 0, [] { return Accounts({{0, 0}, {Other, 0}}); }, false},
+        {"their own group, the accounts not all listed", 0, [] { return Accounts(); }, false},
+        {"their own group, no other account in it", 0, [] { return Accounts({{0, 0}, {Other, Other}}); }, true},
     };
     for (const auto& c : cases) {
+        files::detail::setAccountListHook(c.accounts);
         QTemporaryDir homes;
         ASSERT_TRUE(homes.isValid());
         const QString home = tsupport::makeHome(homes.path(), 0, c.group);
@@ -316,6 +324,7 @@ TEST_F(OwnPlaceTest, AFolderOpenOnlyToTheUsersOwnGroupIsTheirs)
         qputenv("HOME", savedHome);
         qputenv("XDG_DATA_HOME", savedData);
     }
+    files::detail::setAccountListHook({});
 }
 
 // A home whose name is no valid UTF-8 (GBK bytes, as archives of the other platform unpack) keeps
@@ -461,7 +470,7 @@ TEST_F(OwnPlaceTest, ADataFolderNotMadeYetIsMadeWhereItsFolderTakesIt)
         } else {
             EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/cand"))) << c.what << ": nothing made";
             EXPECT_TRUE(files::ownFolderRefusal({}).text.contains(folder)) << c.what << ' ' << files::ownFolderRefusal({}).text.toStdString();
-            EXPECT_TRUE(files::ownFolderRefusal({}).byAnother) << c.what;
+            EXPECT_EQ(files::ownFolderRefusal({}).mender, files::OwnFolderRefusal::Mender::Administrator) << c.what;
         }
     }
 }
@@ -486,7 +495,8 @@ TEST_F(OwnPlaceTest, RootsFoldersLeftInAHomeAreNamedAsTheCause)
     const tsupport::AsUser user(Candidate, Candidate, home);
     ASSERT_TRUE(user.ok());
     const files::OwnFolderRefusal why = files::ownFolderRefusal({});
-    EXPECT_TRUE(why.byAnother);
+    EXPECT_EQ(why.mender, files::OwnFolderRefusal::Mender::Administrator);
+    EXPECT_EQ(why.command, QStringLiteral("chown -R -h %1: ").arg(Candidate) + talvesk);
     EXPECT_TRUE(why.text.contains(talvesk)) << why.text.toStdString();
     EXPECT_TRUE(why.text.contains(QStringLiteral("root"))) << why.text.toStdString();
     EXPECT_FALSE(why.text.contains(QStringLiteral("/proc/"))) << why.text.toStdString();
@@ -538,7 +548,8 @@ TEST(RunScratchFolder, IsPrivateAndTakesAwayWhatKilledRunsLeft)
         const QString folder = tmp.filePath(name);
         EXPECT_TRUE(QDir().mkpath(folder));
         tsupport::writeBytes(folder + QStringLiteral("/288801.mxy"), "steps");
-        for (const QString& path : {folder, folder + QStringLiteral("/288801.mxy")})
+        tsupport::writeBytes(folder + QStringLiteral("/.talvesk-run"), "");
+        for (const QString& path : {folder, folder + QStringLiteral("/288801.mxy"), folder + QStringLiteral("/.talvesk-run")})
             EXPECT_EQ(::chown(QFile::encodeName(path).constData(), owner, owner), 0);
         chmodTo(folder, 0700);
         return folder;
@@ -566,6 +577,183 @@ TEST(RunScratchFolder, IsPrivateAndTakesAwayWhatKilledRunsLeft)
     EXPECT_FALSE(QFileInfo::exists(killed));
     EXPECT_TRUE(QFileInfo::exists(running + QStringLiteral("/288801.mxy")));
     EXPECT_TRUE(QFileInfo::exists(anothers + QStringLiteral("/288801.mxy")));
+}
+
+// Each refusal names the folder where it lies and the remedy that fits its cause: root with a
+// candidate's HOME runs with its own (nothing to delete); a folder of the user's own that others
+// may write they close themselves, with the command; a folder of root's left in their home an
+// administrator gives back. A home that is not there is no fault of the disk, and a data folder
+// given with a trailing slash is the same folder.
+TEST_F(OwnPlaceTest, EachRefusalTellsWhoMendsItAndHow)
+{
+    using Mender = files::OwnFolderRefusal::Mender;
+    const tsupport::TempInstall root;
+    install(root, Someone);
+    chmodTo(root.root(), 0755);
+    files::setLookupRoot(root.root());
+    QTemporaryDir homes, outside;
+    ASSERT_TRUE(homes.isValid() && outside.isValid());
+    chmodTo(homes.path(), 0755);
+    chmodTo(outside.path(), 01777);
+    const struct {
+        const char* what;
+        uid_t runAs; // root's HOME is the candidate's home all the same
+        std::function<void(const QString& home)> plant;
+        QByteArray dataHome; // relative to the home when it starts without a slash; none when empty
+        bool usable;
+        Mender mender;
+        QString folder; // relative to the home
+        QString command; // "%1" the home
+    } cases[] = {
+        {"root with a candidate's HOME", 0, [](const QString&) {}, ".local/share", false, Mender::OwnHome, QString(), QStringLiteral("sudo -H")},
+        {"their home open to all", Candidate, [](const QString& home) { chmodTo(home, 0777); }, ".local/share", false, Mender::User, QString(),
+         QStringLiteral("chmod go-w %1")},
+        {"an ACL letting another user write in their home", Candidate, [](const QString& home) { setAcl(home, 0700, {{0x02, 7, Other}}); },
+         ".local/share", false, Mender::User, QString(), QStringLiteral("setfacl -x u:%1 %2").arg(Other).arg(QStringLiteral("%1"))},
+        {"root's folder left in their home", Candidate,
+         [](const QString& home) {
+             QDir().mkpath(home + QStringLiteral("/.local/share"));
+             chownTo(home + QStringLiteral("/.local"), Candidate);
+         },
+         ".local/share", false, Mender::Administrator, QStringLiteral("/.local/share"),
+         QStringLiteral("chown -R -h %1: %2").arg(Candidate).arg(QStringLiteral("%1/.local/share"))},
+        {"their home not there", Candidate, [](const QString& home) { QDir(home).removeRecursively(); }, "", false, Mender::OwnHome, QString(), QString()},
+        {"a data folder not made yet, given with a trailing slash", Candidate, [](const QString&) {}, "/cand/share/", true, Mender::System,
+         QString(), QString()},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString home = tsupport::makeHome(homes.path() + QStringLiteral("/%1").arg(n), Candidate, Candidate);
+        const QByteArray dataHome = c.dataHome.startsWith('/') ? QFile::encodeName(outside.path() + QStringLiteral("/%1").arg(n)) + c.dataHome
+                                                               : QFile::encodeName(home) + '/' + c.dataHome;
+        ++n;
+        c.plant(home);
+        std::optional<tsupport::AsUser> user;
+        const QByteArray savedHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home));
+        if (c.runAs != 0) {
+            user.emplace(c.runAs, c.runAs, home);
+            ASSERT_TRUE(user->ok());
+        }
+        qputenv("XDG_DATA_HOME", c.dataHome.isEmpty() ? QByteArray() : dataHome);
+        const files::OwnFolderRefusal why = files::ownFolderRefusal({});
+        EXPECT_EQ(why.isEmpty(), c.usable) << c.what << ' ' << why.text.toStdString();
+        EXPECT_EQ(why.mender, c.mender) << c.what << ' ' << why.text.toStdString();
+        if (!c.usable) {
+            EXPECT_EQ(why.folder.toStdString(), (home + c.folder).toStdString()) << c.what;
+            EXPECT_EQ(why.command.toStdString(), (c.command.contains(u'%') ? c.command.arg(home) : c.command).toStdString()) << c.what;
+            EXPECT_TRUE(why.text.contains(home + c.folder)) << c.what << ' ' << why.text.toStdString();
+            // Where it would have been, as a person finds it, never the stand-in.
+            EXPECT_TRUE(files::shownPath(files::ownPlace(root.path(QStringLiteral("ksdata/288893.mxy")))).startsWith(home + QStringLiteral("/.local/share/talvesk/")))
+                << c.what;
+        }
+        user.reset();
+        qputenv("HOME", savedHome);
+    }
+}
+
+// A configuration folder that cannot be used is named where it would be, never by its stand-in.
+TEST_F(OwnPlaceTest, ARefusedConfigurationFolderIsShownWhereItWouldBe)
+{
+    QTemporaryDir homes;
+    ASSERT_TRUE(homes.isValid());
+    const QString home = tsupport::makeHome(homes.path(), Candidate, Candidate);
+    const QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home)); // root with a candidate's HOME
+    qputenv("XDG_CONFIG_HOME", QByteArray());
+    const QString store = files::ownConfigFolder() + QStringLiteral("/registry.ini");
+    EXPECT_FALSE(files::saveText(store, QStringLiteral("x\r\n")));
+    EXPECT_EQ(files::shownPath(store), home + QStringLiteral("/.config/talvesk/registry.ini"));
+    qputenv("HOME", savedHome);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+// The run's folder stands only where no other user can rename what stands there: in $TMPDIR
+// when it is the user's own or sticky and root's, otherwise (and where nothing can be made
+// there) in /tmp. A folder of the user's that another user renamed to a run folder's name is
+// never emptied; a killed run's folder loses only the files this program writes there.
+TEST(RunScratchFolder, StandsWhereNoOtherUserCanRenameIt)
+{
+    if (!tsupport::AsUser::possible())
+        GTEST_SKIP() << "only root can act as other users";
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    chmodTo(tmp.path(), 0755);
+    constexpr uid_t Self = uid_t(-1); // the user's own
+    const struct {
+        const char* what;
+        uid_t owner;
+        mode_t mode; // 0: not made
+        bool inTmpdir;
+    } cases[] = {
+        {"root's and sticky", 0, 01777, true},
+        {"the user's own", Self, 0700, true},
+        {"root's, open to all, not sticky", 0, 0777, false},
+        {"another user's, sticky", Other, 01777, false},
+        {"root's, closed to the user", 0, 0755, false},
+        {"not there", 0, 0, false},
+    };
+    uid_t user = 65520;
+    for (const auto& c : cases) {
+        const QString dir = tmp.filePath(QStringLiteral("t%1").arg(user));
+        // A folder of the user's, with a file of theirs, renamed to a run folder's name.
+        const QString renamed = dir + QStringLiteral("/talvesk-%1-zzzzzz").arg(user);
+        if (c.mode != 0) {
+            QDir().mkpath(renamed);
+            tsupport::writeBytes(renamed + QStringLiteral("/288801.mxy"), "theirs");
+            for (const QString& path : {renamed, renamed + QStringLiteral("/288801.mxy")})
+                ASSERT_EQ(::chown(QFile::encodeName(path).constData(), user, user), 0);
+            chmodTo(renamed, 0700);
+            const uid_t owner = c.owner == Self ? user : c.owner;
+            ASSERT_EQ(::chown(QFile::encodeName(dir).constData(), owner, owner), 0);
+            chmodTo(dir, c.mode);
+        }
+        const QByteArray savedTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(dir) + '/');
+        QString made;
+        {
+            const tsupport::AsUser as(user, user, tmp.path());
+            ASSERT_TRUE(as.ok());
+            made = files::shownPath(files::runScratchFolder());
+        }
+        qputenv("TMPDIR", savedTmp);
+        const QString expected = (c.inTmpdir ? dir : QStringLiteral("/tmp")) + QStringLiteral("/talvesk-%1-").arg(user);
+        EXPECT_TRUE(made.startsWith(expected)) << c.what << ' ' << made.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0) << c.what;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << c.what;
+        EXPECT_EQ(st.st_uid, user) << c.what;
+        if (c.mode != 0) {
+            EXPECT_EQ(files::readBytes(renamed + QStringLiteral("/288801.mxy")).value_or(QByteArray()), QByteArray("theirs")) << c.what;
+        }
+        ++user;
+    }
+
+    // A killed run's folder, marked: the session file goes, what the program never writes stays.
+    constexpr uid_t User = 65510;
+    const QString dir = tmp.filePath(QStringLiteral("killed"));
+    const QString killed = dir + QStringLiteral("/talvesk-%1-aaaaaa").arg(User);
+    QDir().mkpath(killed + QStringLiteral("/sub"));
+    tsupport::writeBytes(killed + QStringLiteral("/.talvesk-run"), "");
+    tsupport::writeBytes(killed + QStringLiteral("/288801.mxy"), "steps");
+    tsupport::writeBytes(killed + QStringLiteral("/notes.txt"), "mine");
+    tsupport::writeBytes(killed + QStringLiteral("/sub/288802.mxy"), "below");
+    for (const QString& path : {killed, killed + QStringLiteral("/sub"), killed + QStringLiteral("/.talvesk-run"), killed + QStringLiteral("/288801.mxy"),
+                                killed + QStringLiteral("/notes.txt"), killed + QStringLiteral("/sub/288802.mxy")})
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), User, User), 0);
+    chmodTo(killed, 0700);
+    chmodTo(dir, 01777);
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(dir));
+    {
+        const tsupport::AsUser as(User, User, tmp.path());
+        ASSERT_TRUE(as.ok());
+        EXPECT_FALSE(files::runScratchFolder().isEmpty());
+    }
+    qputenv("TMPDIR", savedTmp);
+    EXPECT_FALSE(QFileInfo::exists(killed + QStringLiteral("/288801.mxy")));
+    EXPECT_TRUE(QFileInfo::exists(killed + QStringLiteral("/notes.txt")));
+    EXPECT_TRUE(QFileInfo::exists(killed + QStringLiteral("/sub/288802.mxy")));
 }
 
 } // namespace
