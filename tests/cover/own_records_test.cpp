@@ -193,6 +193,7 @@ TEST_F(SharedInstallationTest, ACandidatesOwnFilesInTheInstallationMoveIntoTheir
         return path;
     };
     const QString mine = put(QStringLiteral("ksdata/288862.mxy"), "0101\r\n", CandidateA);
+    // A session file is built anew before it is used: not carried.
     const QString session = put(QStringLiteral("excel/288801.mxy"), "0101\r\n", CandidateA);
     const QString others = put(QStringLiteral("ksdata/288863.mxy"), "0909\r\n", CandidateB);
     const QString notOwnKind = put(QStringLiteral("excel/288830.mxy"), "bank\r\n", CandidateA);
@@ -218,25 +219,27 @@ TEST_F(SharedInstallationTest, ACandidatesOwnFilesInTheInstallationMoveIntoTheir
         EXPECT_TRUE(nextStart()) << "with room";
         EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QStringLiteral("0101"));
         EXPECT_TRUE(tsupport::shownPath(recordOf(records::FavouriteList)).startsWith(own + u'/'));
-        EXPECT_EQ(fileBytes(cover::sessionFile(1)), "0101\r\n");
-        for (const QString& moved : {mine, session})
-            EXPECT_FALSE(QFileInfo::exists(moved)) << moved.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(cover::sessionFile(1)));
+        EXPECT_FALSE(QFileInfo::exists(mine));
         EXPECT_EQ(records::readListLine(recordOf(records::WrongList)), QString()) << "B's wrong questions";
         EXPECT_FALSE(QFileInfo::exists(recordOf(records::UnitProgress))) << "a link is not carried";
-        for (const QString& stays : {others, notOwnKind, link})
+        for (const QString& stays : {others, notOwnKind, link, session})
             EXPECT_TRUE(QFileInfo(stays).isSymLink() || QFileInfo::exists(stays)) << stays.toStdString();
 
-        // An older build wrote it again: theirs is never replaced.
+        // An older build wrote it again, after theirs: they go on with the newer, and theirs is
+        // kept beside it.
         put(QStringLiteral("ksdata/288862.mxy"), "0707\r\n", CandidateA);
         EXPECT_TRUE(nextStart());
-        EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QStringLiteral("0101"));
-        EXPECT_EQ(fileBytes(mine), "0707\r\n");
-        ASSERT_TRUE(QFile::remove(mine));
+        EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QStringLiteral("0707"));
+        EXPECT_FALSE(QFileInfo::exists(mine));
+        const QStringList older = QDir(QFileInfo(recordOf(records::FavouriteList)).path()).entryList({QStringLiteral("288862.mxy.older-*")});
+        ASSERT_EQ(older.size(), 1);
+        EXPECT_EQ(fileBytes(QFileInfo(recordOf(records::FavouriteList)).path() + u'/' + older[0]), "0101\r\n");
         // A start ended between a move's save and its removal: the next one finishes it.
-        put(QStringLiteral("ksdata/288862.mxy"), "0101\r\n", CandidateA);
+        put(QStringLiteral("ksdata/288862.mxy"), "0707\r\n", CandidateA);
         EXPECT_TRUE(nextStart());
         EXPECT_FALSE(QFileInfo::exists(mine));
-        EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QStringLiteral("0101"));
+        EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QStringLiteral("0707"));
     }
     // The administrator removes their folder: what was moved is gone for good.
     ASSERT_TRUE(QDir(own + QStringLiteral("/.local/share/talvesk")).removeRecursively());
@@ -357,36 +360,44 @@ TEST_F(SharedInstallationTest, RootsLeftoverInATeachersFolderGoesWithRoot)
     EXPECT_FALSE(QFileInfo::exists(leftover));
 }
 
-// A leftover older than the own folder's file at its name is a copy an earlier build left (it
-// copied rather than moved): it goes from the installation. A newer one stays, named as before.
-TEST_F(SharedInstallationTest, AnOlderLeftoverGoesAndANewerOneStays)
+// A leftover with other bytes than the own folder's file at its name is never taken for a stale
+// copy: an older one stays where it is, named; a newer one is the one they go on with, and their
+// own is kept beside it.
+TEST_F(SharedInstallationTest, ALeftoverAtAnOwnRecordsNameIsKeptOlderOrNewer)
 {
     ASSERT_EQ(::chmod(QFile::encodeName(app.filePath(QStringLiteral("ksdata"))).constData(), 01777), 0);
     const tsupport::AsUser user(CandidateA, CandidateA, home(CandidateA));
     ASSERT_TRUE(user.ok());
     files::setLookupRoot({});
     files::setLookupRoot(app.path());
-    ASSERT_TRUE(records::writeRecord(recordOf(records::FavouriteList), QStringLiteral("0101")));
-    ASSERT_TRUE(records::writeRecord(recordOf(records::WrongList), QStringLiteral("0202")));
-    const auto leftover = [&](const char* name, const QByteArray& bytes, qint64 secondsFromOwn) {
-        const QString path = app.filePath(QStringLiteral("ksdata/%1.mxy").arg(QLatin1String(name)));
+    ASSERT_TRUE(records::writeRecord(recordOf(records::UnitProgress), QStringLiteral("0101")));
+    ASSERT_TRUE(records::writeRecord(recordOf(records::ScoreHistory), QStringLiteral("0202")));
+    const auto leftover = [&](const QString& number, const QByteArray& bytes, qint64 secondsFromOwn) {
+        const QString path = app.filePath(QStringLiteral("ksdata/%1.mxy").arg(number));
         tsupport::writeBytes(path, bytes);
         struct stat own {};
-        EXPECT_EQ(::stat(QFile::encodeName(recordOf(QString::fromLatin1(name))).constData(), &own), 0);
+        EXPECT_EQ(::stat(QFile::encodeName(recordOf(number)).constData(), &own), 0);
         const struct timespec times[2] = {own.st_mtim, {own.st_mtim.tv_sec + secondsFromOwn, own.st_mtim.tv_nsec}};
         EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
         return path;
     };
-    const QString older = leftover("288862", "0909\r\n", -60);
-    const QString newer = leftover("288863", "0707\r\n", 60);
+    const QString older = leftover(records::UnitProgress, "0909\r\n", -60);
+    const QString newer = leftover(records::ScoreHistory, "0707\r\n", 60);
     const files::CarryOver carried = files::carryOverOwnFiles(S().DataDir);
-    EXPECT_EQ(carried.removedStale, QStringList{older});
-    EXPECT_EQ(carried.kept, QStringList{newer});
-    EXPECT_TRUE(carried.moved.isEmpty() && carried.notMoved.isEmpty() && carried.notRemoved.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(older));
-    EXPECT_EQ(fileBytes(newer), "0707\r\n");
-    EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QStringLiteral("0101"));
-    EXPECT_EQ(records::readListLine(recordOf(records::WrongList)), QStringLiteral("0202"));
+    ASSERT_EQ(carried.files.size(), 2u);
+    const auto of = [&](const QString& from) {
+        const auto it = std::find_if(carried.files.begin(), carried.files.end(), [&](const files::CarriedFile& f) { return f.from == from; });
+        return it == carried.files.end() ? files::CarriedFile{} : *it;
+    };
+    EXPECT_EQ(of(older).what, files::CarriedFile::What::Stays);
+    EXPECT_EQ(of(older).why, files::CarriedFile::Why::DifferentFile);
+    EXPECT_EQ(of(newer).what, files::CarriedFile::What::Replaced);
+    EXPECT_EQ(fileBytes(older), "0909\r\n");
+    EXPECT_FALSE(QFileInfo::exists(newer));
+    EXPECT_EQ(records::readListLine(recordOf(records::UnitProgress)), QStringLiteral("0101"));
+    EXPECT_EQ(records::readListLine(recordOf(records::ScoreHistory)), QStringLiteral("0707"));
+    EXPECT_EQ(fileBytes(of(newer).aside), "0202\r\n");
+    EXPECT_TRUE(of(newer).aside.startsWith(home(CandidateA) + u'/')) << "a real path";
 }
 
 // A candidate with no own folder (an earlier build run as root with their HOME left root's
