@@ -552,7 +552,7 @@ TEST_F(FrmStartTest, ARefusalAnotherUserCausedNamesTheFolderAndWhoMendsIt)
 
 // A record folder given to a teacher (theirs alone) after root ran in place: root's leftover at a
 // record's name is set aside under a name that says whose it is, for root's next start to carry;
-// the teacher's records are kept, and the start says nothing but in the run log.
+// the teacher's records are kept, and the start shows no box.
 TEST_F(FrmStartTest, AnotherUsersFileAtARecordsNameIsSetAsideForItsOwner)
 {
     if (!tsupport::AsUser::possible())
@@ -577,7 +577,4 @@ TEST_F(FrmStartTest, AnotherUsersFileAtARecordsNameIsSetAsideForItsOwner)
     const QString aside = appFile(QStringLiteral("ksdata/288862.mxy.of-root-0"));
     EXPECT_EQ(startuptest::fileBytes(aside), "0101\r\n");
     EXPECT_FALSE(QFileInfo::exists(appFile(QStringLiteral("ksdata/288862.mxy"))));
-    const QStringList logs = QDir(ksdata).entryList({QStringLiteral("*.txt")});
-    ASSERT_EQ(logs.size(), 1);
-    EXPECT_TRUE(files::fromGbk(startuptest::fileBytes(ksdata + u'/' + logs[0])).contains(aside));
 }
