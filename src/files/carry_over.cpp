@@ -103,6 +103,8 @@ public:
         const detail::HeldFolder held = detail::holdFolder(QFile::encodeName(fromFolder), false);
         if (!held.isOpen())
             return;
+        struct stat folderStat {};
+        const bool known = ::fstat(held.fd(), &folderStat) == 0;
         QMap<QString, std::vector<Leftover>> groups;
         QList<QByteArray> names = detail::namesIn(held.fd());
         std::sort(names.begin(), names.end());
@@ -120,9 +122,10 @@ public:
             if (::fstatat(held.fd(), name.constData(), &l.st, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
             if (l.st.st_uid != me_) {
-                // Another user's: theirs to carry. A name set aside for this user that is not
+                // Another user's: theirs to carry. The folder's owner's are kept there by right
+                // (root's records in root's folder); a name set aside for this user that is not
                 // theirs is nobody's record.
-                if (record == file)
+                if (record == file && !(known && l.st.st_uid == folderStat.st_uid))
                     add(What::Stays, Why::AnothersFile, l.from, {}, {}, l.st.st_uid);
                 continue;
             }
