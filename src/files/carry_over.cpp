@@ -1,13 +1,18 @@
 #include "files/carry_over.h"
 
 #include "files/files.h"
+#include "files/installation_file.h"
 #include "files/own_place.h"
 #include "files/saves.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,8 +20,18 @@
 namespace files {
 
 using detail::Fd;
+using What = CarriedFile::What;
+using Why = CarriedFile::Why;
+
+bool CarryOver::allKept() const
+{
+    return std::none_of(files.begin(), files.end(), [](const CarriedFile& f) { return f.what == What::NotKept; });
+}
 
 namespace {
+
+// What a name set aside for its owner holds between the record's name and the owner.
+const QString AsideMark = QStringLiteral(".of-");
 
 // Reads the whole of the open regular file `fd` of `size` bytes.
 std::optional<QByteArray> readAllOf(int fd, qint64 size)
@@ -37,66 +52,319 @@ std::optional<QByteArray> readAllOf(int fd, qint64 size)
     return bytes;
 }
 
+// The record a name set aside for the user `me` stands for; empty for any other name.
+QString recordSetAsideFor(const QString& name, uid_t me)
+{
+    const qsizetype at = name.indexOf(AsideMark);
+    if (at <= 0 || !name.endsWith(QStringLiteral("-%1").arg(me)))
+        return {};
+    const QString record = name.left(at);
+    return isOwnRecordFolderName(record) && !holdsSaveMark(record) ? record : QString();
+}
+
+bool isLock(const QString& name) { return name.compare(QLatin1String(LockFileName), Qt::CaseInsensitive) == 0; }
+
+std::pair<qint64, qint64> timeOf(const struct stat& st) { return {st.st_mtim.tv_sec, st.st_mtim.tv_nsec}; }
+
+// Renames `name` in `dir` to a free name `stem` (with a count after it where that is taken),
+// never over anything. The new name, or empty.
+QByteArray renameFree(int dir, const QByteArray& name, const QByteArray& stem)
+{
+    for (int n = 0; n < 100; ++n) {
+        const QByteArray to = n == 0 ? stem : stem + '-' + QByteArray::number(n);
+        if (::renameat2(dir, name.constData(), dir, to.constData(), RENAME_NOREPLACE) == 0)
+            return to;
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+// A record this user left in the folder carried from.
+struct Leftover {
+    QByteArray name; // in the folder carried from
+    QString record;  // the record's name it is kept under
+    QString from;
+    QString to;
+    struct stat st {};
+    QByteArray bytes;
+    std::optional<Why> stays; // why it cannot be carried; NotKept where it could not be read
+    bool unread = false;
+};
+
+class Carrier {
+public:
+    explicit Carrier(CarryOver& result) : result_(result), me_(::geteuid()) {}
+
+    // Carries this user's records in `fromFolder` to `toFolder`; with `setAsideOnly`, only those
+    // that another user's start set aside (the two folders then one).
+    void carry(const QString& fromFolder, const QString& toFolder, bool setAsideOnly)
+    {
+        const detail::HeldFolder held = detail::holdFolder(QFile::encodeName(fromFolder), false);
+        if (!held.isOpen())
+            return;
+        struct stat folderStat {};
+        const bool known = ::fstat(held.fd(), &folderStat) == 0;
+        QMap<QString, std::vector<Leftover>> groups;
+        QList<QByteArray> names = detail::namesIn(held.fd());
+        std::sort(names.begin(), names.end());
+        for (const QByteArray& name : names) {
+            const QString file = QFile::decodeName(name);
+            // A leftover of a save is the start's recovery's to deal with; the lock is held, not kept.
+            if (QFile::encodeName(file) != name || holdsSaveMark(file) || isLock(file))
+                continue;
+            QString record = recordSetAsideFor(file, me_);
+            if (record.isEmpty() && (setAsideOnly || !isOwnRecordFolderName(file)))
+                continue;
+            if (record.isEmpty())
+                record = file;
+            Leftover l{name, record, fromFolder + u'/' + file, toFolder + u'/' + record, {}, {}, {}, false};
+            if (::fstatat(held.fd(), name.constData(), &l.st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            if (l.st.st_uid != me_) {
+                // Another user's: theirs to carry. The folder's owner's are kept there by right
+                // (root's records in root's folder); a name set aside for this user that is not
+                // theirs is nobody's record.
+                if (record == file && !(known && l.st.st_uid == folderStat.st_uid))
+                    add(What::Stays, Why::AnothersFile, l.from, {}, {}, l.st.st_uid);
+                continue;
+            }
+            look(held.fd(), l);
+            groups[recordGroupOf(record)].push_back(std::move(l));
+        }
+        for (auto& group : groups)
+            carryGroup(held, toFolder, group);
+    }
+
+    // Where this user keeps records in place: each file of another user's at a record's name in
+    // `folder` (root's, from before the folder was given to this user) is renamed to say whose it
+    // is, so that it neither blocks a save of this user's nor is lost; its owner's start carries it.
+    void setAsideOthers(const QString& folder)
+    {
+        const detail::HeldFolder held = detail::holdFolder(QFile::encodeName(folder), false);
+        if (!held.isOpen())
+            return;
+        for (const QByteArray& name : detail::namesIn(held.fd())) {
+            const QString file = QFile::decodeName(name);
+            struct stat st {};
+            if (QFile::encodeName(file) != name || holdsSaveMark(file) || isLock(file) || !isOwnRecordFolderName(file) ||
+                ::fstatat(held.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid == me_ || !S_ISREG(st.st_mode))
+                continue;
+            const QString from = folder + u'/' + file;
+            const QByteArray aside = renameFree(held.fd(), name, QFile::encodeName(setAsideName(file, st.st_uid)));
+            if (aside.isEmpty() || !held.sync())
+                add(What::Stays, Why::AnothersFile, from, {}, {}, st.st_uid);
+            else
+                add(What::SetAside, Why::None, from, {}, folder + u'/' + QFile::decodeName(aside), st.st_uid);
+        }
+    }
+
+    // Copies the first-run flag in the installation's data folder `folder` into the own folder,
+    // where there is none there yet: the installation's stays for every other user.
+    void copyFlag(const QString& folder)
+    {
+        const detail::HeldFolder held = detail::holdFolder(QFile::encodeName(folder), false);
+        if (!held.isOpen())
+            return;
+        for (const QByteArray& name : detail::namesIn(held.fd())) {
+            const QString file = QFile::decodeName(name);
+            if (QFile::encodeName(file) != name || !isFirstRunFlagName(file))
+                continue;
+            Leftover l{name, file, folder + u'/' + file, ownPlace(folder + u'/' + file), {}, {}, {}, false};
+            if (::fstatat(held.fd(), name.constData(), &l.st, AT_SYMLINK_NOFOLLOW) != 0 || l.st.st_uid != me_ ||
+                detail::exists(AT_FDCWD, QFile::encodeName(resolvePath(l.to))))
+                continue;
+            look(held.fd(), l);
+            if (l.stays || l.unread)
+                continue;
+            if (saveGroup({{l.to, l.bytes, l.st.st_mode & 0777}}) == GroupSave::Saved)
+                add(What::Copied, Why::None, l.from, l.to);
+            else
+                add(What::NotKept, Why::None, l.from, l.to);
+        }
+    }
+
+private:
+    void add(What what, Why why, const QString& from, const QString& to, const QString& aside = {}, uid_t owner = 0)
+    {
+        result_.files.push_back({what, why, shownPath(from), shownPath(to), shownPath(aside), owner});
+    }
+
+    // Judges the leftover and reads it: what is read is what was judged, a regular file of this
+    // user's with no other name, opened without following a link or waiting on a pipe.
+    static void look(int dir, Leftover& l)
+    {
+        if (!S_ISREG(l.st.st_mode)) {
+            l.stays = Why::NotAFile;
+            return;
+        }
+        if (l.st.st_nlink > 1) {
+            l.stays = Why::SecondName;
+            return;
+        }
+        if (l.st.st_size > TextFileMaxBytes) {
+            l.stays = Why::TooLarge;
+            return;
+        }
+        const Fd fd(::openat(dir, l.name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        std::optional<QByteArray> bytes;
+        if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && st.st_dev == l.st.st_dev && st.st_ino == l.st.st_ino && detail::isOwnSingleFile(st))
+            bytes = readAllOf(fd.get(), st.st_size);
+        l.unread = !bytes;
+        if (bytes) {
+            l.st = st;
+            l.bytes = *bytes;
+        }
+    }
+
+    // The records of one group (or one record alone) carried all or none.
+    void carryGroup(const detail::HeldFolder& from, const QString& toFolder, std::vector<Leftover>& group)
+    {
+        const bool blocked = std::any_of(group.begin(), group.end(), [](const Leftover& l) { return l.stays || l.unread; });
+        if (blocked) {
+            for (const Leftover& l : group)
+                add(l.unread ? What::NotKept : What::Stays, l.stays.value_or(l.unread ? Why::None : Why::WithItsGroup), l.from, l.to);
+            return;
+        }
+        // What stands at the group's names in the decided place: a file with the very bytes is
+        // theirs already (a move a start ended half-way), any other a different file.
+        const detail::HeldFolder to = detail::holdFolder(QFile::encodeName(toFolder), false);
+        std::vector<bool> same(group.size(), false);
+        bool differs = false;
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            const QString there = resolvePath(group[i].to);
+            if (detail::exists(AT_FDCWD, QFile::encodeName(there))) {
+                same[i] = holdsBytes(there, group[i].bytes);
+                differs |= !same[i];
+            }
+        }
+        std::vector<std::pair<QByteArray, QByteArray>> asides; // (name, aside) in `to`
+        if (differs) {
+            // Which is newer: the records carried, or the group's files there. The newer is the one
+            // the user goes on with in the decided place; the other is kept.
+            const QString key = recordGroupOf(group.front().record);
+            std::pair<qint64, qint64> carried{}, standing{};
+            for (const Leftover& l : group)
+                carried = std::max(carried, timeOf(l.st));
+            std::vector<QByteArray> standingNames;
+            bool standingOpaque = !to.isOpen();
+            for (const QByteArray& name : to.isOpen() ? detail::namesIn(to.fd()) : QList<QByteArray>()) {
+                const QString file = QFile::decodeName(name);
+                struct stat st {};
+                if (holdsSaveMark(file) || !isOwnRecordFolderName(file) || recordGroupOf(file) != key ||
+                    ::fstatat(to.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue;
+                // Anything there that is not a regular file of theirs is never set aside by them.
+                standingOpaque |= !S_ISREG(st.st_mode) || st.st_uid != me_;
+                standing = std::max(standing, timeOf(st));
+                const auto match = std::find_if(group.begin(), group.end(), [&](const Leftover& l) { return l.record == file; });
+                if (match == group.end() || !same[std::size_t(match - group.begin())])
+                    standingNames.push_back(name);
+            }
+            if (standingOpaque || carried <= standing || !setAside(to, standingNames, asides)) {
+                for (const Leftover& l : group)
+                    add(What::Stays, Why::DifferentFile, l.from, l.to);
+                return;
+            }
+        }
+        std::vector<GroupFile> saves;
+        for (std::size_t i = 0; i < group.size(); ++i)
+            if (!same[i])
+                saves.push_back({group[i].to, group[i].bytes, group[i].st.st_mode & 0777});
+        if (!saves.empty() && saveGroup(saves) != GroupSave::Saved) {
+            // Nothing of the group was saved: what stood there takes its name again.
+            for (const auto& [name, aside] : asides)
+                ::renameat2(to.fd(), aside.constData(), to.fd(), name.constData(), RENAME_NOREPLACE);
+            for (const Leftover& l : group)
+                add(What::NotKept, Why::None, l.from, l.to);
+            return;
+        }
+        for (const Leftover& l : group) {
+            // Removed only where its very bytes stand in the decided place, as read there now.
+            const bool kept = holdsBytes(resolvePath(l.to), l.bytes);
+            const bool removed = kept && detail::sameFile(from.fd(), l.name, l.st.st_dev, l.st.st_ino) && ::unlinkat(from.fd(), l.name.constData(), 0) == 0;
+            QString aside;
+            for (const auto& [name, moved] : asides)
+                if (QFile::decodeName(name).compare(QFileInfo(l.to).fileName(), Qt::CaseInsensitive) == 0)
+                    aside = toFolder + u'/' + QFile::decodeName(moved);
+            if (removed)
+                add(aside.isEmpty() ? What::Moved : What::Replaced, Why::None, l.from, l.to, aside);
+            else
+                add(kept ? What::Stays : What::NotKept, kept ? Why::NotRemovable : Why::None, l.from, l.to, aside);
+        }
+        // The group's older files there that no record carried took the place of.
+        for (const auto& [name, moved] : asides)
+            if (std::none_of(group.begin(), group.end(), [&](const Leftover& l) { return QFile::encodeName(l.record) == name; }))
+                add(What::Replaced, Why::None, {}, toFolder + u'/' + QFile::decodeName(name), toFolder + u'/' + QFile::decodeName(moved));
+    }
+
+    // Renames each of `names` in `to` beside it as "<name>.older-<its time>"; all or none.
+    static bool setAside(const detail::HeldFolder& to, const std::vector<QByteArray>& names, std::vector<std::pair<QByteArray, QByteArray>>& asides)
+    {
+        for (const QByteArray& name : names) {
+            struct stat st {};
+            const QByteArray stamp = ::fstatat(to.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                                         ? QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec).toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1()
+                                         : QByteArray("0");
+            const QByteArray aside = renameFree(to.fd(), name, name + ".older-" + stamp);
+            if (aside.isEmpty()) {
+                for (const auto& [back, moved] : asides)
+                    ::renameat2(to.fd(), moved.constData(), to.fd(), back.constData(), RENAME_NOREPLACE);
+                asides.clear();
+                return false;
+            }
+            asides.emplace_back(name, aside);
+        }
+        return to.sync();
+    }
+
+    CarryOver& result_;
+    uid_t me_;
+};
+
+// The folder of `first`'s spelling in another case, directly in `folder`; empty when none.
+QString folderIn(const QString& folder, const QString& first)
+{
+    const detail::HeldFolder held = detail::holdFolder(QFile::encodeName(folder), false);
+    if (!held.isOpen())
+        return {};
+    for (const QByteArray& name : detail::namesIn(held.fd())) {
+        struct stat st {};
+        if (QFile::decodeName(name).compare(first, Qt::CaseInsensitive) == 0 && ::fstatat(held.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISDIR(st.st_mode))
+            return folder + u'/' + QFile::decodeName(name);
+    }
+    return {};
+}
+
 } // namespace
+
+QString setAsideName(const QString& record, uid_t owner) { return record + AsideMark + accountName(owner) + QStringLiteral("-%1").arg(owner); }
 
 CarryOver carryOverOwnFiles(const QString& dataDir)
 {
-    const QStringList folders = detail::installedFoldersKeptElsewhere(dataDir);
     CarryOver result;
-    if (folders.isEmpty() || ownFolder().isEmpty())
+    const QString installed = detail::installedRecordFolder();
+    if (installed.isEmpty())
         return result;
-    for (const QString& folder : folders) {
-        const bool records = QFileInfo(folder).fileName().compare(QStringLiteral("ksdata"), Qt::CaseInsensitive) == 0;
-        // The installation's folder as a write's folder is judged: another user's link or folder
-        // on its way is not gone into.
-        const detail::HeldFolder held = detail::holdFolder(QFile::encodeName(folder), false);
-        if (!held.isOpen())
-            continue;
-        for (const QByteArray& name : detail::namesIn(held.fd())) {
-            const QString file = QFile::decodeName(name);
-            // A leftover of a save is the start's recovery's to deal with.
-            if (QFile::encodeName(file) != name || holdsSaveMark(file) || !(records ? isOwnRecordFolderName(file) : isOwnDataFolderName(file)))
-                continue;
-            const QString from = folder + u'/' + file;
-            // What is read is what was judged: a regular file of this user's with no other name,
-            // opened without following a link or waiting on a pipe.
-            const Fd fd(::openat(held.fd(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-            struct stat st {};
-            if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !detail::isOwnSingleFile(st) || st.st_size > TextFileMaxBytes)
-                continue;
-            const QString to = ownPlace(from);
-            const QString there = resolvePath(to);
-            struct stat own {};
-            const bool taken = ::lstat(QFile::encodeName(there).constData(), &own) == 0;
-            // The first-run flag is copied: the installation's stays for every other user who has
-            // none of their own yet.
-            const bool flag = !records && isFirstRunFlagName(file);
-            if (flag && taken)
-                continue;
-            const std::optional<QByteArray> bytes = readAllOf(fd.get(), st.st_size);
-            // Their own copy with these very bytes is a move cut short (a start ended between the
-            // save and the removal): the move is finished. A leftover older than their own copy is
-            // one an earlier build copied rather than moved: the stale one, and it goes too. Any
-            // other is never replaced.
-            const bool cutShort = taken && bytes && holdsBytes(there, *bytes);
-            const bool stale = taken && !cutShort && S_ISREG(own.st_mode) &&
-                               std::pair(st.st_mtim.tv_sec, st.st_mtim.tv_nsec) < std::pair(own.st_mtim.tv_sec, own.st_mtim.tv_nsec);
-            if (taken && !cutShort && !stale) {
-                result.kept << from;
-                continue;
-            }
-            if (!taken && (!bytes || saveGroup({{to, *bytes, st.st_mode & 0777}}) != GroupSave::Saved)) {
-                result.notMoved << from;
-                continue;
-            }
-            if (flag)
-                result.copied << from;
-            else if (detail::sameFile(held.fd(), name, st.st_dev, st.st_ino) && ::unlinkat(held.fd(), name.constData(), 0) == 0)
-                (stale ? result.removedStale : result.moved) << from;
-            else
-                result.notRemoved << from; // saved as theirs; the installation's copy stays
-        }
+    Carrier carrier(result);
+    if (!detail::recordsInPlace()) {
+        if (!ownFolder().isEmpty())
+            carrier.carry(installed, ownPlace(installed), false);
+    } else {
+        carrier.setAsideOthers(installed);
+        carrier.carry(installed, installed, true);
+        // Back from the own folder they kept records in while the folder was not theirs alone.
+        if (const QString own = detail::existingOwnFolder(); !own.isEmpty())
+            if (const QString records = folderIn(own, QFileInfo(installed).fileName()); !records.isEmpty())
+                carrier.carry(records, installed, false);
     }
+    // The data folder's session files are built anew before each use: nothing of them is carried,
+    // and nothing the installation ships at their names is taken for a user's.
+    for (const QString& folder : detail::installedFoldersKeptElsewhere(dataDir))
+        if (folder != installed && !ownFolder().isEmpty())
+            carrier.copyFlag(folder);
     return result;
 }
 

@@ -1,27 +1,67 @@
 #pragma once
-// Carrying a user's own files over to where they now keep them.
+// Carrying a user's own records over to where they now keep them, both ways.
 
 #include <QString>
-#include <QStringList>
+
+#include <sys/types.h>
+#include <vector>
 
 namespace files {
 
-// What carrying the user's own files over from the installation came to (carryOverOwnFiles).
-struct CarryOver {
-    QStringList moved;    // into the own folder, and gone from the installation
-    QStringList kept;     // the installation's copy stays: the own folder has a newer file at its name
-    QStringList removedStale; // gone from the installation: older than the own folder's file at its name
-    QStringList copied;   // the first-run flag: copied, the installation's stays for the others
-    QStringList notMoved; // could not be saved in the own folder: tried again next start
-    QStringList notRemoved; // saved in the own folder, but the installation's could not be removed
+// One file a start's carry-over met, and what became of it; the paths as a person finds them
+// (shownPath).
+struct CarriedFile {
+    enum class What {
+        Moved,    // its bytes stand at `to`, and it is gone from `from`
+        Copied,   // the first-run flag: saved at `to`; the installation's stays for the others
+        Replaced, // moved to `to`, newer than the file that stood there, which is kept at `aside`
+        SetAside, // another user's file at a record's name in this user's own folder, renamed to
+                  // `aside` for its owner's start to carry
+        Stays,    // stays at `from` for `why`; `to` is the file at its name the user goes on with,
+                  // or where its bytes stand, when there is one
+        NotKept,  // could not be saved at `to`: stays at `from`, and the next start tries again
+    };
+    enum class Why {
+        None,
+        SecondName,    // a hard link: the file may be any file of theirs
+        AnothersFile,  // not this user's (`owner`)
+        NotAFile,      // a link, a folder, a pipe
+        TooLarge,      // more than a record's bound
+        NotRemovable,  // its bytes stand at `to`, but this user may not remove it from its folder
+        DifferentFile, // another, newer file of theirs stands at its name at `to`
+        WithItsGroup,  // a record saved together with it cannot be carried
+    };
+    What what = What::Moved;
+    Why why = Why::None;
+    QString from;
+    QString to;
+    QString aside;
+    uid_t owner = 0;
 };
 
-// Moves the user's own files (isOwnFile) that still lie in the installation's record folder and
-// data folder, where this user keeps them in their own folder: each a regular file of theirs with
-// no second name, read through the descriptor it was judged by, saved in their own folder and then
-// removed from the installation. A file already in the own folder is never replaced: an older
-// leftover at its name (a copy an earlier build left behind) goes, a newer one stays. The
-// first-run flag is copied, never removed.
+struct CarryOver {
+    std::vector<CarriedFile> files;
+    // Whether every record the carry-over met is kept somewhere this user goes on with it.
+    bool allKept() const;
+};
+
+// The name a file of `owner`'s at a record's name `record` takes when set aside in another user's
+// folder: "<record>.of-<account>-<uid>", which says whose it is and which that user's start
+// carries under the record's own name.
+QString setAsideName(const QString& record, uid_t owner);
+
+// Carries this user's records to where they keep them now that their place is decided: from the
+// installation's record folder into their own folder where they do not keep them in place, and
+// from their own folder (where one stands: nothing is made) back into the installation's where
+// they do. Only the records (the record folder's files); of the data folder, the first-run flag is
+// copied into the own folder, never removed. Each a regular file of theirs with no second name,
+// within the bound of the text files, read through the descriptor it was judged by; the records
+// saved together (OwnFileNames::savedTogether) are carried as one group, all or none. A file is
+// removed from where it was only once a file with its very bytes stands at its name in the decided
+// place; where a different file stands there, the newer of the two is the one the user goes on
+// with there, and the other is kept (where it stands, or beside it as "<name>.older-<time>").
+// Where they keep records in place, another user's file at a record's name is set aside
+// (setAsideName), and a file of theirs that another's start set aside is carried like a record.
 CarryOver carryOverOwnFiles(const QString& dataDir);
 
 } // namespace files

@@ -298,9 +298,10 @@ struct Judge {
     }
 
     // The folder `part` in the judged folder `cur`, made readable by this user alone when
-    // missing, opened and judged. A link at its name is followed as the system follows it when
-    // this user (or root) made it: a data folder kept on another disk of theirs.
-    std::optional<OwnFolderRefusal> stepInto(Fd& cur, const QByteArray& part, bool last, const QString& shown) const
+    // missing (with `missing` given, nothing is made: it is set instead), opened and judged. A
+    // link at its name is followed as the system follows it when this user (or root) made it: a
+    // data folder kept on another disk of theirs.
+    std::optional<OwnFolderRefusal> stepInto(Fd& cur, const QByteArray& part, bool last, const QString& shown, bool* missing) const
     {
         const QString curShown = QFileInfo(shown).path();
         for (int look = 0; look < 4; ++look) {
@@ -308,6 +309,10 @@ struct Judge {
             if (::fstatat(cur.get(), part.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (errno != ENOENT)
                     return cannotMakeIn(cur.get(), curShown, shown + QStringLiteral(" 无法打开"));
+                if (missing) {
+                    *missing = true;
+                    return systems(shown + QStringLiteral(" 不存在"));
+                }
                 if (::mkdirat(cur.get(), part.constData(), 0700) != 0 && errno != EEXIST)
                     return cannotMakeIn(cur.get(), curShown, shown + QStringLiteral(" 无法建立"));
                 continue;
@@ -360,7 +365,8 @@ QByteArray withoutTrailingSlashes(QByteArray path)
 
 } // namespace
 
-OwnPath judgeOwnPath(const QByteArray& homeGiven, uid_t me, const QByteArray& baseGiven, const QList<QByteArray>& fallback, const QList<QByteArray>& below)
+OwnPath judgeOwnPath(const QByteArray& homeGiven, uid_t me, const QByteArray& baseGiven, const QList<QByteArray>& fallback, const QList<QByteArray>& below,
+                     bool make)
 {
     OwnPath result;
     const QByteArray homePath = withoutTrailingSlashes(homeGiven);
@@ -390,6 +396,11 @@ OwnPath judgeOwnPath(const QByteArray& homeGiven, uid_t me, const QByteArray& ba
     // A base folder outside the home that is not made yet: from the nearest folder it stands in,
     // which must take a folder of this user's, each missing level made as the rest.
     Fd cur(::open(start.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (cur.get() < 0 && errno == ENOENT && !make) {
+        result.missing = true;
+        result.refusal = Judge::systems(QFile::decodeName(start) + QStringLiteral(" 不存在"));
+        return result;
+    }
     while (cur.get() < 0 && errno == ENOENT && start != homePath && start.count('/') > 1) {
         const qsizetype slash = start.lastIndexOf('/');
         parts.prepend(start.mid(slash + 1));
@@ -413,7 +424,7 @@ OwnPath judgeOwnPath(const QByteArray& homeGiven, uid_t me, const QByteArray& ba
     }
     for (qsizetype i = 0; i < parts.size(); ++i) {
         shown += u'/' + QFile::decodeName(parts[i]);
-        if (auto why = judge.stepInto(cur, parts[i], i + 1 == parts.size(), shown)) {
+        if (auto why = judge.stepInto(cur, parts[i], i + 1 == parts.size(), shown, make ? nullptr : &result.missing)) {
             result.refusal = why;
             return result;
         }

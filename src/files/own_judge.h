@@ -51,12 +51,15 @@ bool theirsAlone(const QString& path, uid_t me);
 // level by level from the home (or the base folder when it lies outside the home) down on folders
 // held open, and made where missing (a base folder not made yet where the nearest folder it stands
 // in takes it); or why there is none. Nothing is made where any level is refused, nor in a home
-// that is not this user's.
+// that is not this user's. Without `make`, nothing is made at all: a level missing is `missing`
+// (with a refusal), found before anything below it is judged.
 struct OwnPath {
     Fd folder;
     QString shown; // where it is, or would be where refused, as a person finds it
     std::optional<OwnFolderRefusal> refusal;
+    bool missing = false;
 };
-OwnPath judgeOwnPath(const QByteArray& homePath, uid_t me, const QByteArray& base, const QList<QByteArray>& fallback, const QList<QByteArray>& below);
+OwnPath judgeOwnPath(const QByteArray& homePath, uid_t me, const QByteArray& base, const QList<QByteArray>& fallback, const QList<QByteArray>& below,
+                     bool make = true);
 
 } // namespace files::detail

@@ -50,6 +50,10 @@ struct Decisions {
         bool made = false; // its folder of this user's own is made
     };
     QHash<QString, Place> places; // by the first name below the installation, case folded
+    // The own folder as it stands, looked for without making anything (existingOwnFolder).
+    bool foundTried = false;
+    QString found;
+    QString foundShown;
 };
 
 std::mutex decisionsMutex;
@@ -91,7 +95,7 @@ Decisions& decisions()
     const QByteArray home = homeOf(uid);
     const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
     if (d.root != root || d.uid != uid || d.home != home || d.dataHome != dataHome) {
-        d = Decisions{root, uid, home, dataHome, false, {}, {}, {}, {}};
+        d = Decisions{root, uid, home, dataHome, false, {}, {}, {}, {}, false, {}, {}};
         publish({});
     }
     return d;
@@ -199,6 +203,14 @@ bool isOwnRecordFolderName(const QString& fileName)
 bool isOwnDataFolderName(const QString& fileName) { return asks(ownFileNames().dataFolder, fileName) || holdsSaveMark(fileName); }
 
 bool isFirstRunFlagName(const QString& fileName) { return asks(ownFileNames().firstRunFlag, fileName); }
+
+QString recordGroupOf(const QString& fileName)
+{
+    const QString lower = asciiLower(fileName);
+    const auto& group = ownFileNames().savedTogether;
+    const QString key = group ? group(lower) : QString();
+    return key.isEmpty() ? lower : key;
+}
 
 bool isOwnFile(const QString& path, const QString& dataDir)
 {
@@ -336,6 +348,8 @@ QString shownPath(const QString& path)
     const Decisions& d = decisions();
     if (const auto own = below(d.folder.isEmpty() ? (d.folderTried ? Nowhere : QString()) : d.folder, d.shown))
         return *own;
+    if (const auto found = below(d.found, d.foundShown))
+        return *found;
     return path;
 }
 
@@ -351,6 +365,42 @@ QString ownFolderAsMade()
 {
     const std::lock_guard lock(publishedMutex);
     return published;
+}
+
+bool recordsInPlace()
+{
+    const std::lock_guard lock(decisionsMutex);
+    Decisions& d = decisions();
+    return d.root.isEmpty() || placeOf(d, QStringLiteral("ksdata")).inPlace;
+}
+
+QString installedRecordFolder()
+{
+    const std::lock_guard lock(decisionsMutex);
+    const Decisions& d = decisions();
+    return d.root.isEmpty() ? QString() : installedFolder(d, QStringLiteral("ksdata"));
+}
+
+QString existingOwnFolder()
+{
+    const std::lock_guard lock(decisionsMutex);
+    Decisions& d = decisions();
+    if (!d.folder.isEmpty() || d.root.isEmpty())
+        return d.folder;
+    if (d.foundTried)
+        return d.found;
+    d.foundTried = true;
+    // Judged as the folder is made, level by level, but stopped at the first level missing: a
+    // user who keeps records in place never had one made, and gets nothing made in their home.
+    const QString canonical = QFileInfo(d.root).canonicalFilePath();
+    OwnPath own = judgeOwnPath(d.home, d.uid, d.dataHome, {".local", "share"},
+                               {"talvesk", QFile::encodeName(folderName(canonical.isEmpty() ? d.root : canonical))}, false);
+    if (own.refusal)
+        return {};
+    d.found = QStringLiteral("/proc/self/fd/") + QString::number(own.folder.get());
+    d.foundShown = own.shown;
+    heldFolders().push_back(std::move(own.folder));
+    return d.found;
 }
 
 QStringList installedFoldersKeptElsewhere(const QString& dataDir)

@@ -33,6 +33,10 @@ struct OwnFileNames {
     // The first-run flag among those: copied into a user's own folder, never moved, as the
     // installation keeps one for every other user.
     std::function<bool(const QString& lower)> firstRunFlag;
+    // Of a record, a name its group shares with the records the program saves together with it
+    // (a list and its flags); empty for one saved alone. Such a group is carried whole or not at
+    // all.
+    std::function<QString(const QString& lower)> savedTogether;
 };
 void setOwnFileNames(OwnFileNames names);
 
@@ -44,6 +48,8 @@ bool isOwnRecordFolderName(const QString& fileName);
 bool isOwnDataFolderName(const QString& fileName);
 // Whether a file named so, in the data folder, is the first-run flag.
 bool isFirstRunFlagName(const QString& fileName);
+// The group of the record named so (OwnFileNames::savedTogether), or the name itself, in lower case.
+QString recordGroupOf(const QString& fileName);
 // Whether `path`, a file of the installation, is one of the user's own by its folder and name;
 // `dataDir` is the module's data folder.
 bool isOwnFile(const QString& path, const QString& dataDir);
@@ -116,6 +122,17 @@ namespace detail {
 // case-insensitive lookup looks no further up than it, as it looks no further up than the
 // installation.
 QString ownFolderAsMade();
+
+// Whether this user keeps their records in the installation's record folder (true with no
+// installation known).
+bool recordsInPlace();
+// The installation's record folder as the installation spells it; empty with no installation.
+QString installedRecordFolder();
+// This user's own folder for the installation as it stands, as a path through a folder held open
+// (shownPath names it): the one ownFolder gives where it was made this run, otherwise looked for
+// without making anything (a user in place gets nothing made in their home). Empty where there is
+// none, or it is no folder of theirs alone.
+QString existingOwnFolder();
 
 // The installation's folders (the record folder, and the data folder `dataDir` where it stands
 // directly in the installation) whose own files this user keeps in their own folder, as the

@@ -389,6 +389,18 @@ bool isDataFolderName(const QString& lower)
 
 bool recordsRefusedByAnother() { return files::ownFolderRefusal(S().DataDir).mender != files::OwnFolderRefusal::Mender::System; }
 
-void handDownOwnFileNames() { files::setOwnFileNames({isRecordName, isDataFolderName, isFirstRunFlagName}); }
+namespace {
+// A list and its flags are saved as one group (writeRecords): carried apart, the flags of one
+// would stand beside the list of another.
+QString savedTogether(const QString& lower)
+{
+    for (const auto& [list, flags] : {std::pair(FavouriteList, FavouriteFlags), std::pair(WrongList, WrongFlags)})
+        if (lower == list + QStringLiteral(".mxy") || lower == flags + QStringLiteral(".mxy"))
+            return list;
+    return {};
+}
+} // namespace
+
+void handDownOwnFileNames() { files::setOwnFileNames({isRecordName, isDataFolderName, isFirstRunFlagName, savedTogether}); }
 
 } // namespace records

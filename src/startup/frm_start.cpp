@@ -28,24 +28,21 @@ const QString NotPutBackAdvice = QStringLiteral("请检查软件文件夹能否�
 const QString RecordsNotKeptText = QStringLiteral("记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。");
 const QString RecordsNotKeptAdvice = QStringLiteral("请检查磁盘空间和文件夹权限。");
 const QString BothAdvice = QStringLiteral("请检查磁盘空间和文件夹权限，然后重新打开软件。");
-// Records an earlier run left in the installation could not all be moved into this user's own
-// folder: they stay where they were, and the next start tries again.
-const QString NotMovedText = QStringLiteral("以前留在软件文件夹中的记录有一部分没能移到你自己的记录文件夹，下次启动时会再试。");
-
 // What the start tells before the cover, in one box: a second box right after the first would
 // be answered unseen by a key still held on the first.
 // `knownCause` names what keeps the records from being kept where another user made it, and who
-// mends it: the disk and the permissions are then not what to check.
-QString startNotice(bool notPutBack, bool notKept, bool notMoved, const QString& knownCause)
+// mends it: the disk and the permissions are then not what to check. `notMoved` names the records
+// the carry-over could not save where the user now keeps them, and who mends it.
+QString startNotice(bool notPutBack, bool notKept, const QString& notMoved, const QString& knownCause)
 {
-    if (!notPutBack && !notKept && !notMoved)
-        return {};
-    const QString text = (notPutBack ? NotPutBackText : QString()) + (notKept ? RecordsNotKeptText : QString()) + (notMoved ? NotMovedText : QString());
+    QString text = (notPutBack ? NotPutBackText : QString()) + (notKept ? RecordsNotKeptText : QString());
     if (notKept && !knownCause.isEmpty())
-        return text + knownCause + (notPutBack ? NotPutBackAdvice : QString());
-    if (!notPutBack)
-        return text + RecordsNotKeptAdvice;
-    return text + (notKept || notMoved ? BothAdvice : NotPutBackAdvice);
+        text += knownCause + (notPutBack ? NotPutBackAdvice : QString());
+    else if (notKept)
+        text += notPutBack ? BothAdvice : RecordsNotKeptAdvice;
+    else if (notPutBack)
+        text += NotPutBackAdvice;
+    return text + notMoved;
 }
 
 // Takes this user's single-instance lock of the installation for the rest of the run, in a file
@@ -100,9 +97,10 @@ void FrmStart::Form_Load()
     files::setRefusedLinkObserver(noteLinkNotFollowed);
     readInfo();
     const bool notPutBack = recoverInterruptedSaves(S().AppPath, S().DataDir);
-    const bool notMoved = !carryOverOwnRecords(S().DataDir);
+    QString notMoved;
+    carryOverOwnRecords(S().DataDir, &notMoved);
     const bool notKept = !recordsCanBeKept(S().AppPath);
-    if (notPutBack || notKept || notMoved) {
+    if (notPutBack || notKept || !notMoved.isEmpty()) {
         const QString cause = notKept ? recordsRefusalCause(S().AppPath, S().DataDir) : QString();
         vb::MsgBox(startNotice(notPutBack, notKept, notMoved, cause), vb::vbOKOnly + vb::vbExclamation, QStringLiteral("系统提示"));
     }

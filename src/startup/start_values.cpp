@@ -115,7 +115,59 @@ QString refusalCause(const files::OwnFolderRefusal& why)
 }
 } // namespace
 
-bool carryOverOwnRecords(const QString& dataDir)
+namespace {
+// Why a record stays where it was, for the run log.
+QString whyItStays(const files::CarriedFile& f)
+{
+    using Why = files::CarriedFile::Why;
+    switch (f.why) {
+    case Why::SecondName:
+        return QStringLiteral("这个文件还有另一个名字，可能是别的文件，没有移动");
+    case Why::AnothersFile:
+        return QStringLiteral("它属于用户 %1(%2)，不是本用户的记录").arg(files::accountName(f.owner)).arg(f.owner);
+    case Why::NotAFile:
+        return QStringLiteral("它不是普通文件");
+    case Why::TooLarge:
+        return QStringLiteral("它超过了记录文件的大小上限");
+    case Why::NotRemovable:
+        return QStringLiteral("它的内容已存入 ") + f.to + QStringLiteral("，但本用户不能在它所在的文件夹中删除它，可由管理员删除");
+    case Why::DifferentFile:
+        return QStringLiteral("那里已有另一个较新的同名文件 ") + f.to + QStringLiteral("，本用户使用那一个；这份留给管理员查看");
+    case Why::WithItsGroup:
+        return QStringLiteral("与它一同保存的记录不能移动，它也留在原处，以免拆散");
+    case Why::None:
+        break;
+    }
+    return {};
+}
+
+// What the run log says of one file the carry-over met.
+QString carriedText(const files::CarriedFile& f)
+{
+    using What = files::CarriedFile::What;
+    switch (f.what) {
+    case What::Moved:
+        return QStringLiteral("记录已移到本用户现在使用的记录文件夹：") + f.from + QStringLiteral(" → ") + f.to;
+    case What::Copied:
+        return QStringLiteral("首次运行标记已复制到个人记录文件夹，软件文件夹中的这份留给别的用户：") + f.from;
+    case What::Replaced:
+        return (f.from.isEmpty() ? QStringLiteral("与移来的记录一同保存的 ") + f.to
+                                 : QStringLiteral("记录已移到本用户现在使用的记录文件夹：") + f.from + QStringLiteral(" → ") + f.to +
+                                       QStringLiteral("；那里原有的") ) +
+               QStringLiteral("较旧的文件保留为：") + f.aside;
+    case What::SetAside:
+        return QStringLiteral("用户 %1(%2) 的文件 ").arg(files::accountName(f.owner)).arg(f.owner) + f.from + QStringLiteral(" 已改名为 ") + f.aside +
+               QStringLiteral("，该用户下次启动时会把它取走");
+    case What::Stays:
+        return QStringLiteral("文件留在原处：") + f.from + QStringLiteral("（") + whyItStays(f) + QStringLiteral("）");
+    case What::NotKept:
+        return QStringLiteral("记录没能存入 ") + f.to + QStringLiteral("，留在原处，下次启动时再试：") + f.from;
+    }
+    return {};
+}
+} // namespace
+
+bool carryOverOwnRecords(const QString& dataDir, QString* notKept)
 {
     if (const files::OwnFolderRefusal why = files::ownFolderRefusal(dataDir); !why.isEmpty()) {
         const QString cause = refusalCause(why);
@@ -129,17 +181,20 @@ bool carryOverOwnRecords(const QString& dataDir)
         return true;
     }
     const files::CarryOver carried = files::carryOverOwnFiles(dataDir);
-    const auto log = [](const QStringList& paths, const QString& what) {
-        for (const QString& path : paths)
-            WriteRunLog(S().RunLogPath, what + path);
-    };
-    log(carried.moved, QStringLiteral("记录已从软件文件夹移到个人记录文件夹："));
-    log(carried.removedStale, QStringLiteral("软件文件夹中的这份比个人记录文件夹中的同名文件旧，已删除："));
-    log(carried.copied, QStringLiteral("首次运行标记已复制到个人记录文件夹，软件文件夹中的这份留给别的用户："));
-    log(carried.kept, QStringLiteral("个人记录文件夹已有同名文件，软件文件夹中的这份留在原处："));
-    log(carried.notMoved, QStringLiteral("记录没能移到个人记录文件夹，下次启动时再试："));
-    log(carried.notRemoved, QStringLiteral("记录已存入个人记录文件夹，但软件文件夹中的这份没能删除，下次启动时再试："));
-    return carried.notMoved.isEmpty() && carried.notRemoved.isEmpty();
+    QStringList notSaved;
+    QString cause;
+    for (const files::CarriedFile& f : carried.files) {
+        WriteRunLog(S().RunLogPath, carriedText(f));
+        if (f.what != files::CarriedFile::What::NotKept)
+            continue;
+        notSaved << f.from;
+        if (const std::optional<QString> obstacle = files::lastingWriteObstacle(f.to); obstacle && cause.isEmpty())
+            cause = anothersCause(f.to + QStringLiteral("：") + *obstacle);
+    }
+    if (notKept && !notSaved.isEmpty())
+        *notKept = QStringLiteral("以前留下的记录有一部分没能移到你现在使用的记录文件夹，它们留在原处，下次启动时会再试：") + notSaved.join(QStringLiteral("、")) +
+                   QStringLiteral("。") + (cause.isEmpty() ? QStringLiteral("请检查磁盘空间。") : cause);
+    return carried.allKept();
 }
 
 QString recordsRefusalCause(const QString& appPath, const QString& dataDir)

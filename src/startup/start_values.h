@@ -32,11 +32,14 @@ bool recoverInterruptedSaves(const QString& appPath, const QString& dataDir);
 // there is none, a file can be made in the folder above it, where the first save makes it.
 bool recordsCanBeKept(const QString& appPath);
 
-// Where this user keeps records elsewhere than the installation (a folder of their own), their own
-// files that a run from before left in the installation's record and data folders are moved there
-// (files::carryOverOwnFiles), each named in the run log; and where they have no folder of their
-// own, the run log says why. False when a file could not be moved (the next start tries again).
-bool carryOverOwnRecords(const QString& dataDir);
+// This user's records follow their place (files::carryOverOwnFiles): those a run from before left
+// in the installation's record folder move into their own folder where they keep records there,
+// and those in their own folder move back into the installation's where they keep them in place;
+// each file met is named in the run log, with why where it stays. Where they have no folder of
+// their own and need one, the run log says why. False when a record could not be saved where they
+// now keep records (it stays where it was, and the next start tries again); `notKept` then says
+// which, and who mends it, for the start's box.
+bool carryOverOwnRecords(const QString& dataDir, QString* notKept = nullptr);
 
 // Why the records cannot be kept, for the start's box, where another user is the cause: the
 // folder or file, whose it is, and that an administrator mends it; empty where the cause is not

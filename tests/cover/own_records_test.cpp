@@ -27,6 +27,8 @@
 
 #include <QDirIterator>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -193,6 +195,7 @@ TEST_F(SharedInstallationTest, ACandidatesOwnFilesInTheInstallationMoveIntoTheir
         return path;
     };
     const QString mine = put(QStringLiteral("ksdata/288862.mxy"), "0101\r\n", CandidateA);
+    // A session file is built anew before it is used: not carried.
     const QString session = put(QStringLiteral("excel/288801.mxy"), "0101\r\n", CandidateA);
     const QString others = put(QStringLiteral("ksdata/288863.mxy"), "0909\r\n", CandidateB);
     const QString notOwnKind = put(QStringLiteral("excel/288830.mxy"), "bank\r\n", CandidateA);
@@ -218,25 +221,27 @@ TEST_F(SharedInstallationTest, ACandidatesOwnFilesInTheInstallationMoveIntoTheir
         EXPECT_TRUE(nextStart()) << "with room";
         EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QStringLiteral("0101"));
         EXPECT_TRUE(tsupport::shownPath(recordOf(records::FavouriteList)).startsWith(own + u'/'));
-        EXPECT_EQ(fileBytes(cover::sessionFile(1)), "0101\r\n");
-        for (const QString& moved : {mine, session})
-            EXPECT_FALSE(QFileInfo::exists(moved)) << moved.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(cover::sessionFile(1)));
+        EXPECT_FALSE(QFileInfo::exists(mine));
         EXPECT_EQ(records::readListLine(recordOf(records::WrongList)), QString()) << "B's wrong questions";
         EXPECT_FALSE(QFileInfo::exists(recordOf(records::UnitProgress))) << "a link is not carried";
-        for (const QString& stays : {others, notOwnKind, link})
+        for (const QString& stays : {others, notOwnKind, link, session})
             EXPECT_TRUE(QFileInfo(stays).isSymLink() || QFileInfo::exists(stays)) << stays.toStdString();
 
-        // An older build wrote it again: theirs is never replaced.
+        // An older build wrote it again, after theirs: they go on with the newer, and theirs is
+        // kept beside it.
         put(QStringLiteral("ksdata/288862.mxy"), "0707\r\n", CandidateA);
         EXPECT_TRUE(nextStart());
-        EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QStringLiteral("0101"));
-        EXPECT_EQ(fileBytes(mine), "0707\r\n");
-        ASSERT_TRUE(QFile::remove(mine));
+        EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QStringLiteral("0707"));
+        EXPECT_FALSE(QFileInfo::exists(mine));
+        const QStringList older = QDir(QFileInfo(recordOf(records::FavouriteList)).path()).entryList({QStringLiteral("288862.mxy.older-*")});
+        ASSERT_EQ(older.size(), 1);
+        EXPECT_EQ(fileBytes(QFileInfo(recordOf(records::FavouriteList)).path() + u'/' + older[0]), "0101\r\n");
         // A start ended between a move's save and its removal: the next one finishes it.
-        put(QStringLiteral("ksdata/288862.mxy"), "0101\r\n", CandidateA);
+        put(QStringLiteral("ksdata/288862.mxy"), "0707\r\n", CandidateA);
         EXPECT_TRUE(nextStart());
         EXPECT_FALSE(QFileInfo::exists(mine));
-        EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QStringLiteral("0101"));
+        EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QStringLiteral("0707"));
     }
     // The administrator removes their folder: what was moved is gone for good.
     ASSERT_TRUE(QDir(own + QStringLiteral("/.local/share/talvesk")).removeRecursively());
@@ -357,36 +362,302 @@ TEST_F(SharedInstallationTest, RootsLeftoverInATeachersFolderGoesWithRoot)
     EXPECT_FALSE(QFileInfo::exists(leftover));
 }
 
-// A leftover older than the own folder's file at its name is a copy an earlier build left (it
-// copied rather than moved): it goes from the installation. A newer one stays, named as before.
-TEST_F(SharedInstallationTest, AnOlderLeftoverGoesAndANewerOneStays)
+// A leftover with other bytes than the own folder's file at its name is never taken for a stale
+// copy: an older one stays where it is, named; a newer one is the one they go on with, and their
+// own is kept beside it.
+TEST_F(SharedInstallationTest, ALeftoverAtAnOwnRecordsNameIsKeptOlderOrNewer)
 {
     ASSERT_EQ(::chmod(QFile::encodeName(app.filePath(QStringLiteral("ksdata"))).constData(), 01777), 0);
     const tsupport::AsUser user(CandidateA, CandidateA, home(CandidateA));
     ASSERT_TRUE(user.ok());
     files::setLookupRoot({});
     files::setLookupRoot(app.path());
-    ASSERT_TRUE(records::writeRecord(recordOf(records::FavouriteList), QStringLiteral("0101")));
-    ASSERT_TRUE(records::writeRecord(recordOf(records::WrongList), QStringLiteral("0202")));
-    const auto leftover = [&](const char* name, const QByteArray& bytes, qint64 secondsFromOwn) {
-        const QString path = app.filePath(QStringLiteral("ksdata/%1.mxy").arg(QLatin1String(name)));
+    ASSERT_TRUE(records::writeRecord(recordOf(records::UnitProgress), QStringLiteral("0101")));
+    ASSERT_TRUE(records::writeRecord(recordOf(records::ScoreHistory), QStringLiteral("0202")));
+    const auto leftover = [&](const QString& number, const QByteArray& bytes, qint64 secondsFromOwn) {
+        const QString path = app.filePath(QStringLiteral("ksdata/%1.mxy").arg(number));
         tsupport::writeBytes(path, bytes);
         struct stat own {};
-        EXPECT_EQ(::stat(QFile::encodeName(recordOf(QString::fromLatin1(name))).constData(), &own), 0);
+        EXPECT_EQ(::stat(QFile::encodeName(recordOf(number)).constData(), &own), 0);
         const struct timespec times[2] = {own.st_mtim, {own.st_mtim.tv_sec + secondsFromOwn, own.st_mtim.tv_nsec}};
         EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
         return path;
     };
-    const QString older = leftover("288862", "0909\r\n", -60);
-    const QString newer = leftover("288863", "0707\r\n", 60);
+    const QString older = leftover(records::UnitProgress, "0909\r\n", -60);
+    const QString newer = leftover(records::ScoreHistory, "0707\r\n", 60);
     const files::CarryOver carried = files::carryOverOwnFiles(S().DataDir);
-    EXPECT_EQ(carried.removedStale, QStringList{older});
-    EXPECT_EQ(carried.kept, QStringList{newer});
-    EXPECT_TRUE(carried.moved.isEmpty() && carried.notMoved.isEmpty() && carried.notRemoved.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(older));
-    EXPECT_EQ(fileBytes(newer), "0707\r\n");
-    EXPECT_EQ(records::readListLine(recordOf(records::FavouriteList)), QStringLiteral("0101"));
-    EXPECT_EQ(records::readListLine(recordOf(records::WrongList)), QStringLiteral("0202"));
+    ASSERT_EQ(carried.files.size(), 2u);
+    const auto of = [&](const QString& from) {
+        const auto it = std::find_if(carried.files.begin(), carried.files.end(), [&](const files::CarriedFile& f) { return f.from == from; });
+        return it == carried.files.end() ? files::CarriedFile{} : *it;
+    };
+    EXPECT_EQ(of(older).what, files::CarriedFile::What::Stays);
+    EXPECT_EQ(of(older).why, files::CarriedFile::Why::DifferentFile);
+    EXPECT_EQ(of(newer).what, files::CarriedFile::What::Replaced);
+    EXPECT_EQ(fileBytes(older), "0909\r\n");
+    EXPECT_FALSE(QFileInfo::exists(newer));
+    EXPECT_EQ(records::readListLine(recordOf(records::UnitProgress)), QStringLiteral("0101"));
+    EXPECT_EQ(records::readListLine(recordOf(records::ScoreHistory)), QStringLiteral("0707"));
+    EXPECT_EQ(fileBytes(of(newer).aside), "0202\r\n");
+    EXPECT_TRUE(of(newer).aside.startsWith(home(CandidateA) + u'/')) << "a real path";
+}
+
+// The carry-over at each start, both ways, over the sequences that lost records: every start is
+// checked to delete nothing whose bytes do not stand where its user now keeps records.
+class CarryOverTest : public SharedInstallationTest {
+public:
+    QString appFile(const QString& name) const { return app.filePath(name); }
+    QString ksdata() const { return app.filePath(QStringLiteral("ksdata")); }
+    void folder(const char* name, uid_t owner, mode_t mode) const
+    {
+        const QByteArray path = QFile::encodeName(app.filePath(QString::fromLatin1(name)));
+        ASSERT_EQ(::chown(path.constData(), owner, owner == Teacher ? Class : owner), 0);
+        ASSERT_EQ(::chmod(path.constData(), mode), 0);
+    }
+    QString put(const QString& name, const QByteArray& bytes, uid_t owner, qint64 age = 0) const
+    {
+        const QString path = app.filePath(QStringLiteral("ksdata/") + name);
+        tsupport::writeBytes(path, bytes);
+        EXPECT_EQ(::chown(QFile::encodeName(path).constData(), owner, owner), 0);
+        const struct timespec times[2] = {{0, UTIME_NOW}, {::time(nullptr) - age, 0}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        return path;
+    }
+
+    // As a program started anew: where the user's files lie is decided again.
+    void startAfresh() const
+    {
+        files::setLookupRoot({});
+        files::ownPlace(QStringLiteral("/"));
+        files::setLookupRoot(app.path());
+    }
+
+    // Every file of the record folders, the installation's and the users' own, with its bytes.
+    std::map<QString, QByteArray> everyFile() const
+    {
+        std::map<QString, QByteArray> found;
+        for (const QString& top : {ksdata(), homes.path()}) {
+            QDirIterator it(top, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                if (!path.contains(QStringLiteral("/run-")))
+                    found[path] = QFileInfo(path).size() > (1 << 20) ? QByteArray("large") : fileBytes(path);
+            }
+        }
+        return found;
+    }
+
+    struct Start {
+        bool kept = false;
+        QString box;
+        QString log;
+        QString records; // where the user now keeps them
+    };
+    // A start of `uid`'s, as far as the carry-over; then, as root, nothing of any file's is
+    // gone unless its bytes stand in the folder the user now keeps records in.
+    Start start(uid_t uid, const char* what)
+    {
+        const auto before = everyFile();
+        Start s;
+        {
+            const tsupport::AsUser user(uid, uid, home(uid), {Class});
+            EXPECT_TRUE(user.ok());
+            startAfresh();
+            S().RunLogPath = home(uid) + QStringLiteral("/run-%1.txt").arg(++starts_);
+            s.kept = carryOverOwnRecords(S().DataDir, &s.box);
+            s.records = tsupport::shownPath(QFileInfo(recordOf(records::FavouriteList)).path());
+            EXPECT_TRUE(recordsCanBeKept(S().AppPath)) << what;
+            EXPECT_EQ(recordsRefusalCause(S().AppPath, S().DataDir), QString()) << what;
+            s.log = files::fromGbk(fileBytes(S().RunLogPath));
+            S().RunLogPath.clear();
+        }
+        const auto after = everyFile();
+        for (const auto& [path, bytes] : before) {
+            if (const auto still = after.find(path); still != after.end() && still->second == bytes)
+                continue;
+            const bool kept = std::any_of(after.begin(), after.end(), [&](const auto& file) {
+                return file.second == bytes && (file.first.startsWith(s.records + u'/') || QFileInfo(file.first).path() == QFileInfo(path).path());
+            });
+            EXPECT_TRUE(kept) << what << ": " << path.toStdString() << " gone, its bytes nowhere kept";
+        }
+        return s;
+    }
+    // `uid`'s record `number` as their program reads it.
+    QString read(uid_t uid, const QString& number)
+    {
+        const tsupport::AsUser user(uid, uid, home(uid), {Class});
+        startAfresh();
+        return records::readListLine(recordOf(number));
+    }
+    void save(uid_t uid, const QString& number, const QString& text)
+    {
+        const tsupport::AsUser user(uid, uid, home(uid), {Class});
+        startAfresh();
+        EXPECT_TRUE(records::writeRecord(recordOf(number), text)) << number.toStdString();
+    }
+    QString ownRecords(uid_t uid) const
+    {
+        QDirIterator it(home(uid) + QStringLiteral("/.local/share/talvesk"), {QStringLiteral("ksdata")}, QDir::Dirs, QDirIterator::Subdirectories);
+        return it.hasNext() ? it.next() : QString();
+    }
+
+    int starts_ = 0;
+};
+
+// Each way: out of a lab's folder into the own folder, and back into a folder given to the user.
+TEST_F(CarryOverTest, RecordsFollowTheirPlaceBothWays)
+{
+    folder("ksdata", Teacher, 02775); // shared with the class
+    save(Teacher, records::UnitProgress, QStringLiteral("T1"));
+    EXPECT_FALSE(ownRecords(Teacher).isEmpty());
+    folder("ksdata", Teacher, 0755); // given to the teacher alone
+    Start s = start(Teacher, "given");
+    EXPECT_TRUE(s.kept && s.box.isEmpty()) << s.box.toStdString();
+    EXPECT_EQ(s.records, ksdata());
+    EXPECT_EQ(fileBytes(ksdata() + QStringLiteral("/288893.mxy")), "T1\r\n") << "back in place";
+    EXPECT_FALSE(QFileInfo::exists(ownRecords(Teacher) + QStringLiteral("/288893.mxy")));
+    EXPECT_TRUE(s.log.contains(ownRecords(Teacher) + QStringLiteral("/288893.mxy → ") + ksdata())) << s.log.toStdString();
+    EXPECT_FALSE(s.log.contains(QStringLiteral("/proc/self/fd"))) << s.log.toStdString();
+
+    folder("ksdata", Teacher, 02775); // shared again
+    s = start(Teacher, "shared");
+    EXPECT_TRUE(s.kept);
+    EXPECT_EQ(read(Teacher, records::UnitProgress), QStringLiteral("T1"));
+    EXPECT_FALSE(QFileInfo::exists(ksdata() + QStringLiteral("/288893.mxy"))) << "out again";
+}
+
+// A user in place who never kept records elsewhere gets nothing made in their home.
+TEST_F(CarryOverTest, AUserInPlaceGetsNothingMadeInTheirHome)
+{
+    folder("ksdata", Teacher, 0755);
+    folder("excel", Teacher, 0755);
+    ASSERT_EQ(::chown(QFile::encodeName(app.path()).constData(), Teacher, Teacher), 0);
+    const Start s = start(Teacher, "in place");
+    EXPECT_TRUE(s.kept && s.box.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(home(Teacher) + QStringLiteral("/.local")));
+}
+
+// The sequences that lost records: an own copy, then in place, then shared again with a save
+// between; and a leftover older than the own copy at its name, with a second name that goes.
+TEST_F(CarryOverTest, NoSequenceOfPlacesLosesARecord)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CarryOverTest&)> run;
+    };
+    const Case cases[] = {
+        {"own copy, in place, shared again, a save, a start",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", Teacher, 02775);
+             t.save(Teacher, records::FavouriteList, QStringLiteral("0101"));
+             t.folder("ksdata", Teacher, 0755);
+             t.start(Teacher, "in place");
+             t.save(Teacher, records::FavouriteList, QStringLiteral("0202"));
+             // A copy an earlier version left in the own folder, older than what is in place.
+             t.folder("ksdata", Teacher, 02775);
+             EXPECT_TRUE(t.start(Teacher, "shared").kept);
+             t.save(Teacher, records::FavouriteList, QStringLiteral("0303"));
+             t.put(QStringLiteral("288862.mxy"), "0404\r\n", Teacher, 600); // a leftover older than the save
+             const Start s = t.start(Teacher, "after a save");
+             EXPECT_EQ(t.read(Teacher, records::FavouriteList), QStringLiteral("0303"));
+             EXPECT_EQ(fileBytes(t.ksdata() + QStringLiteral("/288862.mxy")), "0404\r\n") << "kept";
+             EXPECT_TRUE(s.log.contains(QStringLiteral("较新的同名文件"))) << s.log.toStdString();
+             EXPECT_TRUE(s.box.isEmpty());
+             EXPECT_TRUE(t.start(Teacher, "again").log.contains(t.ksdata() + QStringLiteral("/288862.mxy")));
+         }},
+        {"a leftover with a second name, a newer own copy, the second name removed, a start",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", 0, 01777);
+             const QString left = t.put(QStringLiteral("288893.mxy"), "0101\r\n", CandidateA, 600);
+             const QString second = t.ksdata() + QStringLiteral("/copy");
+             ASSERT_EQ(::link(QFile::encodeName(left).constData(), QFile::encodeName(second).constData()), 0);
+             Start s = t.start(CandidateA, "two names");
+             EXPECT_TRUE(s.log.contains(QStringLiteral("另一个名字"))) << s.log.toStdString();
+             t.save(CandidateA, records::UnitProgress, QStringLiteral("0202"));
+             ASSERT_TRUE(QFile::remove(second));
+             s = t.start(CandidateA, "one name");
+             EXPECT_EQ(fileBytes(left), "0101\r\n");
+             EXPECT_EQ(t.read(CandidateA, records::UnitProgress), QStringLiteral("0202"));
+         }},
+        {"a lab closed before a candidate's first start",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", 0, 01777);
+             const QString left = t.put(QStringLiteral("288893.mxy"), "0101\r\n", CandidateA);
+             t.folder("ksdata", 0, 0755);
+             for (int n = 0; n < 2; ++n) {
+                 const Start s = t.start(CandidateA, "closed");
+                 EXPECT_TRUE(s.kept && s.box.isEmpty()) << s.box.toStdString();
+                 EXPECT_TRUE(s.log.contains(left + QStringLiteral("（它的内容已存入"))) << s.log.toStdString();
+                 EXPECT_EQ(t.read(CandidateA, records::UnitProgress), QStringLiteral("0101"));
+             }
+         }},
+        {"a favourites pair with one that cannot be carried",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", 0, 01777);
+             const QString list = t.put(QStringLiteral("288862.mxy"), "0101\r\n", CandidateA);
+             const QString flags = t.put(QStringLiteral("288872.mxy"), "F\r\n", CandidateA);
+             ASSERT_EQ(::link(QFile::encodeName(flags).constData(), QFile::encodeName(t.ksdata() + QStringLiteral("/keep")).constData()), 0);
+             const Start s = t.start(CandidateA, "pair");
+             EXPECT_TRUE(QFileInfo::exists(list) && QFileInfo::exists(flags)) << "not split";
+             EXPECT_TRUE(s.log.contains(list + QStringLiteral("（与它一同保存的记录不能移动"))) << s.log.toStdString();
+             EXPECT_TRUE(s.log.contains(flags + QStringLiteral("（这个文件还有另一个名字"))) << s.log.toStdString();
+         }},
+        {"a leftover too large, another user's, and a record that cannot be kept",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", 0, 01777);
+             const QString large = t.put(QStringLiteral("288893.mxy"), "", CandidateA);
+             ASSERT_EQ(::truncate(QFile::encodeName(large).constData(), files::TextFileMaxBytes + 1), 0);
+             const QString others = t.put(QStringLiteral("288863.mxy"), "0909\r\n", CandidateB);
+             const QString mine = t.put(QStringLiteral("288892.mxy"), "0101\r\n", CandidateA);
+             files::setSaveCommitHook([](const QString& path) { return !path.contains(QStringLiteral("288892")); });
+             const Start s = t.start(CandidateA, "full");
+             files::setSaveCommitHook({});
+             EXPECT_TRUE(s.log.contains(large + QStringLiteral("（它超过了记录文件的大小上限"))) << s.log.toStdString();
+             EXPECT_TRUE(s.log.contains(others + QStringLiteral("（它属于用户"))) << s.log.toStdString();
+             EXPECT_FALSE(s.kept);
+             EXPECT_TRUE(s.box.contains(mine)) << s.box.toStdString();
+             EXPECT_TRUE(t.start(CandidateA, "room").kept);
+             EXPECT_EQ(t.read(CandidateA, records::ScoreHistory), QStringLiteral("0101"));
+         }},
+        {"root's start in a data folder open to others moves nothing the installation ships",
+         [](CarryOverTest& t) {
+             t.folder("excel", 0, 0777);
+             const QString shipped = t.appFile(QStringLiteral("excel/288819.mxy"));
+             tsupport::writeBytes(shipped, "bank\r\n");
+             const Start s = t.start(0, "root");
+             EXPECT_EQ(fileBytes(shipped), "bank\r\n");
+             EXPECT_FALSE(s.log.contains(QStringLiteral("288819"))) << s.log.toStdString();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        ASSERT_TRUE(QDir(homes.path()).removeRecursively());
+        SetUp();
+        c.run(*this);
+    }
+}
+
+// A record folder given to a teacher after root kept records in it: the teacher's start sets
+// root's files aside under a name that says whose they are, the teacher keeps records, and root's
+// next start carries root's into root's own folder.
+TEST_F(CarryOverTest, ATeacherGivenTheRecordFolderKeepsRecordsAndRootsAreCarried)
+{
+    save(0, records::FavouriteList, QStringLiteral("0808")); // root in place: the folder is root's alone
+    ASSERT_EQ(fileBytes(ksdata() + QStringLiteral("/288862.mxy")), "0808\r\n");
+    folder("ksdata", Teacher, 0755);
+    Start s = start(Teacher, "teacher");
+    EXPECT_TRUE(s.kept && s.box.isEmpty());
+    const QString aside = ksdata() + QStringLiteral("/288862.mxy.of-root-0");
+    EXPECT_EQ(fileBytes(aside), "0808\r\n");
+    EXPECT_TRUE(s.log.contains(aside)) << s.log.toStdString();
+    EXPECT_EQ(read(Teacher, records::FavouriteList), QString());
+    save(Teacher, records::FavouriteList, QStringLiteral("0303"));
+    s = start(0, "root");
+    EXPECT_TRUE(s.kept && s.box.isEmpty());
+    EXPECT_EQ(read(0, records::FavouriteList), QStringLiteral("0808"));
+    EXPECT_FALSE(QFileInfo::exists(aside));
+    EXPECT_EQ(read(Teacher, records::FavouriteList), QStringLiteral("0303"));
 }
 
 // A candidate with no own folder (an earlier build run as root with their HOME left root's

@@ -551,9 +551,9 @@ TEST_F(FrmStartTest, ARefusalAnotherUserCausedNamesTheFolderAndWhoMendsIt)
 }
 
 // A record folder given to a teacher (theirs alone) after root ran in place: root's leftover at a
-// record's name keeps the teacher's saves from replacing it; the start's box names that file and
-// whose it is, not the disk.
-TEST_F(FrmStartTest, AnotherUsersFileBlockingARecordIsNamed)
+// record's name is set aside under a name that says whose it is, for root's next start to carry;
+// the teacher's records are kept, and the start shows no box.
+TEST_F(FrmStartTest, AnotherUsersFileAtARecordsNameIsSetAsideForItsOwner)
 {
     if (!tsupport::AsUser::possible())
         GTEST_SKIP() << "only root can start the program as other users";
@@ -573,9 +573,8 @@ TEST_F(FrmStartTest, AnotherUsersFileBlockingARecordIsNamed)
         Forms::unloadAll();
     }
     files::setLookupRoot({});
-    ASSERT_EQ(msgBoxes.size(), 1u);
-    EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。原因：文件 ") +
-                                      appFile(QStringLiteral("ksdata/288862.mxy")) +
-                                      QStringLiteral(" 属于用户 root(0)。这需要管理员处理（删除它、把它交还给你或取消别的用户的写入权限），"
-                                                     "见说明文件中的“管理员须知”。"));
+    EXPECT_TRUE(msgBoxes.empty()) << msgBoxes[0].prompt.toStdString();
+    const QString aside = appFile(QStringLiteral("ksdata/288862.mxy.of-root-0"));
+    EXPECT_EQ(startuptest::fileBytes(aside), "0101\r\n");
+    EXPECT_FALSE(QFileInfo::exists(appFile(QStringLiteral("ksdata/288862.mxy"))));
 }
