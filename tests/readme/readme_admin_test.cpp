@@ -227,11 +227,14 @@ void ReadmeAdminTest::records(const QString& shell, const QString& block)
         const char* what;
         QString inst;       // below the scratch folder
         QString givenAs;    // as the administrator sets it, when not the installation's own path
+        bool linkAtFolder = false; // the candidate put a link to another folder at the folder's name
     };
+    // Every path holds a space (the scratch folder's name).
     const QList<Case> cases{
         {"a short path", QStringLiteral("talvesk"), {}},
         {"a path longer than 48 characters", QStringLiteral("the computer room on the second floor/exam/talvesk"), {}},
         {"a link to the installation", QStringLiteral("talvesk"), QStringLiteral("the link")},
+        {"a link at the folder's name", QStringLiteral("talvesk"), {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -257,6 +260,12 @@ void ReadmeAdminTest::records(const QString& shell, const QString& block)
             files::setLookupRoot({});
         }
         ASSERT_TRUE(folders[inst].startsWith(home + QStringLiteral("/.local/share/talvesk/")));
+        const QString elsewhere = base + QStringLiteral("/another folder");
+        if (c.linkAtFolder) {
+            put(elsewhere + QStringLiteral("/288893.mxy"), 0);
+            ASSERT_TRUE(QDir(folders[inst]).removeRecursively());
+            ASSERT_TRUE(QFile::link(elsewhere, folders[inst]));
+        }
         QString given = inst;
         if (!c.givenAs.isEmpty()) {
             given = base + u'/' + c.givenAs;
@@ -265,6 +274,9 @@ void ReadmeAdminTest::records(const QString& shell, const QString& block)
         runBlock(shell, block, given, home);
         EXPECT_FALSE(there(folders[inst])) << folders[inst].toStdString();
         EXPECT_TRUE(there(folders[word] + QStringLiteral("/ksdata/288893.mxy"))) << "another installation's records stay";
+        if (c.linkAtFolder) {
+            EXPECT_TRUE(there(elsewhere + QStringLiteral("/288893.mxy"))) << "the link goes, not what it leads to";
+        }
     }
 }
 
