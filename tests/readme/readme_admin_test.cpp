@@ -228,6 +228,7 @@ void ReadmeAdminTest::records(const QString& shell, const QString& block)
         QString inst;       // below the scratch folder
         QString givenAs;    // as the administrator sets it, when not the installation's own path
         bool linkAtFolder = false; // the candidate put a link to another folder at the folder's name
+        bool removed = false;      // the installation is gone already
     };
     // Every path holds a space (the scratch folder's name).
     const QList<Case> cases{
@@ -235,6 +236,7 @@ void ReadmeAdminTest::records(const QString& shell, const QString& block)
         {"a path longer than 48 characters", QStringLiteral("the computer room on the second floor/exam/talvesk"), {}},
         {"a link to the installation", QStringLiteral("talvesk"), QStringLiteral("the link")},
         {"a link at the folder's name", QStringLiteral("talvesk"), {}, true},
+        {"an installation removed already", QStringLiteral("talvesk"), {}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -271,6 +273,8 @@ void ReadmeAdminTest::records(const QString& shell, const QString& block)
             given = base + u'/' + c.givenAs;
             ASSERT_TRUE(QFile::link(inst, given));
         }
+        if (c.removed)
+            ASSERT_TRUE(QDir(inst).removeRecursively());
         runBlock(shell, block, given, home);
         EXPECT_FALSE(there(folders[inst])) << folders[inst].toStdString();
         EXPECT_TRUE(there(folders[word] + QStringLiteral("/ksdata/288893.mxy"))) << "another installation's records stay";
@@ -286,12 +290,14 @@ void ReadmeAdminTest::clearing(const QString& shell, const QString& block)
         const char* what;
         uid_t owner;       // of the installation and its banks
         uid_t recordOwner; // of ksdata and the records in it
+        bool throughLink = false; // the administrator names it by a link of root's
     };
     const QList<Case> cases{
         {"root's installation", 0, 0},
         {"a service account's installation", InstallationOwner, InstallationOwner},
         {"a teacher's record folder in a service account's installation", InstallationOwner, teacher.uid},
         {"a teacher's record folder in root's installation", 0, teacher.uid},
+        {"a service account's installation named by a link", InstallationOwner, teacher.uid, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -335,7 +341,10 @@ void ReadmeAdminTest::clearing(const QString& shell, const QString& block)
             return all.join(u'\n').toStdString();
         };
         const std::string before = contents();
-        const Ran ran = runBlock(shell, block, inst, base + QStringLiteral("/nohome"));
+        const QString given = c.throughLink ? base + QStringLiteral("/the link") : inst;
+        if (c.throughLink)
+            ASSERT_TRUE(QFile::link(inst, given));
+        const Ran ran = runBlock(shell, block, given, base + QStringLiteral("/nohome"));
         EXPECT_EQ(contents(), before);
         for (const QString& path : removed)
             EXPECT_FALSE(there(path)) << "removed: " << path.toStdString();
