@@ -273,8 +273,9 @@ void ReadmeAdminTest::records(const QString& shell, const QString& block)
             given = base + u'/' + c.givenAs;
             ASSERT_TRUE(QFile::link(inst, given));
         }
-        if (c.removed)
+        if (c.removed) {
             ASSERT_TRUE(QDir(inst).removeRecursively());
+        }
         runBlock(shell, block, given, home);
         EXPECT_FALSE(there(folders[inst])) << folders[inst].toStdString();
         EXPECT_TRUE(there(folders[word] + QStringLiteral("/ksdata/288893.mxy"))) << "another installation's records stay";
@@ -290,14 +291,15 @@ void ReadmeAdminTest::clearing(const QString& shell, const QString& block)
         const char* what;
         uid_t owner;       // of the installation and its banks
         uid_t recordOwner; // of ksdata and the records in it
+        uid_t dataOwner;   // of the data folder
         bool throughLink = false; // the administrator names it by a link of root's
     };
     const QList<Case> cases{
-        {"root's installation", 0, 0},
-        {"a service account's installation", InstallationOwner, InstallationOwner},
-        {"a teacher's record folder in a service account's installation", InstallationOwner, teacher.uid},
-        {"a teacher's record folder in root's installation", 0, teacher.uid},
-        {"a service account's installation named by a link", InstallationOwner, teacher.uid, true},
+        {"root's installation", 0, 0, 0},
+        {"a service account's installation", InstallationOwner, InstallationOwner, InstallationOwner},
+        {"a teacher's record folder in a service account's installation", InstallationOwner, teacher.uid, InstallationOwner},
+        {"a teacher's record folder in root's installation", 0, teacher.uid, 0},
+        {"a service account's installation named by a link, its data folder root's", InstallationOwner, teacher.uid, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -307,7 +309,7 @@ void ReadmeAdminTest::clearing(const QString& shell, const QString& block)
         QDir().mkpath(at("data"));
         QDir().mkpath(at("ksdata"));
         own(inst, c.owner, c.owner);
-        own(at("data"), c.owner, c.owner);
+        own(at("data"), c.dataOwner, c.dataOwner);
         own(at("ksdata"), c.recordOwner, c.recordOwner);
         mode(at("data"), 0777);
         mode(at("ksdata"), 0777);
@@ -342,8 +344,9 @@ void ReadmeAdminTest::clearing(const QString& shell, const QString& block)
         };
         const std::string before = contents();
         const QString given = c.throughLink ? base + QStringLiteral("/the link") : inst;
-        if (c.throughLink)
+        if (c.throughLink) {
             ASSERT_TRUE(QFile::link(inst, given));
+        }
         const Ran ran = runBlock(shell, block, given, base + QStringLiteral("/nohome"));
         EXPECT_EQ(contents(), before);
         for (const QString& path : removed)
