@@ -70,8 +70,9 @@ QString quoted(const QString& value) { return u'\'' + QString(value).replace(u'\
 // word of it sets one of the names to the value the README documents.
 QString setNames(const QString& block, const QMap<QString, QString>& values, QString* why)
 {
-    const QString code = block.section(u'#', 0, 0);
-    QStringList words = code.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QStringList words;
+    for (const QString& line : block.split(u'\n'))
+        words << line.section(u'#', 0, 0).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     QStringList names;
     for (QString& word : words) {
         const QString name = word.section(u'=', 0, 0);
@@ -196,14 +197,14 @@ protected:
 
     Account user, teacher;
     QStringList blocks;
+    std::unique_ptr<QTemporaryDir> dir;
+
 public:
     // The checks, each for the block holding its command.
     void records(const QString& shell, const QString& block);
     void clearing(const QString& shell, const QString& block);
     void teacherFolder(const QString& shell, const QString& block);
     void mending(const QString& shell, const QString& block);
-
-    std::unique_ptr<QTemporaryDir> dir;
 };
 
 const QStringList Shells{QStringLiteral("/bin/sh"), QStringLiteral("/bin/bash")};
