@@ -1,0 +1,440 @@
+// The commands the README gives administrators, run as it writes them, as root, on a scratch
+// installation: each removes or changes what it says and nothing else. The section's first block
+// sets the names an administrator puts in (the installation, the candidate, their home, the
+// teacher); the test sets them to its own and runs every other block after it, in sh and in bash.
+#include <gtest/gtest.h>
+
+#include "files/files.h"
+#include "files/own_place.h"
+#include "support/as_user.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef TALVESK_README
+#error "the README's tests need the path of the README"
+#endif
+
+namespace {
+
+// The names the README's commands are written for, as its first block of the section sets them.
+const QMap<QString, QString> Placeholders{{QStringLiteral("inst"), QStringLiteral("/opt/talvesk")},
+                                          {QStringLiteral("user"), QStringLiteral("alice")},
+                                          {QStringLiteral("home"), QStringLiteral("~alice")},
+                                          {QStringLiteral("teacher"), QStringLiteral("teacher")}};
+
+// The indented command blocks of the section for administrators, as written.
+QStringList adminBlocks()
+{
+    QFile readme(QStringLiteral(TALVESK_README));
+    if (!readme.open(QIODevice::ReadOnly))
+        return {};
+    QStringList blocks;
+    QString block;
+    bool inSection = false;
+    const auto flush = [&] {
+        if (!block.isEmpty())
+            blocks << block;
+        block.clear();
+    };
+    for (const QString& line : QString::fromUtf8(readme.readAll()).split(u'\n')) {
+        if (line.startsWith(QStringLiteral("## "))) {
+            flush();
+            inSection = line.startsWith(QStringLiteral("## For administrators"));
+        } else if (inSection && line.startsWith(QStringLiteral("    "))) {
+            block += line.mid(4) + u'\n';
+        } else {
+            flush();
+        }
+    }
+    flush();
+    return blocks;
+}
+
+QString quoted(const QString& value) { return u'\'' + QString(value).replace(u'\'', QStringLiteral("'\\''")) + u'\''; }
+
+// The block of names with the test's values in place of the README's, or why it cannot be: every
+// word of it sets one of the names to the value the README documents.
+QString setNames(const QString& block, const QMap<QString, QString>& values, QString* why)
+{
+    QStringList words;
+    for (const QString& line : block.split(u'\n'))
+        words << line.section(u'#', 0, 0).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QStringList names;
+    for (QString& word : words) {
+        const QString name = word.section(u'=', 0, 0);
+        if (!Placeholders.contains(name) || word.section(u'=', 1) != Placeholders[name]) {
+            *why = QStringLiteral("not a documented name: ") + word;
+            return {};
+        }
+        names << name;
+        word = name + u'=' + quoted(values[name]);
+    }
+    names.sort();
+    QStringList all = Placeholders.keys();
+    all.sort();
+    if (names != all)
+        *why = QStringLiteral("the names set are ") + names.join(u' ');
+    return words.join(u' ') + u'\n';
+}
+
+struct Ran {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Ran run(const QString& shell, const QString& script)
+{
+    QProcess p;
+    p.start(shell, {QStringLiteral("-eu"), QStringLiteral("-c"), script});
+    if (!p.waitForFinished(60000))
+        p.kill();
+    p.waitForFinished();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+struct Account {
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+std::optional<Account> account(const char* name)
+{
+    const passwd* pw = ::getpwnam(name);
+    if (!pw)
+        return std::nullopt;
+    return Account{pw->pw_uid, pw->pw_gid};
+}
+
+constexpr uid_t InstallationOwner = 65533;
+constexpr uid_t Candidate = 65532;
+constexpr uid_t AnotherCandidate = 65530;
+
+void own(const QString& path, uid_t uid, gid_t gid)
+{
+    ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), uid, gid), 0) << path.toStdString();
+}
+void mode(const QString& path, mode_t m) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), m), 0) << path.toStdString(); }
+
+// A file holding its own name, owned by `uid`.
+void put(const QString& path, uid_t uid)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(QFile::encodeName(QFileInfo(path).fileName()));
+    f.close();
+    own(path, uid, uid);
+}
+
+struct stat lstatOf(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        st.st_nlink = 0;
+    return st;
+}
+bool there(const QString& path) { return lstatOf(path).st_nlink != 0; }
+
+class ReadmeAdminTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!tsupport::AsUser::possible())
+            GTEST_SKIP() << "the administrators' commands run as root";
+        const auto nobody = account("nobody");
+        const auto daemon = account("daemon");
+        if (!nobody || !daemon)
+            GTEST_SKIP() << "the commands that give folders to an account need the accounts nobody and daemon";
+        user = *nobody;
+        teacher = *daemon;
+        blocks = adminBlocks();
+        ASSERT_GE(blocks.size(), 2) << "the README's section for administrators has no command blocks";
+    }
+    void TearDown() override { files::setLookupRoot({}); }
+
+    // A new scratch folder that other users may enter, with a space in its name as an
+    // administrator's path may have.
+    QString scratch()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        EXPECT_TRUE(dir->isValid());
+        const QString base = dir->path() + QStringLiteral("/lab rooms");
+        QDir().mkpath(base);
+        mode(dir->path(), 0755);
+        mode(base, 0755);
+        return base;
+    }
+
+    // The README's block run after its names set to `inst` and `home`, in `shell`.
+    Ran runBlock(const QString& shell, const QString& block, const QString& inst, const QString& home)
+    {
+        QString why;
+        const QString names = setNames(blocks.first(), {{QStringLiteral("inst"), inst},
+                                                         {QStringLiteral("user"), QStringLiteral("nobody")},
+                                                         {QStringLiteral("home"), home},
+                                                         {QStringLiteral("teacher"), QStringLiteral("daemon")}},
+                                       &why);
+        EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+        const Ran ran = run(shell, names + block);
+        EXPECT_EQ(ran.code, 0) << shell.toStdString() << ":\n" << block.toStdString() << ran.err.toStdString();
+        return ran;
+    }
+
+    Account user, teacher;
+    QStringList blocks;
+    std::unique_ptr<QTemporaryDir> dir;
+
+public:
+    // The checks, each for the block holding its command.
+    void records(const QString& shell, const QString& block);
+    void clearing(const QString& shell, const QString& block);
+    void teacherFolder(const QString& shell, const QString& block);
+    void mending(const QString& shell, const QString& block);
+};
+
+const QStringList Shells{QStringLiteral("/bin/sh"), QStringLiteral("/bin/bash")};
+
+// Each block names the installation, the candidate and the teacher only by the names the first
+// block sets, so that what an administrator sets there is what every command takes.
+TEST_F(ReadmeAdminTest, EveryCommandTakesTheNamesSetFirst)
+{
+    QString why;
+    setNames(blocks.first(), {}, &why);
+    EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+    for (const QString& block : blocks.mid(1))
+        for (const QString& word : {QStringLiteral("/opt/talvesk"), QStringLiteral("alice"), QStringLiteral("~")})
+            EXPECT_FALSE(block.contains(word)) << block.toStdString();
+}
+
+
+void ReadmeAdminTest::records(const QString& shell, const QString& block)
+{
+    struct Case {
+        const char* what;
+        QString inst;       // below the scratch folder
+        QString givenAs;    // as the administrator sets it, when not the installation's own path
+        bool linkAtFolder = false; // the candidate put a link to another folder at the folder's name
+        bool removed = false;      // the installation is gone already
+    };
+    // Every path holds a space (the scratch folder's name).
+    const QList<Case> cases{
+        {"a short path", QStringLiteral("talvesk"), {}},
+        {"a path longer than 48 characters", QStringLiteral("the computer room on the second floor/exam/talvesk"), {}},
+        {"a link to the installation", QStringLiteral("talvesk"), QStringLiteral("the link")},
+        {"a link at the folder's name", QStringLiteral("talvesk"), {}, true},
+        {"an installation removed already", QStringLiteral("talvesk"), {}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString base = scratch();
+        const QString inst = base + u'/' + c.inst;
+        const QString word = inst + QStringLiteral("-word");
+        for (const QString& i : {inst, word}) {
+            QDir().mkpath(i + QStringLiteral("/ksdata"));
+            own(i, InstallationOwner, InstallationOwner);
+            own(i + QStringLiteral("/ksdata"), InstallationOwner, InstallationOwner);
+        }
+        const QString home = tsupport::makeHome(base, user.uid, user.gid);
+        put(home + QStringLiteral("/.config/talvesk/registry.ini"), user.uid);
+        QMap<QString, QString> folders;
+        for (const QString& i : {inst, word}) {
+            tsupport::AsUser as(user.uid, user.gid, home);
+            ASSERT_TRUE(as.ok());
+            files::setLookupRoot(i);
+            const QString folder = files::ownFolder();
+            ASSERT_FALSE(folder.isEmpty()) << files::ownFolderRefusal(QString()).text.toStdString();
+            ASSERT_TRUE(files::saveText(files::ownPlace(i + QStringLiteral("/ksdata/288893.mxy")), QStringLiteral("mine\r\n")));
+            folders[i] = tsupport::shownPath(folder);
+            files::setLookupRoot({});
+        }
+        ASSERT_TRUE(folders[inst].startsWith(home + QStringLiteral("/.local/share/talvesk/")));
+        const QString elsewhere = base + QStringLiteral("/another folder");
+        if (c.linkAtFolder) {
+            put(elsewhere + QStringLiteral("/288893.mxy"), 0);
+            ASSERT_TRUE(QDir(folders[inst]).removeRecursively());
+            ASSERT_TRUE(QFile::link(elsewhere, folders[inst]));
+        }
+        QString given = inst;
+        if (!c.givenAs.isEmpty()) {
+            given = base + u'/' + c.givenAs;
+            ASSERT_TRUE(QFile::link(inst, given));
+        }
+        if (c.removed) {
+            ASSERT_TRUE(QDir(inst).removeRecursively());
+        }
+        runBlock(shell, block, given, home);
+        EXPECT_FALSE(there(folders[inst])) << folders[inst].toStdString();
+        EXPECT_TRUE(there(folders[word] + QStringLiteral("/ksdata/288893.mxy"))) << "another installation's records stay";
+        if (c.linkAtFolder) {
+            EXPECT_TRUE(there(elsewhere + QStringLiteral("/288893.mxy"))) << "the link goes, not what it leads to";
+        }
+    }
+}
+
+void ReadmeAdminTest::clearing(const QString& shell, const QString& block)
+{
+    struct Case {
+        const char* what;
+        uid_t owner;       // of the installation and its banks
+        uid_t recordOwner; // of ksdata and the records in it
+        uid_t dataOwner;   // of the data folder
+        bool throughLink = false; // the administrator names it by a link of root's
+    };
+    const QList<Case> cases{
+        {"root's installation", 0, 0, 0},
+        {"a service account's installation", InstallationOwner, InstallationOwner, InstallationOwner},
+        {"a teacher's record folder in a service account's installation", InstallationOwner, teacher.uid, InstallationOwner},
+        {"a teacher's record folder in root's installation", 0, teacher.uid, 0},
+        {"a service account's installation named by a link, its data folder root's", InstallationOwner, teacher.uid, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString base = scratch();
+        const QString inst = base + QStringLiteral("/talvesk");
+        const auto at = [&](const char* relative) { return inst + u'/' + QLatin1String(relative); };
+        QDir().mkpath(at("data"));
+        QDir().mkpath(at("ksdata"));
+        own(inst, c.owner, c.owner);
+        own(at("data"), c.dataOwner, c.dataOwner);
+        own(at("ksdata"), c.recordOwner, c.recordOwner);
+        mode(at("data"), 0777);
+        mode(at("ksdata"), 0777);
+        const QStringList kept{at("ver.txt"), at("data/288801.mxy"), at("data/288851.mxy"), at("data/288895.mxy"),
+                               at("data/288890.mxy"), at("ksdata/170100.mxy"), at("ksdata/288893.mxy"),
+                               at("ksdata/288862.mxy"), at("ksdata/288872.mxy"), at("ksdata/old/288863.mxy")};
+        for (const char* f : {"ver.txt", "data/288801.mxy", "data/288851.mxy", "data/288895.mxy", "ksdata/170100.mxy"})
+            put(at(f), c.owner);
+        put(at("data/288890.mxy"), 0);
+        for (const char* f : {"ksdata/288893.mxy", "ksdata/288862.mxy"})
+            put(at(f), c.recordOwner);
+        put(at("ksdata/old/288863.mxy"), Candidate);
+        // A candidate's file with a second name outside the installation.
+        const QString elsewhere = base + QStringLiteral("/elsewhere.mxy");
+        put(elsewhere, Candidate);
+        ASSERT_EQ(::link(QFile::encodeName(elsewhere).constData(), QFile::encodeName(at("ksdata/288872.mxy")).constData()), 0);
+        const QStringList removed{at("data/288821.mxy"), at("data/288892.mxy"), at("ksdata/288863.mxy"),
+                                  at("ksdata/20240105093000.txt"), at("ksdata/talvesk.lock")};
+        put(at("data/288821.mxy"), Candidate);
+        put(at("data/288892.mxy"), user.uid);
+        put(at("ksdata/288863.mxy"), Candidate);
+        put(at("ksdata/20240105093000.txt"), AnotherCandidate);
+        put(at("ksdata/talvesk.lock"), AnotherCandidate);
+
+        const auto contents = [&] {
+            QStringList all;
+            for (const QString& path : kept + QStringList{elsewhere}) {
+                QFile f(path);
+                all << path + u'=' + (f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("(gone)"));
+            }
+            return all.join(u'\n').toStdString();
+        };
+        const std::string before = contents();
+        const QString given = c.throughLink ? base + QStringLiteral("/the link") : inst;
+        if (c.throughLink) {
+            ASSERT_TRUE(QFile::link(inst, given));
+        }
+        const Ran ran = runBlock(shell, block, given, base + QStringLiteral("/nohome"));
+        EXPECT_EQ(contents(), before);
+        for (const QString& path : removed)
+            EXPECT_FALSE(there(path)) << "removed: " << path.toStdString();
+        // What it lists first is what it removes.
+        QStringList listed;
+        for (const QString& line : ran.out.split(u'\n', Qt::SkipEmptyParts))
+            for (const QString& path : removed + kept)
+                if (line.endsWith(path.mid(inst.size())))
+                    listed << path;
+        listed.sort();
+        QStringList expected = removed;
+        expected.sort();
+        EXPECT_EQ(listed.join(u'\n').toStdString(), expected.join(u'\n').toStdString()) << ran.out.toStdString();
+        for (const char* folder : {"data", "ksdata"})
+            EXPECT_EQ(lstatOf(at(folder)).st_mode & 07777, 0755u) << folder;
+    }
+}
+
+void ReadmeAdminTest::teacherFolder(const QString& shell, const QString& block)
+{
+    const QString base = scratch();
+    const QString inst = base + QStringLiteral("/talvesk");
+    QDir().mkpath(inst + QStringLiteral("/ksdata"));
+    mode(inst + QStringLiteral("/ksdata"), 0777);
+    runBlock(shell, block, inst, base + QStringLiteral("/nohome"));
+    const struct stat st = lstatOf(inst + QStringLiteral("/ksdata"));
+    EXPECT_EQ(st.st_uid, teacher.uid);
+    EXPECT_EQ(st.st_gid, teacher.gid);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+}
+
+void ReadmeAdminTest::mending(const QString& shell, const QString& block)
+{
+    const QString base = scratch();
+    const QString home = tsupport::makeHome(base, user.uid, user.gid);
+    // What a root run left: root's folders and files in the candidate's home, and a link of root's
+    // there to a file of root's elsewhere, which stays root's.
+    const QString rootsFile = base + QStringLiteral("/root's file");
+    put(rootsFile, 0);
+    put(home + QStringLiteral("/.local/share/talvesk/x-0123456789abcdef/ksdata/288893.mxy"), 0);
+    put(home + QStringLiteral("/.config/talvesk/registry.ini"), 0);
+    ASSERT_TRUE(QFile::link(rootsFile, home + QStringLiteral("/.local/share/talvesk/link")));
+    runBlock(shell, block, base + QStringLiteral("/talvesk"), home);
+    for (const QString& top : {QStringLiteral("/.local"), QStringLiteral("/.config")}) {
+        EXPECT_EQ(lstatOf(home + top).st_uid, user.uid);
+        QDirIterator it(home + top, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            EXPECT_EQ(lstatOf(path).st_uid, user.uid) << path.toStdString();
+            EXPECT_EQ(lstatOf(path).st_gid, user.gid) << path.toStdString();
+        }
+    }
+    EXPECT_EQ(lstatOf(rootsFile).st_uid, 0u) << "a link's target outside the home is not given away";
+}
+
+// Every command block of the section, run as written on a fixture of its own: the first block
+// sets the names, every other one is known here by the command that changes something.
+TEST_F(ReadmeAdminTest, EachCommandChangesWhatItSaysAndNothingElse)
+{
+    struct Check {
+        const char* command; // the block's own command
+        std::function<void(ReadmeAdminTest&, const QString&, const QString&)> check;
+        int found = 0;
+    };
+    QList<Check> checks{
+        {"rm -r", &ReadmeAdminTest::records},
+        {"-delete", &ReadmeAdminTest::clearing},
+        {"chown \"$teacher\"", &ReadmeAdminTest::teacherFolder},
+        {"chown -R", &ReadmeAdminTest::mending},
+    };
+    for (const QString& block : blocks.mid(1)) {
+        QList<Check*> matches;
+        for (Check& c : checks)
+            if (block.contains(QLatin1String(c.command)))
+                matches << &c;
+        ASSERT_EQ(matches.size(), 1) << "a block no check here knows, or more than one does:\n" << block.toStdString();
+        Check* match = matches.first();
+        ++match->found;
+        for (const QString& shell : Shells) {
+            SCOPED_TRACE(shell.toStdString() + ":\n" + block.toStdString());
+            match->check(*this, shell, block);
+        }
+    }
+    for (const Check& c : checks)
+        EXPECT_EQ(c.found, 1) << "the README's block with " << c.command;
+}
+
+} // namespace
