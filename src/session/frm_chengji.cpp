@@ -10,6 +10,7 @@
 #include "session_state/session_state.h"
 #include "simwindow/frm_main.h"
 #include "startup/face_picture.h"
+#include "startup/start_values.h"
 
 #include <QDateTime>
 #include <span>
@@ -167,5 +168,5 @@ void FrmChengji::Timer1_Timer()
     Timer1->setEnabled(false);
     // What the hand-in could not keep is told over the report, once it is on the screen.
     if (const records::Records unsaved = std::exchange(unsaved_, {}))
-        vb::MsgBox(records::unsavedNotice(unsaved, records::SessionEnd::HandIn, std::exchange(unread_, {}), records::recordsRefusedByAnother()), vb::vbOKOnly + vb::vbExclamation);
+        vb::MsgBox(records::unsavedNotice(unsaved, records::SessionEnd::HandIn, std::exchange(unread_, {}), recordsRefusalCause(S().AppPath, S().DataDir)), vb::vbOKOnly + vb::vbExclamation);
 }

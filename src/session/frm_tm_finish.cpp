@@ -8,6 +8,7 @@
 #include "session/record_files.h"
 #include "session_state/session_state.h"
 #include "simwindow/frm_main.h"
+#include "startup/start_values.h"
 
 void FrmTm::FinishSession()
 {
@@ -31,7 +32,7 @@ void FrmTm::FinishSession()
     }
     // Once for the whole way back, with every record it could not keep.
     if (unsaved)
-        vb::MsgBox(records::unsavedNotice(unsaved, records::SessionEnd::Practice, unread, records::recordsRefusedByAnother()), vb::vbOKOnly + vb::vbExclamation);
+        vb::MsgBox(records::unsavedNotice(unsaved, records::SessionEnd::Practice, unread, recordsRefusalCause(s.AppPath, s.DataDir)), vb::vbOKOnly + vb::vbExclamation);
 
     TimeKS->setEnabled(false);
     TimStartYS->setEnabled(false);

@@ -387,8 +387,6 @@ bool isDataFolderName(const QString& lower)
 }
 } // namespace
 
-bool recordsRefusedByAnother() { return files::ownFolderRefusal(S().DataDir).mender != files::OwnFolderRefusal::Mender::System; }
-
 namespace {
 // A list and its flags are saved as one group (writeRecords): carried apart, the flags of one
 // would stand beside the list of another.

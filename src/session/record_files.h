@@ -39,9 +39,6 @@ bool isCandidateFile(const QString& fileName);
 // 20; the other "2888NN" files are the banks') and the first-run flag.
 void handDownOwnFileNames();
 
-// Whether another user (a folder of theirs, or one they may write in, on the way to this user's
-// own folder) keeps this user from keeping any record this run, as the start told.
-bool recordsRefusedByAnother();
 
 // AppPath & "ksdata/", where this user keeps it (files::ownPlace).
 QString recordDir(const QString& appPath);

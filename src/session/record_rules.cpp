@@ -180,7 +180,7 @@ QStringList scoreLines(const ScoreEntries& entries, int slotCount)
     return lines;
 }
 
-QString unsavedNotice(Records unsaved, SessionEnd end, Records unread, bool refusedByAnother)
+QString unsavedNotice(Records unsaved, SessionEnd end, Records unread, const QString& cause)
 {
     static const std::pair<Record, const char16_t*> names[] = {
         {Record::Progress, u"学习进度"},           {Record::FavouriteReviews, u"收藏题目的复习记录"},
@@ -205,7 +205,7 @@ QString unsavedNotice(Records unsaved, SessionEnd end, Records unread, bool refu
         text += session + QStringLiteral("记录文件无法读取，") + notRead + QStringLiteral("没有保存。");
     if (!notWritten.isEmpty())
         text += (text.isEmpty() ? session : QString()) + QStringLiteral("记录无法写入，") + notWritten + QStringLiteral("没有保存。") +
-                (refusedByAnother ? QStringLiteral("记录文件夹需要管理员处理，见说明文件中的“管理员须知”。") : QStringLiteral("请检查磁盘空间和文件夹权限。"));
+                (cause.isEmpty() ? QStringLiteral("请检查磁盘空间和文件夹权限。") : cause);
     return text;
 }
 

@@ -100,9 +100,10 @@ enum class SessionEnd { Practice, HandIn };
 // What the candidate is told when records of a session's end were not kept: each of them by
 // name, those of `unread` (a file that could not be read, one too large to be a record among
 // them) as records that cannot be read, the others as not written; empty when nothing was lost.
-// Where another user keeps this user from keeping records at all (`refusedByAnother`, told at the
-// start), what was not written is no fault of the disk: the advice is the administrator's.
-QString unsavedNotice(Records unsaved, SessionEnd end, Records unread = {}, bool refusedByAnother = false);
+// Where something other than the disk keeps this user from keeping records (`cause`, as the start
+// told it: another user's folder, a home that is not theirs), what was not written is told with
+// that cause and its remedy in place of the disk's advice.
+QString unsavedNotice(Records unsaved, SessionEnd end, Records unread = {}, const QString& cause = {});
 
 } // namespace records
 

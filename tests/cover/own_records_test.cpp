@@ -708,12 +708,14 @@ TEST_F(SharedInstallationTest, WithNoOwnFolderAnExamIsSatToItsScoreReport)
         EXPECT_TRUE(frmChengji().Visible());
         for (const QString& text : told)
             EXPECT_FALSE(text.contains(QStringLiteral("题目文件无法写入"))) << text.toStdString();
-        // The score that cannot be kept is told over the report as the start told it: the
-        // administrator's to mend, not the disk's.
+        // The score that cannot be kept is told over the report with the cause the start told,
+        // and its remedy, not the disk's advice.
         told.clear();
         platform::Clock::advance(1000);
         ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
-        EXPECT_TRUE(told[0].contains(QStringLiteral("没有保存。记录文件夹需要管理员处理"))) << told[0].toStdString();
+        const QString cause = recordsRefusalCause(S().AppPath, S().DataDir);
+        ASSERT_FALSE(cause.isEmpty());
+        EXPECT_TRUE(told[0].contains(QStringLiteral("没有保存。") + cause)) << told[0].toStdString();
         EXPECT_FALSE(told[0].contains(QStringLiteral("磁盘空间"))) << told[0].toStdString();
         vb::Forms::unloadAll();
     }
