@@ -5,6 +5,7 @@
 #include "cover/cover_rules.h"
 #include "platform/desktop.h"
 #include "files/files.h"
+#include "files/installation_file.h"
 #include "forms/picture.h"
 #include "forms/units.h"
 #include "session/input_method_choice.h"
@@ -16,6 +17,8 @@
 #include "startup/start_values.h"
 
 #include <QSet>
+
+#include <optional>
 
 namespace {
 
@@ -130,16 +133,17 @@ FrmFengmian::FrmFengmian()
 namespace {
 
 // Another user's file where the installation's is read (the announcement in a record folder
-// others may write in, the bank version in a data folder made open) is not taken for it: the run
-// log names it once a run, however often the cover loads.
-void noteAnothers(const QString& what, const QString& path)
+// others may write in, the bank version in a data folder made open), or anything in a folder others
+// may rename in, is not taken for it: the run log names it once a run, however often the cover
+// loads, with the open folder and the command that closes it where that is why.
+void noteAnothers(const QString& what, const QString& path, const QString& openFolder = {})
 {
     static QSet<QString> told;
     const QString key = S().RunLogPath + u'\n' + path;
     if (told.contains(key))
         return;
     told.insert(key);
-    WriteRunLog(S().RunLogPath, what + path);
+    WriteRunLog(S().RunLogPath, what + path + (openFolder.isEmpty() ? QString() : QStringLiteral("：") + files::openFolderText(openFolder)));
 }
 
 template <class Load>
@@ -197,9 +201,13 @@ void FrmFengmian::Form_Load()
     // The announcement: text with "◎" as line break, its colour, its link.
     // The text, its colour and its link: three lines.
     bool anothers = false;
-    const auto lines = cover::readAnnouncement(3, &anothers);
+    QString openFolder;
+    const auto lines = cover::readAnnouncement(3, &anothers, &openFolder);
     if (anothers)
-        noteAnothers(QStringLiteral("别的用户的公告未被显示："), cover::announcementFile());
+        noteAnothers(openFolder.isEmpty() ? QStringLiteral("别的用户的公告未被显示：") : QStringLiteral("公告未被显示："), cover::announcementFile(),
+                     openFolder);
+    else if (const auto what = lines ? std::nullopt : files::notAFileAt(cover::announcementFile()))
+        noteAnothers(QStringLiteral("公告处不是文件，未被显示："), cover::announcementFile() + u'（' + *what + u'）');
     else if (!lines)
         reportFailure(LoadTag, runerr::FileNotFound);
     const cover::Announcement ad = cover::parseAnnouncement(lines.value_or(QStringList()));
@@ -237,9 +245,11 @@ void FrmFengmian::buildHeader()
     SessionState& s = S();
     // Another user's version file is no version: the cover shows none and the update is offered.
     bool anothers = false;
-    const std::optional<QString> version = cover::readBankVersion(&anothers);
+    QString openFolder;
+    const std::optional<QString> version = cover::readBankVersion(&anothers, &openFolder);
     if (anothers)
-        noteAnothers(QStringLiteral("别的用户的题库版本未被采用："), cover::bankVersionFile());
+        noteAnothers(openFolder.isEmpty() ? QStringLiteral("别的用户的题库版本未被采用：") : QStringLiteral("题库版本未被采用："), cover::bankVersionFile(),
+                     openFolder);
     else if (!version)
         reportFailure(BuildTag, runerr::FileNotFound);
     const QString versionLine = version.value_or(QString());

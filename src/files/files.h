@@ -343,5 +343,12 @@ bool savesCanBeMadeIn(const QString& folder, const QStringList& names);
 // file in a sticky folder, a folder this user may not write into or a read-only file system.
 // Nothing when none is seen (a full disk or a failing device pass, and may mend).
 std::optional<QString> lastingWriteObstacle(const QString& target);
+// Another user's (the folder's owner's, and the folder it stands in, where it is) is told with whose
+// it is and the folder's real path.
+
+// Where a write of `target` below the installation is refused on its way (a folder or link of
+// another user's in a folder others may write in): that name's real path, whose it is and whose its
+// folder is, in a few words; nothing where no such name is seen.
+std::optional<QString> anothersOnWay(const QString& target);
 
 } // namespace files

@@ -1,11 +1,14 @@
 #include "files/installation_file.h"
 
+#include "files/own_judge.h"
 #include "files/saves.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -51,11 +54,29 @@ QString installationOwnerName()
 
 namespace {
 
-// The one rule of who may have made what the installation holds, asked of every folder, link and
-// file from the installation folder down: root, the installation's owner, and `also`.
-detail::EntryTrust installationTrust(std::optional<uid_t> also)
+// Whether a user besides root and the owner of the folder `st` (open at `fd`) may write in it and
+// it is not sticky: anyone who may write there may rename any entry of it onto another's name,
+// whoever made the entry. A folder whose group and other bits allow no writing lets nobody else
+// (with an ACL those group bits are its mask), and needs no look at its ACL.
+bool openToRenames(int fd, const struct stat& st)
 {
-    return [owner = installationOwner(), also](const struct stat& entry, int) {
+    return (st.st_mode & S_ISVTX) == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && detail::othersMayWrite(fd, st, st.st_uid);
+}
+
+// The one rule of who may have made what the installation holds, asked of every folder, link and
+// file from the installation folder down: root, the installation's owner, and `also`; and only in
+// a folder that no one else may rename entries in. The first folder open so is given in `open`.
+detail::EntryTrust installationTrust(std::optional<uid_t> also, QString* open)
+{
+    return [owner = installationOwner(), also, open](const struct stat& entry, int folder) {
+        struct stat here {};
+        if (::fstat(folder, &here) != 0)
+            return false;
+        if (openToRenames(folder, here)) {
+            if (open && open->isEmpty())
+                *open = detail::heldFolderPath(folder);
+            return false;
+        }
         return entry.st_uid == 0 || entry.st_uid == owner || entry.st_uid == also;
     };
 }
@@ -84,13 +105,60 @@ std::optional<FileVersion> installationFileVersion(const QString& path)
     return opened.status == ReadStatus::Read ? opened.version : std::nullopt;
 }
 
-WholeFile readInstallationFile(const QString& path, qint64 maxBytes, bool* anothers, AlsoMadeBy also)
+WholeFile readInstallationFile(const QString& path, qint64 maxBytes, bool* anothers, AlsoMadeBy also, QString* openFolder)
 {
+    if (openFolder)
+        openFolder->clear();
     if (path.isEmpty())
         return {};
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const std::optional<uid_t> alsoUid = also == AlsoMadeBy::FirstFolderOwner ? firstFolderOwner(absolute) : std::nullopt;
-    return detail::readJudgedFile(absolute, maxBytes, installationTrust(alsoUid), anothers);
+    return detail::readJudgedFile(absolute, maxBytes, installationTrust(alsoUid, openFolder), anothers);
+}
+
+std::optional<QString> openFolderOnWay(const QString& path)
+{
+    const QString root = detail::installationRoot();
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (root.isEmpty() || (absolute != root && !absolute.startsWith(root + u'/')))
+        return std::nullopt;
+    detail::Fd cur(::open(QFile::encodeName(root).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const QStringList parts = absolute.mid(root.size() + 1).split(u'/', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; cur.get() >= 0; ++i) {
+        struct stat st {};
+        if (::fstat(cur.get(), &st) != 0)
+            return std::nullopt;
+        if (openToRenames(cur.get(), st))
+            return detail::heldFolderPath(cur.get());
+        if (i >= parts.size())
+            break;
+        cur.reset(::openat(cur.get(), QFile::encodeName(parts[i]).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
+    return std::nullopt;
+}
+
+QString closingCommand(const QString& folder)
+{
+    QString quoted = folder;
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+-]+$"));
+    if (!plain.match(folder).hasMatch())
+        quoted = u'\'' + QString(folder).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+    return QStringLiteral("chmod go-w ") + quoted;
+}
+
+QString openFolderText(const QString& folder)
+{
+    return QStringLiteral("文件夹 %1 别的用户可以写入，其中的文件不算作本软件的文件（题库版本视为没有，升级文件每次都要重新下载）。请管理员执行：%2")
+        .arg(folder, closingCommand(folder));
+}
+
+std::optional<QString> notAFileAt(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || pathHoldsNul(path) || ::lstat(QFile::encodeName(resolvePath(path)).constData(), &st) != 0 || S_ISREG(st.st_mode) ||
+        S_ISLNK(st.st_mode))
+        return std::nullopt;
+    return QStringLiteral("用户 %1 的%2").arg(detail::userName(st.st_uid), S_ISDIR(st.st_mode) ? QStringLiteral("文件夹") : QStringLiteral("管道或设备"));
 }
 
 namespace detail {

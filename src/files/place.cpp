@@ -201,6 +201,14 @@ bool isOwnRegularFile(int dir, const QByteArray& name)
 
 bool isOwnSingleFile(const struct stat& st) { return isOwnRegularFile(st) && st.st_nlink <= 1; }
 
+QString heldFolderPath(int fd)
+{
+    char target[PATH_MAX];
+    const QByteArray at = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(at.constData(), target, sizeof target);
+    return n > 0 ? QFile::decodeName(QByteArray(target, n)) : QString();
+}
+
 QList<QByteArray> namesIn(int dir)
 {
     QList<QByteArray> out;

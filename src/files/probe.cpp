@@ -1,8 +1,10 @@
 // Whether the saves of the running user can be made in a folder, asked once at the start.
 
 #include "files/files.h"
+#include "files/own_judge.h"
 #include "files/saves.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -111,14 +113,20 @@ std::optional<QString> lastingWriteObstacle(const QString& target)
         switch (detail::judgeSaveTarget(dir.get(), name)) {
         case detail::SaveTarget::Replaceable: break;
         case detail::SaveTarget::KeptByDesign: return QStringLiteral("the file there allows no writing");
-        case detail::SaveTarget::Blocked:
+        case detail::SaveTarget::Blocked: {
             if (::fstatat(dir.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
                 break;
+            // Another user's is named with whose it is and the folder it stands in, where an
+            // administrator finds it.
+            const bool anothers = st.st_uid != ::geteuid();
+            const QString of = anothers ? QStringLiteral(" of %1's").arg(detail::userName(st.st_uid)) : QString();
+            const QString in = anothers ? QStringLiteral(" in ") + detail::heldFolderPath(dir.get()) : QString();
             if (S_ISDIR(st.st_mode))
-                return QStringLiteral("a folder stands at its name");
+                return QStringLiteral("a folder%1 stands at its name%2").arg(of, in);
             if (!S_ISREG(st.st_mode))
-                return QStringLiteral("a pipe or a device stands at its name");
-            return QStringLiteral("the file there is another user's and may not be replaced");
+                return QStringLiteral("a pipe or a device%1 stands at its name%2").arg(of, in);
+            return QStringLiteral("the file there is %1's and may not be replaced%2").arg(detail::userName(st.st_uid), in);
+        }
         }
     }
     // The nearest folder on its way that exists: the write makes the rest below it.
@@ -130,6 +138,32 @@ std::optional<QString> lastingWriteObstacle(const QString& target)
     if (errno == EROFS)
         return QStringLiteral("a read-only file system");
     return QStringLiteral("this user may not write in ") + existing.absoluteFilePath();
+}
+
+std::optional<QString> anothersOnWay(const QString& target)
+{
+    const QString root = detail::installationRoot();
+    const QString folder = QFileInfo(QDir::cleanPath(QFileInfo(target).absoluteFilePath())).path();
+    if (root.isEmpty() || (folder != root && !folder.startsWith(root + u'/')))
+        return std::nullopt;
+    detail::Fd cur(::open(QFile::encodeName(root).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (const QString& part : folder.mid(root.size() + 1).split(u'/', Qt::SkipEmptyParts)) {
+        const QByteArray name = QFile::encodeName(part);
+        struct stat st {};
+        if (cur.get() < 0 || ::fstatat(cur.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return std::nullopt;
+        if (!detail::madeOnWritesWay(st, cur.get())) {
+            struct stat here {};
+            ::fstat(cur.get(), &here);
+            return QStringLiteral("the %1 %2/%3 on its way is %4's, in a folder of %5's that others may write in")
+                .arg(S_ISLNK(st.st_mode) ? QStringLiteral("link") : QStringLiteral("folder"), detail::heldFolderPath(cur.get()), part,
+                     detail::userName(st.st_uid), detail::userName(here.st_uid));
+        }
+        // A link the write follows leads on as the system follows it: what is told is the first
+        // name refused on the way as spelled.
+        cur.reset(::openat(cur.get(), name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
+    return std::nullopt;
 }
 
 } // namespace files

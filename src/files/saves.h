@@ -108,6 +108,10 @@ struct Account {
 // The account of `uid`; nothing when the database knows none.
 std::optional<Account> accountOf(uid_t uid);
 
+// The real path of the folder (or file) held at `fd`, as the system names it now; empty when it
+// cannot tell.
+QString heldFolderPath(int fd);
+
 // The names in the folder `dir`, "." and ".." left out; none when it cannot be listed.
 QList<QByteArray> namesIn(int dir);
 

@@ -114,7 +114,7 @@ public:
         if (!file_ || file_->open(true))
             return std::nullopt;
         if (file_->placeRefused())
-            return Download{Download::RefusedPlace};
+            return Download{Download::RefusedPlace, 0, files::anothersOnWay(target_).value_or(QString())};
         return notWritten(errno);
     }
     // A write that failed, with why for the log: what stands in its way for good, or else the
@@ -322,7 +322,7 @@ QString Download::describe() const
     case Stored: return QStringLiteral("stored");
     case NotAsked: return QStringLiteral("not an address to fetch");
     case NotWritten: return with(QStringLiteral("could not be written"));
-    case RefusedPlace: return QStringLiteral("a folder or link on its way is another user's");
+    case RefusedPlace: return detail.isEmpty() ? QStringLiteral("a folder or link on its way is another user's") : detail;
     case Status: return status == 200 ? QStringLiteral("HTTP status 200 in a content coding") : QStringLiteral("HTTP status %1").arg(status);
     case Cut: return QStringLiteral("cut short or of unknown length");
     case TooLarge: return with(QStringLiteral("too large"));

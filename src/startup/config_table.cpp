@@ -1,6 +1,7 @@
 #include "startup/config_table.h"
 
 #include "files/files.h"
+#include "files/installation_file.h"
 #include "files/own_place.h"
 #include "files/value_store.h"
 #include "session_state/codes.h"
@@ -113,8 +114,24 @@ void writeFirstRunValues()
         report(runerr::PathFileAccess);
         return;
     }
-    // An empty file has no first line, and only a line of exactly "0" means a first run.
-    const auto first = files::readLineAt(flagPath, 1);
+    // An empty file has no first line, and only a line of exactly "0" means a first run. This
+    // user's own copy, or the flag in a folder they keep their files in, is theirs; the
+    // installation's copy counts only when it is the installation's own file: another user's in
+    // a data folder others may write in says nothing of this user's first run.
+    std::optional<QString> first;
+    if (files::ownPlace(installed) != installed && QFileInfo(flagPath).absoluteFilePath() == QFileInfo(files::resolvePath(installed)).absoluteFilePath()) {
+        bool anothers = false;
+        QString openFolder;
+        const files::WholeFile flag = files::readInstallationFile(flagPath, files::TextFileMaxBytes, &anothers, files::AlsoMadeBy::Nobody, &openFolder);
+        if (anothers)
+            WriteRunLog(s.RunLogPath, openFolder.isEmpty() ? QStringLiteral("别的用户的首次运行标记未被读取：") + flagPath
+                                                           : QStringLiteral("首次运行标记未被读取：") + flagPath + QStringLiteral("：") +
+                                                                 files::openFolderText(openFolder));
+        if (flag.status == files::ReadStatus::Read)
+            first = files::TextLines(flag.bytes).lines(0, 1).value(0);
+    } else {
+        first = files::readLineAt(flagPath, 1);
+    }
     if (!first || *first != u"0")
         return;
 

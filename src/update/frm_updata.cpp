@@ -174,6 +174,24 @@ void FrmUpdata::showListTooLarge(const QUrl& list)
                       QString::fromUtf8(list.toEncoded()));
 }
 
+void FrmUpdata::tellOpenFolders()
+{
+    const auto& s = S();
+    QStringList open;
+    for (const QString& folder : {s.AppPath, s.DataDir, update::joinPath(s.AppPath, QStringLiteral("ksdata")),
+                                  update::joinPath(s.AppPath, QStringLiteral("examdata"))})
+        if (const std::optional<QString> found = files::openFolderOnWay(files::resolvePath(folder)); found && !open.contains(*found))
+            open << *found;
+    if (open.isEmpty())
+        return;
+    QStringList texts;
+    for (const QString& folder : open) {
+        texts << files::openFolderText(folder);
+        WriteRunLog(s.RunLogPath, texts.back());
+    }
+    vb::MsgBox(texts.join(u'\n'), vb::vbOKOnly + vb::vbExclamation, QStringLiteral("升级软件"));
+}
+
 void FrmUpdata::TKUP()
 {
     const auto& s = S();
@@ -185,6 +203,7 @@ void FrmUpdata::TKUP()
         vb::MsgBox(notOwnerBoxText(files::installationOwnerName()), vb::vbOKOnly + vb::vbInformation, QStringLiteral("升级软件"));
         return;
     }
+    tellOpenFolders();
     const QString endpoint = update::updateEndpoint();
     if (endpoint.isEmpty()) {
         showNoList();
@@ -204,12 +223,19 @@ void FrmUpdata::TKUP()
     // The announcement is the installation's, as the banks are: it goes into the installation's
     // record folder, in place, whoever owns that folder. The cover page reads it the next time it
     // loads; a failed download leaves the one it has.
-    whileHeld([&] {
-        net::downloadToFile(update::announcementUrl(endpoint, s.sysInfo[12]), installationFile(QStringLiteral("ksdata/170100.mxy")),
-                            update::listMaxBytes());
-    });
+    // A transfer that fails is not told (the cover keeps the one it has); what stands at the
+    // announcement's name and keeps every run from writing it is: a folder or a pipe another user
+    // put there is neither removed nor taken for an announcement that arrived.
+    const QString announcement = installationFile(QStringLiteral("ksdata/170100.mxy"));
+    const net::Download ad =
+        whileHeld([&] { return net::downloadToFile(update::announcementUrl(endpoint, s.sysInfo[12]), announcement, update::listMaxBytes()); });
     if (closed())
         return;
+    std::optional<QString> adNotWritten;
+    if (ad.end == net::Download::NotWritten || ad.end == net::Download::RefusedPlace) {
+        reportNamed(runerr::PathFileAccess, announcement + QStringLiteral(" not written: ") + ad.describe());
+        adNotWritten = files::notAFileAt(announcement).value_or(QString());
+    }
     bool tooLarge = false;
     const QString answer = getHtmlStr(QString::fromUtf8(list.toEncoded()), 2, closed, update::listMaxBytes(), &tooLarge);
     if (closed())
@@ -379,6 +405,8 @@ void FrmUpdata::TKUP()
     }
 
     QString told = QStringLiteral("已更新%1/%2文件").arg(done).arg(due);
+    if (adNotWritten)
+        told += QStringLiteral("，公告未能写入") + (adNotWritten->isEmpty() ? QString() : QStringLiteral("（ksdata/170100.mxy 处是") + *adNotWritten + u'）');
     if (done < due) {
         // Said as incomplete, with why in a word, so that a file that can never arrive is not
         // taken for a network that failed once.

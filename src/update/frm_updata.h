@@ -49,6 +49,10 @@ private:
     void Timer1_Timer();
     void Command1_Click();
     void lblMove_MouseDown(int button, int shift, double x, double y);
+    // The installation's folders that others may write in without the sticky bit, once a run to its
+    // owner, in a box and in the run log, with the command that closes each: nothing in them counts
+    // as the installation's (the version is none, every file there is due each time).
+    void tellOpenFolders();
     // The texts of a run that got no usable list.
     void showNoList();
     // The texts of a run whose list was past its bound, and the run log's word on it.

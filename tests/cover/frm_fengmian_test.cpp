@@ -15,6 +15,7 @@
 #include "session/frm_logon.h"
 #include "session/frm_tm.h"
 #include "simwindow/frm_main.h"
+#include "support/as_user.h"
 #include "support/events.h"
 #include "update/frm_updata.h"
 
@@ -246,8 +247,8 @@ TEST_F(FrmFengmianTest, MissingAnnouncementGivesAnEmptyStripAndAReport)
 
 // The announcement is the installation's: shown when root, the installation's owner or the
 // record folder's owner made it (a teacher's folder), not when another user put it in a record
-// folder others may write in; that one is named in the run log, once a run however often the
-// cover loads.
+// folder others may write in, nor in a folder others may rename in (a group folder without the
+// sticky bit); that one is named in the run log, once a run however often the cover loads.
 TEST_F(FrmFengmianTest, OnlyTheInstallationsAnnouncementIsShown)
 {
     if (::geteuid() != 0)
@@ -262,12 +263,13 @@ TEST_F(FrmFengmianTest, OnlyTheInstallationsAnnouncementIsShown)
         bool shown;
     } cases[] = {
         {"root's", 0, 0, 0755, true},
-        {"the teacher's in their folder", Teacher, Teacher, 02775, true},
-        {"root's in the teacher's folder", 0, Teacher, 02775, true},
+        {"the teacher's in their folder", Teacher, Teacher, 0755, true},
+        {"root's in the teacher's sticky group folder", 0, Teacher, 03775, true},
         {"another user's in a folder open to all", Other, 0, 01777, false},
         {"another user's in the teacher's folder", Other, Teacher, 02777, false},
+        {"root's in the teacher's group folder without the sticky bit", 0, Teacher, 02775, false},
     };
-    const QString note = QStringLiteral("别的用户的公告未被显示");
+    const QString note = QStringLiteral("公告未被显示：") + record(QStringLiteral("170100"));
     const QByteArray folder = QFile::encodeName(app.filePath(QStringLiteral("ksdata")));
     const QByteArray announcement = QFile::encodeName(record(QStringLiteral("170100")));
     bool anothersSeen = false;
@@ -321,10 +323,21 @@ TEST_F(FrmFengmianTest, TheBankVersionAndTheAnnouncementAreTheInstallationsUpToI
              own(data(QStringLiteral("288895")), Other, 0644);
          },
          false, true},
-        {"the announcement in the teacher's record folder", [&] { own(ksdata, Teacher, 02775), own(announcement, Teacher, 0644); }, true, true},
+        {"root's older file renamed onto the version's name by another user in a data folder open to all",
+         [&] {
+             own(app.filePath(QStringLiteral("excel")), 0, 0777);
+             writeLines(data(QStringLiteral("288806")), {QStringLiteral("209912312359")});
+             ASSERT_EQ(::chmod(QFile::encodeName(app.path()).constData(), 0755), 0);
+             const tsupport::AsUser other(Other, Other, app.path());
+             ASSERT_TRUE(other.ok());
+             ASSERT_TRUE(QFile::rename(data(QStringLiteral("288895")), data(QStringLiteral(".v"))));
+             ASSERT_TRUE(QFile::rename(data(QStringLiteral("288806")), data(QStringLiteral("288895"))));
+         },
+         false, true},
+        {"the announcement in the teacher's record folder", [&] { own(ksdata, Teacher, 03775), own(announcement, Teacher, 0644); }, true, true},
         {"the teacher's link to the announcement in a folder another user made in it",
          [&] {
-             own(ksdata, Teacher, 02775);
+             own(ksdata, Teacher, 03775);
              QDir(ksdata).mkdir(QStringLiteral("theirs"));
              ASSERT_TRUE(QFile::rename(announcement, ksdata + QStringLiteral("/theirs/170100.mxy")));
              own(ksdata + QStringLiteral("/theirs"), Other, 0755);
@@ -339,9 +352,12 @@ TEST_F(FrmFengmianTest, TheBankVersionAndTheAnnouncementAreTheInstallationsUpToI
         return url.path().endsWith(u"288895.txt") ? net::FakeAnswer{200, files::toGbk(QStringLiteral("202601011200\r\n"))}
                                                   : net::FakeAnswer{404, {}};
     });
+    int run = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
+        // Each case a run of its own, with a log of its own.
+        S().RunLogPath += QString::number(++run);
         files::setLookupRoot(app.path());
         c.setUp();
         QFile::remove(S().RunLogPath);
@@ -357,7 +373,10 @@ TEST_F(FrmFengmianTest, TheBankVersionAndTheAnnouncementAreTheInstallationsUpToI
             Forms::unloadAll();
         }
         const QString log = files::fromGbk(fileBytes(S().RunLogPath));
-        EXPECT_EQ(log.count(QStringLiteral("别的用户的题库版本未被采用：") + data(QStringLiteral("288895"))), c.versionShown ? 0 : 1);
+        // In a folder others may rename in, whoever's file stands there: the folder and its command.
+        const QString open = app.filePath(QStringLiteral("excel"));
+        EXPECT_EQ(log.count(QStringLiteral("题库版本未被采用：") + data(QStringLiteral("288895")) + QStringLiteral("：") + files::openFolderText(open)),
+                  c.versionShown ? 0 : 1);
         EXPECT_EQ(log.count(QStringLiteral("别的用户的公告未被显示：") + announcement), c.announcementShown ? 0 : 1);
         files::setLookupRoot({});
         TearDown();

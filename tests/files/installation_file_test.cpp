@@ -1,8 +1,9 @@
 // Whose a file of the installation is: a file is the installation's own only when it and every
 // folder and link between it and the installation folder are root's or the installation's owner's
-// (the record folder's owner's too, for the announcement); judged on the file as opened and on
-// each folder held open. And the lookup of a name in other case, where another user made one
-// beside the installation's, at any level.
+// (the record folder's owner's too, for the announcement), and no folder on its way lets anyone
+// else write without the sticky bit; judged on the file as opened and on each folder held open.
+// And the lookup of a name in other case, where another user made one beside the installation's,
+// at any level.
 
 #include "files/files.h"
 #include "files/installation_file.h"
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,14 +35,14 @@ protected:
         files::setLookupRoot(install.root());
     }
     void TearDown() override { files::setLookupRoot({}); }
-    // Gives what stands at `relative` (a link not followed) to `owner`, open to all when a folder
-    // (as an administrator may leave one).
+    // Gives what stands at `relative` (a link not followed) to `owner`, a folder writable by them
+    // alone.
     QString give(const QString& relative, uid_t owner) const
     {
         const QString path = install.path(relative);
         EXPECT_EQ(::lchown(native(path).constData(), owner, owner), 0) << relative.toStdString();
         if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) {
-            EXPECT_EQ(::chmod(native(path).constData(), 0777), 0);
+            EXPECT_EQ(::chmod(native(path).constData(), 0755), 0);
         }
         return path;
     }
@@ -152,6 +156,54 @@ TEST_F(InstallationFileTest, AnotherUsersNameInOtherCaseNeverStandsForTheInstall
         EXPECT_EQ(files::resolvePathForWrite(install.path(QString::fromLatin1(c.asked))), install.path(QString::fromLatin1(c.written))) << c.asked;
         EXPECT_EQ(files::isInstallationFile(read), c.installations) << c.asked;
     }
+}
+
+// A folder on the way that a user besides root and its owner may write in (by its mode or by an
+// ACL) without the sticky bit makes nothing below it the installation's, whoever owns the files:
+// there anyone may rename one of root's files onto another's name. The sticky bit keeps renames
+// to the entries' owners, and an ACL that lets no one else write leaves the folder closed. The
+// folder is told by its real path, with the command that closes it.
+TEST_F(InstallationFileTest, AFolderOthersMayRenameInMakesNothingBelowItTheInstallations)
+{
+    const QString data = install.mkdir(QStringLiteral("data"));
+    const QString file = install.writeBytes(QStringLiteral("data/sub/288895.mxy"), "bytes");
+    const QString sub = install.path(QStringLiteral("data/sub"));
+    const auto acl = [](const QString& path, const char* entry) {
+        EXPECT_EQ(QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-m"), QString::fromLatin1(entry), path}), 0) << entry;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        QString open; // the folder told, or none: the file is the installation's
+    } cases[] = {
+        {"every folder 755", [] {}, {}},
+        {"the file's folder open to all", [&] { ::chmod(native(sub).constData(), 0777); }, sub},
+        {"a folder above it open to all", [&] { ::chmod(native(data).constData(), 0777); }, data},
+        {"the installation folder open to all", [&] { ::chmod(native(install.root()).constData(), 0777); }, install.root()},
+        {"open to all and sticky", [&] { ::chmod(native(data).constData(), 01777), ::chmod(native(sub).constData(), 01777); }, {}},
+        {"open to a group of others", [&] { ::chown(native(sub).constData(), 0, Other), ::chmod(native(sub).constData(), 0775); }, sub},
+        {"an ACL letting another user write", [&] { acl(sub, "u:65534:rwx"); }, sub},
+        {"an ACL letting another user read", [&] { acl(sub, "u:65534:r-x"); }, {}},
+    };
+    for (const auto& c : cases) {
+        for (const QString& folder : {install.root(), data, sub}) {
+            ::chmod(native(folder).constData(), 0755);
+            ::chown(native(folder).constData(), 0, 0);
+            QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-b"), folder});
+        }
+        c.setUp();
+        bool anothers = false;
+        QString open = QStringLiteral("stale");
+        const files::WholeFile whole = files::readInstallationFile(file, 100, &anothers, files::AlsoMadeBy::FirstFolderOwner, &open);
+        EXPECT_EQ(whole.status == files::ReadStatus::Read, c.open.isEmpty()) << c.what;
+        EXPECT_EQ(anothers, !c.open.isEmpty()) << c.what;
+        EXPECT_EQ(open, c.open) << c.what;
+        EXPECT_EQ(files::isInstallationFile(file), c.open.isEmpty()) << c.what;
+        EXPECT_EQ(files::openFolderOnWay(file), c.open.isEmpty() ? std::nullopt : std::optional<QString>(c.open)) << c.what;
+    }
+    ::chmod(native(install.root()).constData(), 0700);
+    EXPECT_EQ(files::closingCommand(QStringLiteral("/opt/talvesk/data")), QStringLiteral("chmod go-w /opt/talvesk/data"));
+    EXPECT_EQ(files::closingCommand(QStringLiteral("/opt/my lab/it's")), QStringLiteral("chmod go-w '/opt/my lab/it'\\''s'"));
 }
 
 } // namespace

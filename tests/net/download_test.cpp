@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "net/download.h"
 #include "files/files.h"
+#include "files/installation_file.h"
 #include "net/http.h"
 #include "support/as_user.h"
 #include "support/http_server.h"
@@ -343,7 +344,8 @@ TEST_F(DownloadTest, FakeNetworkAnswersInPlaceOfTheRealOne)
 }
 
 // What keeps every write of a file from succeeding, whoever tries it how often, is named: the run
-// log says it, and no retry is asked for in vain. Nothing in the way names nothing.
+// log says it, and no retry is asked for in vain; another user's in the way with whose it is and
+// the folder it stands in. Nothing in the way names nothing.
 TEST_F(DownloadTest, WhatKeepsEveryWriteOfAFileFromSucceedingIsNamed)
 {
     if (!tsupport::AsUser::possible())
@@ -367,6 +369,7 @@ TEST_F(DownloadTest, WhatKeepsEveryWriteOfAFileFromSucceedingIsNamed)
     make("sticky/own.mxy", 0644, Other, false);
     make("folder.mxy", 0755, 0, true);
     make("kept.mxy", 0444, 0, false);
+    make("sticky/theirs", 0755, Other, true);
     const struct {
         const char* name;
         bool asOther;
@@ -378,7 +381,8 @@ TEST_F(DownloadTest, WhatKeepsEveryWriteOfAFileFromSucceedingIsNamed)
         {"kept.mxy", false, QStringLiteral("the file there allows no writing")},
         {"open/new.mxy", true, std::nullopt},
         {"sticky/own.mxy", true, std::nullopt},
-        {"sticky/root.mxy", true, QStringLiteral("the file there is another user's and may not be replaced")},
+        {"sticky/root.mxy", true, QStringLiteral("the file there is root(0)'s and may not be replaced in ") + at("sticky")},
+        {"sticky/theirs", false, QStringLiteral("a folder of %1(65534)'s stands at its name in ").arg(files::accountName(Other)) + at("sticky")},
         {"shut/new.mxy", true, QStringLiteral("this user may not write in ") + at("shut")},
         {"shut/new/deeper.mxy", true, QStringLiteral("this user may not write in ") + at("shut")},
     };

@@ -3,6 +3,7 @@
 #include "files/value_store.h"
 #include "startup/error_report.h"
 #include "startup_fixture.h"
+#include "support/as_user.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -256,6 +257,47 @@ TEST_F(ReadInfoTest, MissingFlagIsReportedAndWritesNothing)
     EXPECT_FALSE(ValueStore::keyExists(QStringLiteral("Software\\mivo")));
     EXPECT_FALSE(QFile::exists(flagPath()));
     EXPECT_EQ(reportCount(runerr::FileNotFound), 1);
+}
+
+// A candidate who keeps their files in a folder of their own reads the installation's first-run
+// flag until they have their own, and only when it is the installation's own file: another user's
+// flag, or any in a data folder others may rename in, says nothing of this user's first run.
+TEST_F(ReadInfoTest, TheInstallationsFirstRunFlagCountsOnlyWhenItIsItsOwn)
+{
+    if (!tsupport::AsUser::possible())
+        GTEST_SKIP() << "only root can run the program as other users";
+    constexpr uid_t Candidate = 65533;
+    const struct {
+        const char* what;
+        uid_t flagOwner;
+        mode_t dataMode;
+        bool firstRun;
+    } cases[] = {
+        {"root's in a closed data folder", 0, 0755, true},
+        {"root's in a sticky data folder open to all", 0, 01777, true},
+        {"another user's in a sticky data folder open to all", 65534, 01777, false},
+        {"root's in a data folder open to all", 0, 0777, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeStandardVer();
+        writeModule({QStringLiteral("Brand")});
+        writeFlag("0\r\n");
+        tsupport::installAsRoot(app.path());
+        ASSERT_EQ(::chown(QFile::encodeName(flagPath()).constData(), c.flagOwner, c.flagOwner), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(app.filePath(QStringLiteral("data"))).constData(), c.dataMode), 0);
+        files::setLookupRoot(app.path());
+        QTemporaryDir homes;
+        {
+            const tsupport::AsUser candidate(Candidate, Candidate, tsupport::makeHome(homes.path(), Candidate, Candidate));
+            ASSERT_TRUE(candidate.ok());
+            files::ValueStore::setFilePathOverride(homes.filePath(QStringLiteral("home65533/registry.ini")));
+            readInfo();
+            EXPECT_EQ(ValueStore::keyExists(QStringLiteral("Software\\mivo")), c.firstRun);
+        }
+        EXPECT_EQ(fileBytes(flagPath()), QByteArray("0\r\n")) << "the installation's stays";
+        files::setLookupRoot({});
+    }
 }
 
 TEST_F(ReadInfoTest, FileNamesAreFoundWhateverTheirCase)

@@ -15,6 +15,7 @@
 #include "update/frm_updata.h"
 #include "update/update_run.h"
 #include "files/own_place.h"
+#include "files/installation_file.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -1267,6 +1268,14 @@ TEST_F(FrmUpdataTest, AFolderSwappedForAnotherUsersLinkDuringTheRunIsNotWrittenT
     ASSERT_FALSE(msgBoxes.empty());
     EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/3文件，升级未完成（2个因不安全被拒绝），下次升级时将再次提供。"));
     EXPECT_EQ(bytes(QStringLiteral("data/288895.mxy")), QByteArray()) << "the version stays";
+    // The log names the folder or link of theirs by its real path, whose it is and whose the
+    // folder is that lets them put it there.
+    const QString log = files::fromGbk(bytes(QStringLiteral("ksdata/run.txt")));
+    const QString other = files::accountName(Other) + QStringLiteral("(65534)");
+    for (const char* refused : {"link %1/sub", "folder %1/theirs"})
+        EXPECT_TRUE(log.contains(QString::fromLatin1(refused).arg(file(QStringLiteral("ksdata"))) +
+                                 QStringLiteral(" on its way is %1's, in a folder of %2's that others may write in").arg(other, files::accountName(0) + QStringLiteral("(0)"))))
+            << refused << log.toStdString();
 }
 
 // The installation is its owner's to update: a candidate who opens the update on one that root
@@ -1307,8 +1316,8 @@ TEST_F(FrmUpdataTest, OnlyTheInstallationsOwnerUpdatesIt)
     files::setLookupRoot({});
 }
 
-// A teacher's record folder (group of the candidates, 2775) in root's installation: root's update
-// puts the announcement there, in place, where every candidate's cover reads it.
+// A teacher's record folder (group of the candidates, sticky: 3775) in root's installation: root's
+// update puts the announcement there, in place, where every candidate's cover reads it.
 TEST_F(FrmUpdataTest, TheAnnouncementGoesIntoTheInstallationsRecordFolderWhoeverOwnsIt)
 {
     if (!tsupport::AsUser::possible())
@@ -1322,7 +1331,7 @@ TEST_F(FrmUpdataTest, TheAnnouncementGoesIntoTheInstallationsRecordFolderWhoever
     tsupport::installAsRoot(app.path());
     const QByteArray ksdata = QFile::encodeName(file(QStringLiteral("ksdata")));
     ASSERT_EQ(::chown(ksdata.constData(), Teacher, Teacher), 0);
-    ASSERT_EQ(::chmod(ksdata.constData(), 02775), 0);
+    ASSERT_EQ(::chmod(ksdata.constData(), 03775), 0);
     files::setLookupRoot(app.path());
     openAndRun();
     EXPECT_EQ(bytes(QStringLiteral("ksdata/170100.mxy")), announcement);
@@ -1376,4 +1385,113 @@ TEST_F(FrmUpdataTest, FoldersMadeForAFileThatDidNotArriveAreRemovedWhenEmpty)
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("examdata/kept/sub"))));
     ASSERT_FALSE(msgBoxes.empty());
     EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/3文件，升级未完成（2个未能下载），下次升级时将再次提供。"));
+}
+
+// Root's installation with a data folder made open to all (777, no sticky bit): another user
+// renames root's own files there, an old list onto the bank version's name and an older picture
+// onto a listed name. Nothing there counts as the installation's: the cover has no version, and
+// root's update says which folder is open and the command that closes it (once, in a box and in
+// the run log), offers the update, and brings every listed file of that folder again, written in
+// place as root's; the version too.
+TEST_F(FrmUpdataTest, InADataFolderOthersMayRenameInNothingCountsAsTheInstallations)
+{
+    if (!tsupport::AsUser::possible())
+        GTEST_SKIP() << "renaming as another user needs root";
+    constexpr uid_t Other = 65534;
+    useServer();
+    answer = vb::vbYes;
+    S().AppPath = app.path();
+    serveList({QStringLiteral("D201601021530pic.mxy"), QStringLiteral("E201601021530shut.mxy")});
+    server->route(QStringLiteral("/up/pelor/Excel/data/pic.rar"), 200, "new pic");
+    write(QStringLiteral("data/288895.mxy"), gbkLines({NewStamp}));
+    write(QStringLiteral("data/288906.mxy"), gbkLines({QStringLiteral("209912312359")}), QDateTime(QDate(2099, 1, 1), QTime(0, 0)));
+    write(QStringLiteral("data/pic.mxy"), "old pic", EntryTime.addSecs(-60));
+    write(QStringLiteral("data/288910.mxy"), "root's newer", EntryTime.addSecs(60));
+    write(QStringLiteral("examdata/shut.mxy"), "up to date", EntryTime);
+    tsupport::installAsRoot(app.path());
+    const QString data = file(QStringLiteral("data"));
+    ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0777), 0);
+    files::setLookupRoot(app.path());
+    QTemporaryDir homes;
+    {
+        const tsupport::AsUser other(Other, Other, tsupport::makeHome(homes.path(), Other, Other));
+        ASSERT_TRUE(other.ok());
+        for (const auto& [from, to] : {std::pair{"288895.mxy", ".v"}, {"288906.mxy", "288895.mxy"}, {"pic.mxy", ".p"}, {"288910.mxy", "pic.mxy"}})
+            ASSERT_EQ(::rename(QFile::encodeName(data + u'/' + QLatin1String(from)).constData(),
+                               QFile::encodeName(data + u'/' + QLatin1String(to)).constData()),
+                      0);
+    }
+    bool anothers = false;
+    QString open;
+    EXPECT_EQ(cover::readBankVersion(&anothers, &open), std::nullopt);
+    EXPECT_EQ(open, data);
+    S().BankVersion.clear();
+
+    openAndRun();
+    files::setLookupRoot({});
+    const QString told = files::openFolderText(data);
+    EXPECT_TRUE(told.endsWith(QStringLiteral("chmod go-w ") + data)) << told.toStdString();
+    ASSERT_GE(msgBoxes.size(), 3u);
+    EXPECT_EQ(msgBoxes[0].prompt, told);
+    EXPECT_TRUE(msgBoxes[1].prompt.startsWith(QStringLiteral("题库有新文件")));
+    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/1文件。请重新打开软件！"));
+    EXPECT_EQ(files::fromGbk(bytes(QStringLiteral("ksdata/run.txt"))).count(told), 1);
+    EXPECT_EQ(bytes(QStringLiteral("data/pic.mxy")), "new pic");
+    EXPECT_EQ(bytes(QStringLiteral("data/288895.mxy")), gbkLines({NewStamp, QStringLiteral("D201601021530pic.mxy"), QStringLiteral("E201601021530shut.mxy")}));
+    for (const char* written : {"data/pic.mxy", "data/288895.mxy"}) {
+        EXPECT_EQ(QFileInfo(file(QString::fromLatin1(written))).ownerId(), 0u) << written;
+        EXPECT_EQ(QFileInfo(file(QString::fromLatin1(written))).absolutePath(), data) << written;
+    }
+    EXPECT_EQ(bytes(QStringLiteral("examdata/shut.mxy")), "up to date");
+}
+
+// A folder or a pipe another user put at the announcement's name in a record folder open to all
+// (1777) keeps every announcement out: root's update neither removes it nor says that all
+// arrived; it says the announcement was not written and what stands there, whose, in which folder.
+TEST_F(FrmUpdataTest, AnAnnouncementKeptOutByAnotherUsersFolderOrPipeIsToldAsNotArrived)
+{
+    if (!tsupport::AsUser::possible())
+        GTEST_SKIP() << "another user's folder needs root";
+    constexpr uid_t Other = 65534;
+    useServer();
+    answer = vb::vbYes;
+    serveList({QStringLiteral("D201601021530notice.mxy")});
+    server->route(QStringLiteral("/up/pelor/Excel/data/notice.rar"), 200, "new notice");
+    server->route(QStringLiteral("/up/ad/ex7/170100.rar"), 200, "news\r\n");
+    tsupport::installAsRoot(app.path());
+    const QString ksdata = file(QStringLiteral("ksdata"));
+    ASSERT_EQ(::chmod(QFile::encodeName(ksdata).constData(), 01777), 0);
+    const QByteArray at = QFile::encodeName(file(QStringLiteral("ksdata/170100.mxy")));
+    const struct {
+        const char* what;
+        int (*make)(const char*);
+        const char* kind;
+        const char* logged;
+    } cases[] = {
+        {"a folder", [](const char* p) { return ::mkdir(p, 0755); }, "文件夹", "a folder"},
+        {"a pipe", [](const char* p) { return ::mkfifo(p, 0644); }, "管道或设备", "a pipe or a device"},
+    };
+    files::setLookupRoot(app.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.make(at.constData()), 0);
+        ASSERT_EQ(::lchown(at.constData(), Other, Other), 0);
+        msgBoxes.clear();
+        QFile::remove(logPath());
+        openAndRun();
+        const QString name = files::accountName(Other) + QStringLiteral("(65534)");
+        ASSERT_FALSE(msgBoxes.empty());
+        EXPECT_EQ(msgBoxes.back().prompt.toStdString(),
+                  QStringLiteral("已更新1/1文件，公告未能写入（ksdata/170100.mxy 处是用户 %1 的%2）。请重新打开软件！").arg(name, QString::fromUtf8(c.kind)).toStdString());
+        const QString log = files::fromGbk(bytes(QStringLiteral("ksdata/run.txt")));
+        EXPECT_TRUE(log.contains(QStringLiteral("%1 of %2's stands at its name in %3").arg(QLatin1String(c.logged), name, ksdata))) << log.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::lstat(at.constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, Other) << "theirs stays";
+        vb::Forms::unloadAll();
+        ::rmdir(at.constData());
+        ::unlink(at.constData());
+        QFile::remove(file(QStringLiteral("data/notice.mxy")));
+    }
+    files::setLookupRoot({});
 }

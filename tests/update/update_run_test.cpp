@@ -6,6 +6,7 @@
 #include "startup/config_table.h"
 #include "update/update_run.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <climits>
@@ -403,6 +404,43 @@ TEST_F(UpdateTest, OnlyTheInstallationsOwnFileIsUpToDate)
         ASSERT_EQ(plans.size(), 1u) << c.name;
         EXPECT_EQ(plans[0].due, c.due) << c.name;
         EXPECT_EQ(plans[0].kind, c.due ? EntryPlan::Fetch : EntryPlan::UpToDate) << c.name;
+    }
+    files::setLookupRoot({});
+}
+
+// In a folder on the way that others may write in without the sticky bit (by its mode or an ACL),
+// a file of root's at a listed name, however new, may be one renamed there by anyone: it is due.
+// The sticky bit keeps renames to the entries' owners, and root's file there is the one the list
+// names.
+TEST_F(UpdateTest, AFileInAFolderOthersMayRenameInIsDue)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the judge of who may write asks as root";
+    const QDateTime late(QDate(2099, 12, 31), QTime(23, 59));
+    write(QStringLiteral("data/sub/new.mxy"), "root's, renamed here", late);
+    const QByteArray sub = QFile::encodeName(file(QStringLiteral("data/sub")));
+    const struct {
+        const char* what;
+        mode_t mode;
+        const char* acl;
+        bool due;
+    } cases[] = {
+        {"closed", 0755, nullptr, false},
+        {"open to all", 0777, nullptr, true},
+        {"open to all and sticky", 01777, nullptr, false},
+        {"an ACL letting another user write", 0755, "u:65534:rwx", true},
+    };
+    files::setLookupRoot(app.path());
+    for (const auto& c : cases) {
+        QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-b"), QFile::decodeName(sub)});
+        ASSERT_EQ(::chmod(sub.constData(), c.mode), 0);
+        if (c.acl) {
+            ASSERT_EQ(QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-m"), QString::fromLatin1(c.acl), QFile::decodeName(sub)}), 0);
+        }
+        const auto plans = planRun({QStringLiteral("D209912312359sub\\new.mxy")}, placeIn(app.path()));
+        ASSERT_EQ(plans.size(), 1u);
+        EXPECT_EQ(plans[0].due, c.due) << c.what;
+        EXPECT_EQ(plans[0].kind, c.due ? EntryPlan::Fetch : EntryPlan::UpToDate) << c.what;
     }
     files::setLookupRoot({});
 }
