@@ -180,8 +180,9 @@ protected:
         return base;
     }
 
-    // The README's block run after its names set to `inst` and `home`, in `shell`.
-    Ran runBlock(const QString& shell, const QString& block, const QString& inst, const QString& home)
+    // The README's block run after its names set to `inst` and `home`, in `shell`; expected to
+    // succeed unless told.
+    Ran runBlock(const QString& shell, const QString& block, const QString& inst, const QString& home, bool succeeds = true)
     {
         QString why;
         const QString names = setNames(blocks.first(), {{QStringLiteral("inst"), inst},
@@ -191,7 +192,7 @@ protected:
                                        &why);
         EXPECT_TRUE(why.isEmpty()) << why.toStdString();
         const Ran ran = run(shell, names + block);
-        EXPECT_EQ(ran.code, 0) << shell.toStdString() << ":\n" << block.toStdString() << ran.err.toStdString();
+        EXPECT_TRUE(!succeeds || ran.code == 0) << shell.toStdString() << ":\n" << block.toStdString() << ran.err.toStdString();
         return ran;
     }
 
@@ -230,6 +231,7 @@ void ReadmeAdminTest::records(const QString& shell, const QString& block)
         QString givenAs;    // as the administrator sets it, when not the installation's own path
         bool linkAtFolder = false; // the candidate put a link to another folder at the folder's name
         bool removed = false;      // the installation is gone already
+        bool linkAbove = false;    // the candidate put a link to another candidate's folders at "talvesk"
     };
     // Every path holds a space (the scratch folder's name).
     const QList<Case> cases{
@@ -238,6 +240,7 @@ void ReadmeAdminTest::records(const QString& shell, const QString& block)
         {"a link to the installation", QStringLiteral("talvesk"), QStringLiteral("the link")},
         {"a link at the folder's name", QStringLiteral("talvesk"), {}, true},
         {"an installation removed already", QStringLiteral("talvesk"), {}, false, true},
+        {"a link above the folder to another candidate's", QStringLiteral("talvesk"), {}, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -269,6 +272,16 @@ void ReadmeAdminTest::records(const QString& shell, const QString& block)
             ASSERT_TRUE(QDir(folders[inst]).removeRecursively());
             ASSERT_TRUE(QFile::link(elsewhere, folders[inst]));
         }
+        const QString anothers = base + QStringLiteral("/another home/talvesk/") + QFileInfo(folders[inst]).fileName() + QStringLiteral("/ksdata/288893.mxy");
+        if (c.linkAbove) {
+            put(anothers, AnotherCandidate);
+            for (QString up = QFileInfo(anothers).path(); up != base; up = QFileInfo(up).path())
+                own(up, AnotherCandidate, AnotherCandidate);
+            const QString top = QFileInfo(folders[inst]).path();
+            ASSERT_TRUE(QDir(top).removeRecursively());
+            ASSERT_TRUE(QFile::link(base + QStringLiteral("/another home/talvesk"), top));
+            own(top, user.uid, user.gid);
+        }
         QString given = inst;
         if (!c.givenAs.isEmpty()) {
             given = base + u'/' + c.givenAs;
@@ -276,6 +289,11 @@ void ReadmeAdminTest::records(const QString& shell, const QString& block)
         }
         if (c.removed) {
             ASSERT_TRUE(QDir(inst).removeRecursively());
+        }
+        if (c.linkAbove) {
+            runBlock(shell, block, given, home, false); // refused where the link leads
+            EXPECT_TRUE(there(anothers)) << "another candidate's records stay";
+            continue;
         }
         runBlock(shell, block, given, home);
         EXPECT_FALSE(there(folders[inst])) << folders[inst].toStdString();
