@@ -249,6 +249,9 @@ private:
                 carried = std::max(carried, timeOf(l.st));
             std::vector<QByteArray> standingNames;
             bool standingOpaque = !to.isOpen();
+            // A group's file there that nothing carried stands for (the list where only its flags
+            // are left over): setting it aside would split the pair the user goes on with.
+            bool partial = false;
             for (const QByteArray& name : to.isOpen() ? detail::namesIn(to.fd()) : QList<QByteArray>()) {
                 const QString file = QFile::decodeName(name);
                 struct stat st {};
@@ -259,12 +262,13 @@ private:
                 standingOpaque |= !S_ISREG(st.st_mode) || st.st_uid != me_;
                 standing = std::max(standing, timeOf(st));
                 const auto match = std::find_if(group.begin(), group.end(), [&](const Leftover& l) { return l.record == file; });
+                partial |= match == group.end();
                 if (match == group.end() || !same[std::size_t(match - group.begin())])
                     standingNames.push_back(name);
             }
-            if (standingOpaque || carried <= standing || !setAside(to, standingNames, asides)) {
+            if (standingOpaque || partial || carried <= standing || !setAside(to, standingNames, asides)) {
                 for (const Leftover& l : group)
-                    add(What::Stays, Why::DifferentFile, l.from, l.to);
+                    add(What::Stays, partial ? Why::PartOfAPair : Why::DifferentFile, l.from, l.to);
                 return;
             }
         }
@@ -293,10 +297,6 @@ private:
             else
                 add(kept ? What::Stays : What::NotKept, kept ? Why::NotRemovable : Why::None, l.from, l.to, aside);
         }
-        // The group's older files there that no record carried took the place of.
-        for (const auto& [name, moved] : asides)
-            if (std::none_of(group.begin(), group.end(), [&](const Leftover& l) { return QFile::encodeName(l.record) == name; }))
-                add(What::Replaced, Why::None, {}, toFolder + u'/' + QFile::decodeName(name), toFolder + u'/' + QFile::decodeName(moved));
     }
 
     // Renames each of `names` in `to` beside it as "<name>.older-<its time>"; all or none.

@@ -30,6 +30,7 @@ struct CarriedFile {
         NotRemovable,  // its bytes stand at `to`, but this user may not remove it from its folder
         DifferentFile, // another, newer file of theirs stands at its name at `to`
         WithItsGroup,  // a record saved together with it cannot be carried
+        PartOfAPair,   // the records saved together with it stand whole at `to`'s, and it is only part of them
     };
     What what = What::Moved;
     Why why = Why::None;

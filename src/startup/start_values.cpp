@@ -133,6 +133,8 @@ QString whyItStays(const files::CarriedFile& f)
         return QStringLiteral("它的内容已存入 ") + f.to + QStringLiteral("，但本用户不能在它所在的文件夹中删除它，可由管理员删除");
     case Why::DifferentFile:
         return QStringLiteral("那里已有另一个较新的同名文件 ") + f.to + QStringLiteral("，本用户使用那一个；这份留给管理员查看");
+    case Why::PartOfAPair:
+        return QStringLiteral("那里已有与它一同保存的整组记录，本用户使用那一组；这份只是其中一部分，留给管理员查看");
     case Why::WithItsGroup:
         return QStringLiteral("与它一同保存的记录不能移动，它也留在原处，以免拆散");
     case Why::None:
@@ -151,10 +153,8 @@ QString carriedText(const files::CarriedFile& f)
     case What::Copied:
         return QStringLiteral("首次运行标记已复制到个人记录文件夹，软件文件夹中的这份留给别的用户：") + f.from;
     case What::Replaced:
-        return (f.from.isEmpty() ? QStringLiteral("与移来的记录一同保存的 ") + f.to
-                                 : QStringLiteral("记录已移到本用户现在使用的记录文件夹：") + f.from + QStringLiteral(" → ") + f.to +
-                                       QStringLiteral("；那里原有的") ) +
-               QStringLiteral("较旧的文件保留为：") + f.aside;
+        return QStringLiteral("记录已移到本用户现在使用的记录文件夹：") + f.from + QStringLiteral(" → ") + f.to + QStringLiteral("；那里原有的较旧的文件保留为：") +
+               f.aside;
     case What::SetAside:
         return QStringLiteral("用户 %1(%2) 的文件 ").arg(files::accountName(f.owner)).arg(f.owner) + f.from + QStringLiteral(" 已改名为 ") + f.aside +
                QStringLiteral("，该用户下次启动时会把它取走");

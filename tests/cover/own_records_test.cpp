@@ -417,6 +417,7 @@ public:
     QString put(const QString& name, const QByteArray& bytes, uid_t owner, qint64 age = 0) const
     {
         const QString path = app.filePath(QStringLiteral("ksdata/") + name);
+        QFile::remove(path); // a file of its own, whatever an earlier case linked to that name
         tsupport::writeBytes(path, bytes);
         EXPECT_EQ(::chown(QFile::encodeName(path).constData(), owner, owner), 0);
         const struct timespec times[2] = {{0, UTIME_NOW}, {::time(nullptr) - age, 0}};
@@ -601,6 +602,18 @@ TEST_F(CarryOverTest, NoSequenceOfPlacesLosesARecord)
              EXPECT_TRUE(QFileInfo::exists(list) && QFileInfo::exists(flags)) << "not split";
              EXPECT_TRUE(s.log.contains(list + QStringLiteral("（与它一同保存的记录不能移动"))) << s.log.toStdString();
              EXPECT_TRUE(s.log.contains(flags + QStringLiteral("（这个文件还有另一个名字"))) << s.log.toStdString();
+         }},
+        {"half a favourites pair left over, newer than the whole pair where the user keeps records",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", 0, 01777);
+             t.save(CandidateA, records::FavouriteList, QStringLiteral("0101"));
+             t.save(CandidateA, records::FavouriteFlags, QStringLiteral("F"));
+             const QString flags = t.put(QStringLiteral("288872.mxy"), "G\r\n", CandidateA, -600);
+             const Start s = t.start(CandidateA, "half a pair");
+             EXPECT_EQ(t.read(CandidateA, records::FavouriteList), QStringLiteral("0101")) << "the pair not split";
+             EXPECT_EQ(t.read(CandidateA, records::FavouriteFlags), QStringLiteral("F"));
+             EXPECT_EQ(fileBytes(flags), "G\r\n") << "kept";
+             EXPECT_TRUE(s.log.contains(flags + QStringLiteral("（那里已有与它一同保存的整组记录"))) << s.log.toStdString();
          }},
         {"a leftover too large, another user's, and a record that cannot be kept",
          [](CarryOverTest& t) {
