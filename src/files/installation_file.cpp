@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -139,11 +138,7 @@ std::optional<QString> openFolderOnWay(const QString& path)
 
 QString closingCommand(const QString& folder)
 {
-    QString quoted = folder;
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+-]+$"));
-    if (!plain.match(folder).hasMatch())
-        quoted = u'\'' + QString(folder).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
-    return QStringLiteral("chmod go-w ") + quoted;
+    return QStringLiteral("chmod go-w ") + detail::shellWord(folder);
 }
 
 QString openFolderText(const QString& folder)

@@ -22,6 +22,18 @@ namespace files::detail {
 
 QString userName(uid_t uid) { return QStringLiteral("%1(%2)").arg(accountName(uid)).arg(uid); }
 
+QString shellWord(const QString& path)
+{
+    const bool plain = std::all_of(path.begin(), path.end(), [](QChar c) {
+        return c.isLetterOrNumber() || QStringView(u"/._-+:@%,=").contains(c);
+    });
+    if (plain && !path.isEmpty())
+        return path;
+    QString quoted = path;
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + quoted + u'\'';
+}
+
 namespace {
 
 // The accounts' primary groups, listed once a run: a user's own group is theirs alone only when
@@ -192,18 +204,6 @@ QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 using Mender = OwnFolderRefusal::Mender;
 
-// A path as a command line takes it: quoted where the shell would read it otherwise.
-QString shellWord(const QString& path)
-{
-    const bool plain = std::all_of(path.begin(), path.end(), [](QChar c) {
-        return c.isLetterOrNumber() || QStringView(u"/._-+:@%,=").contains(c);
-    });
-    if (plain && !path.isEmpty())
-        return path;
-    QString quoted = path;
-    quoted.replace(u'\'', QStringLiteral("'\\''"));
-    return u'\'' + quoted + u'\'';
-}
 
 // The judge of one walk: whose the walk is and from which home, which decides who mends a cause.
 struct Judge {

@@ -40,6 +40,10 @@ struct OthersWrite {
 // Who other than `me` (and root) may write in the folder `st`, open at `fd`: by its ACL where it
 // has one (with one, the mode's group bits are its mask), else by its mode bits.
 OthersWrite othersWrite(int fd, const struct stat& st, uid_t me);
+
+// A path as a command line takes it: quoted where the shell would read it otherwise.
+QString shellWord(const QString& path);
+
 // Whether a user other than `me` (and root) may write in the folder `st`, open at `fd`.
 inline bool othersMayWrite(int fd, const struct stat& st, uid_t me) { return othersWrite(fd, st, me).any(); }
 
