@@ -1,7 +1,8 @@
 // The commands the README gives administrators, run as it writes them, as root, on a scratch
 // installation: each removes or changes what it says and nothing else. The section's first block
 // sets the names an administrator puts in (the installation, the candidate, their home, the
-// teacher); the test sets them to its own and runs every other block after it, in sh and in bash.
+// teacher, the folder that keeps what a clearing takes out); the test sets them to its own and runs
+// every other block after it, in sh and in bash.
 #include <gtest/gtest.h>
 
 #include "files/files.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,7 +36,8 @@ namespace {
 const QMap<QString, QString> Placeholders{{QStringLiteral("inst"), QStringLiteral("/opt/talvesk")},
                                           {QStringLiteral("user"), QStringLiteral("alice")},
                                           {QStringLiteral("home"), QStringLiteral("~alice")},
-                                          {QStringLiteral("teacher"), QStringLiteral("teacher")}};
+                                          {QStringLiteral("teacher"), QStringLiteral("teacher")},
+                                          {QStringLiteral("keep"), QStringLiteral("/root/talvesk-leftovers")}};
 
 // The indented command blocks of the section for administrators, as written.
 QStringList adminBlocks()
@@ -168,11 +171,12 @@ protected:
     void TearDown() override { files::setLookupRoot({}); }
 
     // A new scratch folder that other users may enter, with a space in its name as an
-    // administrator's path may have.
+    // administrator's path may have; the keep folder of the blocks run on it is root's, beside it.
     QString scratch()
     {
         dir = std::make_unique<QTemporaryDir>();
         EXPECT_TRUE(dir->isValid());
+        keep = dir->path() + QStringLiteral("/kept leftovers");
         const QString base = dir->path() + QStringLiteral("/lab rooms");
         QDir().mkpath(base);
         mode(dir->path(), 0755);
@@ -188,7 +192,8 @@ protected:
         const QString names = setNames(blocks.first(), {{QStringLiteral("inst"), inst},
                                                          {QStringLiteral("user"), QStringLiteral("nobody")},
                                                          {QStringLiteral("home"), home},
-                                                         {QStringLiteral("teacher"), QStringLiteral("daemon")}},
+                                                         {QStringLiteral("teacher"), QStringLiteral("daemon")},
+                                                         {QStringLiteral("keep"), keep}},
                                        &why);
         EXPECT_TRUE(why.isEmpty()) << why.toStdString();
         const Ran ran = run(shell, names + block);
@@ -199,6 +204,7 @@ protected:
     Account user, teacher;
     QStringList blocks;
     std::unique_ptr<QTemporaryDir> dir;
+    QString keep;
 
 public:
     // The checks, each for the block holding its command.
@@ -218,7 +224,7 @@ TEST_F(ReadmeAdminTest, EveryCommandTakesTheNamesSetFirst)
     setNames(blocks.first(), {}, &why);
     EXPECT_TRUE(why.isEmpty()) << why.toStdString();
     for (const QString& block : blocks.mid(1))
-        for (const QString& word : {QStringLiteral("/opt/talvesk"), QStringLiteral("alice"), QStringLiteral("~")})
+        for (const QString& word : {QStringLiteral("/opt/talvesk"), QStringLiteral("alice"), QStringLiteral("~"), QStringLiteral("/root")})
             EXPECT_FALSE(block.contains(word)) << block.toStdString();
 }
 
@@ -304,6 +310,30 @@ void ReadmeAdminTest::records(const QString& shell, const QString& block)
     }
 }
 
+// Every file below `folder`, each as "<path below it> <owner>:<group> <mode> <time> <bytes>".
+QStringList filesBelow(const QString& folder)
+{
+    QStringList all;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const struct stat st = lstatOf(path);
+        if (S_ISDIR(st.st_mode))
+            continue;
+        QFile f(path);
+        const QString bytes = f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("(unread)");
+        all << QStringLiteral("%1 %2:%3 %4 %5 %6")
+                   .arg(path.mid(folder.size() + 1))
+                   .arg(st.st_uid)
+                   .arg(st.st_gid)
+                   .arg(st.st_mode & 07777, 0, 8)
+                   .arg(qint64(st.st_mtim.tv_sec))
+                   .arg(bytes);
+    }
+    all.sort();
+    return all;
+}
+
 void ReadmeAdminTest::clearing(const QString& shell, const QString& block)
 {
     struct Case {
@@ -320,6 +350,20 @@ void ReadmeAdminTest::clearing(const QString& shell, const QString& block)
         {"a teacher's record folder in root's installation", 0, teacher.uid, 0},
         {"a service account's installation named by a link, its data folder root's", InstallationOwner, teacher.uid, 0, true},
     };
+    // The candidates' leftovers, each with an owner, a mode and a time of its own.
+    struct Leftover {
+        const char* path; // in the installation, and below the keep folder
+        uid_t uid;
+        gid_t gid;
+        mode_t mode;
+    };
+    const QList<Leftover> leftovers{
+        {"data/288821.mxy", Candidate, Candidate, 0600},
+        {"data/288892.mxy", user.uid, user.gid, 0644},
+        {"ksdata/288863.mxy", Candidate, AnotherCandidate, 0640},
+        {"ksdata/20240105093000.txt", AnotherCandidate, AnotherCandidate, 0600},
+        {"ksdata/talvesk.lock", AnotherCandidate, AnotherCandidate, 0444},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString base = scratch();
@@ -330,8 +374,11 @@ void ReadmeAdminTest::clearing(const QString& shell, const QString& block)
         own(inst, c.owner, c.owner);
         own(at("data"), c.dataOwner, c.dataOwner);
         own(at("ksdata"), c.recordOwner, c.recordOwner);
-        mode(at("data"), 0777);
-        mode(at("ksdata"), 0777);
+        const auto openFolders = [&] {
+            mode(at("data"), 0777);
+            mode(at("ksdata"), 0777);
+        };
+        openFolders();
         const QStringList kept{at("ver.txt"), at("data/288801.mxy"), at("data/288851.mxy"), at("data/288895.mxy"),
                                at("data/288890.mxy"), at("ksdata/170100.mxy"), at("ksdata/288893.mxy"),
                                at("ksdata/288862.mxy"), at("ksdata/288872.mxy"), at("ksdata/old/288863.mxy")};
@@ -345,13 +392,30 @@ void ReadmeAdminTest::clearing(const QString& shell, const QString& block)
         const QString elsewhere = base + QStringLiteral("/elsewhere.mxy");
         put(elsewhere, Candidate);
         ASSERT_EQ(::link(QFile::encodeName(elsewhere).constData(), QFile::encodeName(at("ksdata/288872.mxy")).constData()), 0);
-        const QStringList removed{at("data/288821.mxy"), at("data/288892.mxy"), at("ksdata/288863.mxy"),
-                                  at("ksdata/20240105093000.txt"), at("ksdata/talvesk.lock")};
-        put(at("data/288821.mxy"), Candidate);
-        put(at("data/288892.mxy"), user.uid);
-        put(at("ksdata/288863.mxy"), Candidate);
-        put(at("ksdata/20240105093000.txt"), AnotherCandidate);
-        put(at("ksdata/talvesk.lock"), AnotherCandidate);
+        // The leftovers of clearing `n`, each put in the installation and described as it must
+        // then stand below the keep folder.
+        const auto leave = [&](int n) {
+            QStringList described;
+            for (int i = 0; i < leftovers.size(); ++i) {
+                const Leftover& l = leftovers[i];
+                const QString path = at(l.path);
+                put(path, 0);
+                QFile f(path);
+                EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
+                f.write(" of clearing " + QByteArray::number(n));
+                f.close();
+                own(path, l.uid, l.gid);
+                mode(path, l.mode);
+                const timespec times[2]{{1700000000 + 1000 * n + i, 0}, {1700000000 + 1000 * n + i, 0}};
+                EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+                described << filesBelow(inst).filter(QRegularExpression(u'^' + QRegularExpression::escape(QLatin1String(l.path)) + u' '));
+            }
+            described.sort();
+            return described;
+        };
+        const QStringList first = leave(1);
+        const QStringList taken{at("data/288821.mxy"), at("data/288892.mxy"), at("ksdata/288863.mxy"),
+                                at("ksdata/20240105093000.txt"), at("ksdata/talvesk.lock")};
 
         const auto contents = [&] {
             QStringList all;
@@ -368,20 +432,41 @@ void ReadmeAdminTest::clearing(const QString& shell, const QString& block)
         }
         const Ran ran = runBlock(shell, block, given, base + QStringLiteral("/nohome"));
         EXPECT_EQ(contents(), before);
-        for (const QString& path : removed)
-            EXPECT_FALSE(there(path)) << "removed: " << path.toStdString();
-        // What it lists first is what it removes.
+        for (const QString& path : taken)
+            EXPECT_FALSE(there(path)) << "taken out: " << path.toStdString();
+        // They stand below the keep folder, bytes, owner, mode and time as they were, and nothing else does.
+        EXPECT_EQ(filesBelow(keep).join(u'\n').toStdString(), first.join(u'\n').toStdString());
+        const struct stat keptSt = lstatOf(keep);
+        EXPECT_EQ(keptSt.st_uid, 0u);
+        EXPECT_EQ(keptSt.st_mode & 07777, 0700u);
+        // What it lists first is what it takes out.
         QStringList listed;
         for (const QString& line : ran.out.split(u'\n', Qt::SkipEmptyParts))
-            for (const QString& path : removed + kept)
+            for (const QString& path : taken + kept)
                 if (line.endsWith(path.mid(inst.size())))
                     listed << path;
         listed.sort();
-        QStringList expected = removed;
+        QStringList expected = taken;
         expected.sort();
         EXPECT_EQ(listed.join(u'\n').toStdString(), expected.join(u'\n').toStdString()) << ran.out.toStdString();
         for (const char* folder : {"data", "ksdata"})
             EXPECT_EQ(lstatOf(at(folder)).st_mode & 07777, 0755u) << folder;
+
+        // A second clearing, another day, of leftovers of the same names keeps the first ones too.
+        openFolders();
+        const QStringList second = leave(2);
+        runBlock(shell, block, given, base + QStringLiteral("/nohome"));
+        QStringList both = second;
+        for (const QString& line : first)
+            both << line.section(u' ', 0, 0) + QStringLiteral(".~1~ ") + line.section(u' ', 1);
+        both.sort();
+        EXPECT_EQ(filesBelow(keep).join(u'\n').toStdString(), both.join(u'\n').toStdString());
+        EXPECT_EQ(contents(), before);
+
+        // With nothing left to take it takes nothing and fails not.
+        runBlock(shell, block, given, base + QStringLiteral("/nohome"));
+        EXPECT_EQ(filesBelow(keep).join(u'\n').toStdString(), both.join(u'\n').toStdString());
+        EXPECT_EQ(contents(), before);
     }
 }
 
@@ -434,7 +519,7 @@ TEST_F(ReadmeAdminTest, EachCommandChangesWhatItSaysAndNothingElse)
     };
     QList<Check> checks{
         {"rm -r", &ReadmeAdminTest::records},
-        {"-delete", &ReadmeAdminTest::clearing},
+        {"mv --backup", &ReadmeAdminTest::clearing},
         {"chown \"$teacher\"", &ReadmeAdminTest::teacherFolder},
         {"chown -R", &ReadmeAdminTest::mending},
     };
