@@ -341,10 +341,9 @@ bool savesCanBeMadeIn(const QString& folder, const QStringList& names);
 // What keeps every write of the file `target` from succeeding however often it is tried, in a few
 // words: a folder, a pipe or a device at its name, a file that allows no writing, another user's
 // file in a sticky folder, a folder this user may not write into or a read-only file system.
-// Nothing when none is seen (a full disk or a failing device pass, and may mend).
+// Another user's is told with whose it is and the real path of the folder it stands in. Nothing
+// when none is seen (a full disk or a failing device pass, and may mend).
 std::optional<QString> lastingWriteObstacle(const QString& target);
-// Another user's (the folder's owner's, and the folder it stands in, where it is) is told with whose
-// it is and the folder's real path.
 
 // Where a write of `target` below the installation is refused on its way (a folder or link of
 // another user's in a folder others may write in): that name's real path, whose it is and whose its
