@@ -27,28 +27,26 @@ QString announcementFile() { return installedRecord(QStringLiteral("170100")); }
 
 namespace {
 // The first `n` lines of the installation's own text file at `path`; nothing when it cannot be read
-// or is another user's (`anothers` then set, and `openFolder` where a folder others may rename in
-// is why).
-std::optional<QStringList> installedLines(const QString& path, qsizetype n, bool* anothers, QString* openFolder,
-                                          files::AlsoMadeBy also = files::AlsoMadeBy::Nobody)
+// or is another user's (`anothers` then set).
+std::optional<QStringList> installedLines(const QString& path, qsizetype n, bool* anothers, files::AlsoMadeBy also = files::AlsoMadeBy::Nobody)
 {
-    const files::WholeFile whole = files::readInstallationFile(files::resolvePath(path), files::TextFileMaxBytes, anothers, also, openFolder);
+    const files::WholeFile whole = files::readInstallationFile(files::resolvePath(path), files::TextFileMaxBytes, anothers, also);
     if (whole.status != files::ReadStatus::Read)
         return std::nullopt;
     return files::TextLines(whole.bytes).lines(0, n);
 }
 } // namespace
 
-std::optional<QStringList> readAnnouncement(qsizetype n, bool* anothers, QString* openFolder)
+std::optional<QStringList> readAnnouncement(qsizetype n, bool* anothers)
 {
-    return installedLines(announcementFile(), n, anothers, openFolder, files::AlsoMadeBy::FirstFolderOwner);
+    return installedLines(announcementFile(), n, anothers, files::AlsoMadeBy::FirstFolderOwner);
 }
 
 QString bankVersionFile() { return dataFile(QStringLiteral("288895")); }
 
-std::optional<QString> readBankVersion(bool* anothers, QString* openFolder)
+std::optional<QString> readBankVersion(bool* anothers)
 {
-    const std::optional<QStringList> lines = installedLines(bankVersionFile(), 1, anothers, openFolder);
+    const std::optional<QStringList> lines = installedLines(bankVersionFile(), 1, anothers);
     return lines ? std::optional<QString>(lines->value(0)) : std::nullopt;
 }
 

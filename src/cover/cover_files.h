@@ -21,16 +21,16 @@ QString recordFile(const QString& name);
 QString announcementFile();
 // Its first `n` lines (fewer where it has fewer), only when it is the installation's own file
 // (files::isInstallationFile, the record folder's owner counting too); nothing when it cannot
-// be read or is not, with `anothers` set when another user's file stands there, unread, and
-// `openFolder` the real path of a folder on its way that others may rename in, where that is why.
-std::optional<QStringList> readAnnouncement(qsizetype n, bool* anothers = nullptr, QString* openFolder = nullptr);
+// be read or is not, with `anothers` set when another user's file stands there, unread, or a folder
+// on its way is one that others may rename in (files::openFolderOnWay).
+std::optional<QStringList> readAnnouncement(qsizetype n, bool* anothers = nullptr);
 // The installed bank version, "288895" of the data folder: the list of the last whole update,
 // which only the installation's owner's update writes.
 QString bankVersionFile();
 // Its first line (empty for an empty file), only when it is the installation's own file; nothing
-// when it cannot be read or is not, with `anothers` set when another user's file stands there
-// (`openFolder` as for the announcement): in a data folder others may rename in, no version.
-std::optional<QString> readBankVersion(bool* anothers = nullptr, QString* openFolder = nullptr);
+// when it cannot be read or is not, with `anothers` set as for the announcement: in a data folder
+// others may rename in, no version.
+std::optional<QString> readBankVersion(bool* anothers = nullptr);
 // The session file 2888NN of `number` (its last two digits). The files a session is built into
 // (NN below 20, their question files 50 more) are this user's own; a unit's practice plays the
 // unit's banks (NN 20 and more), which only the installation holds.

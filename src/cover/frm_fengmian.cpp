@@ -135,15 +135,21 @@ namespace {
 // Another user's file where the installation's is read (the announcement in a record folder
 // others may write in, the bank version in a data folder made open), or anything in a folder others
 // may rename in, is not taken for it: the run log names it once a run, however often the cover
-// loads, with the open folder and the command that closes it where that is why.
-void noteAnothers(const QString& what, const QString& path, const QString& openFolder = {})
+// loads, with `anothers` before it, or `open` and the folder and the command that closes it where
+// such a folder is why; `what` says what stands there where that is no file.
+void noteAnothers(const QString& anothers, const QString& open, const QString& path, const QString& what = {})
 {
     static QSet<QString> told;
     const QString key = S().RunLogPath + u'\n' + path;
     if (told.contains(key))
         return;
     told.insert(key);
-    WriteRunLog(S().RunLogPath, what + path + (openFolder.isEmpty() ? QString() : QStringLiteral("：") + files::openFolderText(openFolder)));
+    if (!what.isEmpty())
+        WriteRunLog(S().RunLogPath, anothers + path + what);
+    else if (const std::optional<QString> folder = files::openFolderOnWay(files::resolvePath(path)))
+        WriteRunLog(S().RunLogPath, open + path + QStringLiteral("：") + files::openFolderText(*folder));
+    else
+        WriteRunLog(S().RunLogPath, anothers + path);
 }
 
 template <class Load>
@@ -201,13 +207,11 @@ void FrmFengmian::Form_Load()
     // The announcement: text with "◎" as line break, its colour, its link.
     // The text, its colour and its link: three lines.
     bool anothers = false;
-    QString openFolder;
-    const auto lines = cover::readAnnouncement(3, &anothers, &openFolder);
+    const auto lines = cover::readAnnouncement(3, &anothers);
     if (anothers)
-        noteAnothers(openFolder.isEmpty() ? QStringLiteral("别的用户的公告未被显示：") : QStringLiteral("公告未被显示："), cover::announcementFile(),
-                     openFolder);
+        noteAnothers(QStringLiteral("别的用户的公告未被显示："), QStringLiteral("公告未被显示："), cover::announcementFile());
     else if (const auto what = lines ? std::nullopt : files::notAFileAt(cover::announcementFile()))
-        noteAnothers(QStringLiteral("公告处不是文件，未被显示："), cover::announcementFile() + u'（' + *what + u'）');
+        noteAnothers(QStringLiteral("公告处不是文件，未被显示："), {}, cover::announcementFile(), u'（' + *what + u'）');
     else if (!lines)
         reportFailure(LoadTag, runerr::FileNotFound);
     const cover::Announcement ad = cover::parseAnnouncement(lines.value_or(QStringList()));
@@ -245,11 +249,9 @@ void FrmFengmian::buildHeader()
     SessionState& s = S();
     // Another user's version file is no version: the cover shows none and the update is offered.
     bool anothers = false;
-    QString openFolder;
-    const std::optional<QString> version = cover::readBankVersion(&anothers, &openFolder);
+    const std::optional<QString> version = cover::readBankVersion(&anothers);
     if (anothers)
-        noteAnothers(openFolder.isEmpty() ? QStringLiteral("别的用户的题库版本未被采用：") : QStringLiteral("题库版本未被采用："), cover::bankVersionFile(),
-                     openFolder);
+        noteAnothers(QStringLiteral("别的用户的题库版本未被采用："), QStringLiteral("题库版本未被采用："), cover::bankVersionFile());
     else if (!version)
         reportFailure(BuildTag, runerr::FileNotFound);
     const QString versionLine = version.value_or(QString());

@@ -64,18 +64,13 @@ bool openToRenames(int fd, const struct stat& st)
 
 // The one rule of who may have made what the installation holds, asked of every folder, link and
 // file from the installation folder down: root, the installation's owner, and `also`; and only in
-// a folder that no one else may rename entries in. The first folder open so is given in `open`.
-detail::EntryTrust installationTrust(std::optional<uid_t> also, QString* open)
+// a folder that no one else may rename entries in (openFolderOnWay names the first such folder).
+detail::EntryTrust installationTrust(std::optional<uid_t> also)
 {
-    return [owner = installationOwner(), also, open](const struct stat& entry, int folder) {
+    return [owner = installationOwner(), also](const struct stat& entry, int folder) {
         struct stat here {};
-        if (::fstat(folder, &here) != 0)
+        if (::fstat(folder, &here) != 0 || openToRenames(folder, here))
             return false;
-        if (openToRenames(folder, here)) {
-            if (open && open->isEmpty())
-                *open = detail::heldFolderPath(folder);
-            return false;
-        }
         return entry.st_uid == 0 || entry.st_uid == owner || entry.st_uid == also;
     };
 }
@@ -104,15 +99,13 @@ std::optional<FileVersion> installationFileVersion(const QString& path)
     return opened.status == ReadStatus::Read ? opened.version : std::nullopt;
 }
 
-WholeFile readInstallationFile(const QString& path, qint64 maxBytes, bool* anothers, AlsoMadeBy also, QString* openFolder)
+WholeFile readInstallationFile(const QString& path, qint64 maxBytes, bool* anothers, AlsoMadeBy also)
 {
-    if (openFolder)
-        openFolder->clear();
     if (path.isEmpty())
         return {};
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const std::optional<uid_t> alsoUid = also == AlsoMadeBy::FirstFolderOwner ? firstFolderOwner(absolute) : std::nullopt;
-    return detail::readJudgedFile(absolute, maxBytes, installationTrust(alsoUid, openFolder), anothers);
+    return detail::readJudgedFile(absolute, maxBytes, installationTrust(alsoUid), anothers);
 }
 
 std::optional<QString> openFolderOnWay(const QString& path)

@@ -51,10 +51,8 @@ std::optional<FileVersion> installationFileVersion(const QString& path);
 
 // The whole file at `path` as readWholeFile reads it, only when it is the installation's own,
 // judged on the descriptors read: another's, or one on another's way, or one in a folder others may
-// rename in, is NotOpened, unread, with `anothers` set; in the last case `openFolder` is given that
-// folder's real path (else emptied).
-WholeFile readInstallationFile(const QString& path, qint64 maxBytes, bool* anothers = nullptr, AlsoMadeBy also = AlsoMadeBy::Nobody,
-                               QString* openFolder = nullptr);
+// rename in (openFolderOnWay names it), is NotOpened, unread, with `anothers` set.
+WholeFile readInstallationFile(const QString& path, qint64 maxBytes, bool* anothers = nullptr, AlsoMadeBy also = AlsoMadeBy::Nobody);
 
 // The first folder from the installation folder down to `path` (itself, where it is a folder)
 // that a user besides root and its owner may write in without the sticky bit, as its real path:

@@ -193,11 +193,9 @@ TEST_F(InstallationFileTest, AFolderOthersMayRenameInMakesNothingBelowItTheInsta
         }
         c.setUp();
         bool anothers = false;
-        QString open = QStringLiteral("stale");
-        const files::WholeFile whole = files::readInstallationFile(file, 100, &anothers, files::AlsoMadeBy::FirstFolderOwner, &open);
+        const files::WholeFile whole = files::readInstallationFile(file, 100, &anothers, files::AlsoMadeBy::FirstFolderOwner);
         EXPECT_EQ(whole.status == files::ReadStatus::Read, c.open.isEmpty()) << c.what;
         EXPECT_EQ(anothers, !c.open.isEmpty()) << c.what;
-        EXPECT_EQ(open, c.open) << c.what;
         EXPECT_EQ(files::isInstallationFile(file), c.open.isEmpty()) << c.what;
         EXPECT_EQ(files::openFolderOnWay(file), c.open.isEmpty() ? std::nullopt : std::optional<QString>(c.open)) << c.what;
     }

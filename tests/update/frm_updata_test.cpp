@@ -1422,9 +1422,8 @@ TEST_F(FrmUpdataTest, InADataFolderOthersMayRenameInNothingCountsAsTheInstallati
                       0);
     }
     bool anothers = false;
-    QString open;
-    EXPECT_EQ(cover::readBankVersion(&anothers, &open), std::nullopt);
-    EXPECT_EQ(open, data);
+    EXPECT_EQ(cover::readBankVersion(&anothers), std::nullopt);
+    EXPECT_EQ(files::openFolderOnWay(files::resolvePath(cover::bankVersionFile())), data);
     S().BankVersion.clear();
 
     openAndRun();
