@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
@@ -233,7 +232,7 @@ constexpr int layoutStartTries = 12;
 // changes all the time is listed afresh at each; a page with more such names, or whose lookups
 // take longer, is laid out off the window again instead.
 constexpr int lookupsAgain = 16;
-constexpr qint64 lookupsAgainNs = 20'000'000;
+constexpr std::int64_t lookupsAgainMs = 20;
 constexpr char layoutArgument[] = "--lay-out-page";
 constexpr char layoutReady[] = "ready\n";
 constexpr char laidOut[] = "laid out\n";
@@ -516,10 +515,9 @@ WebView::Confirmed WebView::confirm(const QList<PageFile>& read, bool again) con
     }
     // Shown again, each name stands for the file it stood for: a link at its name replaced by
     // the file itself, or a file put where none was, is another page.
-    QElapsedTimer lookups;
-    lookups.start();
+    const std::int64_t lookupsEnd = platform::Clock::nowMs() + lookupsAgainMs;
     for (auto it = stood.cbegin(); it != stood.cend(); ++it) {
-        if (web::fileAt(it.key(), root_) != *it || lookups.nsecsElapsed() > lookupsAgainNs) {
+        if (web::fileAt(it.key(), root_) != *it || platform::Clock::nowMs() > lookupsEnd) {
             confirmed.whole = false;
             break;
         }
