@@ -1,17 +1,16 @@
 #include "files/own_judge.h"
 
 #include "files/installation_file.h"
+#include "files/saves.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 #include <algorithm>
 #include <mutex>
@@ -121,58 +120,27 @@ QString groupName(gid_t gid)
     return QString::number(gid);
 }
 
-// The access ACL of the folder open at `fd` as the kernel keeps it in its extended attribute
-// (little-endian: a version, then entries of tag, permissions and id); empty when it has none.
-// Read here rather than through a library: the judge needs only who may write.
-QByteArray accessAcl(int fd)
-{
-    const QByteArray at = "/proc/self/fd/" + QByteArray::number(fd);
-    for (int look = 0; look < 3; ++look) {
-        const ssize_t size = ::getxattr(at.constData(), "system.posix_acl_access", nullptr, 0);
-        if (size <= 0)
-            return {};
-        QByteArray acl(size, Qt::Uninitialized);
-        const ssize_t got = ::getxattr(at.constData(), "system.posix_acl_access", acl.data(), acl.size());
-        if (got >= 0)
-            return acl.left(got);
-        if (errno != ERANGE)
-            return {};
-    }
-    return {};
-}
-
-// Who other than `me` (and root) the ACL `acl` lets write: a named user, the owning group
+// Who other than `me` (and root) the access ACL `acl` lets write: a named user, the owning group
 // `owningGroup` or a named group other than the user's own private group, each within the mask,
-// or everyone else. Nothing when it is no ACL this judge knows.
-std::optional<OthersWrite> aclLetsOthersWrite(const QByteArray& acl, gid_t owningGroup, uid_t me)
+// or everyone else.
+OthersWrite aclLetsOthersWrite(const std::vector<detail::AclEntry>& acl, gid_t owningGroup, uid_t me)
 {
-    constexpr quint16 User = 0x02, GroupObj = 0x04, Group = 0x08, Mask = 0x10, Other = 0x20, Write = 0x02;
-    constexpr qsizetype Header = 4, EntrySize = 8;
-    const auto* bytes = reinterpret_cast<const uchar*>(acl.constData());
-    if (acl.size() < Header || (acl.size() - Header) % EntrySize != 0 || qFromLittleEndian<quint32>(bytes) != 2)
-        return std::nullopt;
-    struct Entry {
-        quint16 tag, perm;
-        quint32 id;
-    };
-    std::vector<Entry> entries;
+    using detail::AclEntry;
+    constexpr quint16 Write = 0x02;
     quint16 mask = 0x07;
-    for (qsizetype at = Header; at < acl.size(); at += EntrySize) {
-        const Entry e{qFromLittleEndian<quint16>(bytes + at), qFromLittleEndian<quint16>(bytes + at + 2), qFromLittleEndian<quint32>(bytes + at + 4)};
-        if (e.tag == Mask)
+    for (const AclEntry& e : acl)
+        if (e.tag == AclEntry::Mask)
             mask = e.perm;
-        entries.push_back(e);
-    }
     OthersWrite who;
-    for (const Entry& e : entries) {
-        const bool writes = (e.perm & (e.tag == Other ? 0x07 : mask) & Write) != 0;
+    for (const AclEntry& e : acl) {
+        const bool writes = (e.perm & (e.tag == AclEntry::Other ? 0x07 : mask) & Write) != 0;
         if (!writes)
             continue;
-        if (e.tag == User && e.id != me && e.id != 0)
+        if (e.tag == AclEntry::User && e.id != me && e.id != 0)
             who.aclEntries << QStringLiteral("u:") + accountName(e.id);
-        else if (e.tag == Group && !isPrivateGroup(e.id, me))
+        else if (e.tag == AclEntry::Group && !isPrivateGroup(e.id, me))
             who.aclEntries << QStringLiteral("g:") + groupName(e.id);
-        else if ((e.tag == GroupObj && !isPrivateGroup(owningGroup, me)) || e.tag == Other)
+        else if ((e.tag == AclEntry::GroupObj && !isPrivateGroup(owningGroup, me)) || e.tag == AclEntry::Other)
             who.modeBits = true;
     }
     return who;
@@ -190,9 +158,8 @@ void setAccountListHook(std::function<AccountList()> hook)
 
 OthersWrite othersWrite(int fd, const struct stat& st, uid_t me)
 {
-    if (const QByteArray acl = accessAcl(fd); !acl.isEmpty())
-        if (const std::optional<OthersWrite> who = aclLetsOthersWrite(acl, st.st_gid, me))
-            return *who;
+    if (const std::optional<std::vector<detail::AclEntry>> acl = detail::folderAcl(fd, detail::AclKind::Access))
+        return aclLetsOthersWrite(*acl, st.st_gid, me);
     OthersWrite who;
     who.modeBits = (st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && !isPrivateGroup(st.st_gid, me));
     return who;

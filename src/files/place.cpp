@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -134,31 +135,20 @@ mode_t readUmask()
 }
 
 // The mode bits that the default ACL of the folder `dir` gives a file made in it: its owner's, its
-// mask's (its group's where it has none) and its others' entries, read from the folder's extended
-// attribute in the system's own layout (a version, then entries of a tag, the permissions and an
-// id). Nothing where the folder has none or the file system keeps none.
+// mask's (its group's where it has none) and its others' entries. Nothing where it has none.
 std::optional<mode_t> defaultAclMode(int dir)
 {
-    // The held folder is a path descriptor, which the attribute calls do not take; its link in
-    // /proc leads to the folder itself, whatever its path has become.
-    const QByteArray path = "/proc/self/fd/" + QByteArray::number(dir);
-    constexpr char Name[] = "system.posix_acl_default";
-    const ssize_t size = ::getxattr(path.constData(), Name, nullptr, 0);
-    if (size < 4 || size > (1 << 16))
-        return std::nullopt;
-    QByteArray acl(size, '\0');
-    const ssize_t n = ::getxattr(path.constData(), Name, acl.data(), static_cast<size_t>(acl.size()));
-    constexpr quint32 Version = 2;
-    if (n < 4 || (n - 4) % 8 != 0 || qFromLittleEndian<quint32>(acl.constData()) != Version)
+    const std::optional<std::vector<AclEntry>> acl = folderAcl(dir, AclKind::Default);
+    if (!acl)
         return std::nullopt;
     std::optional<mode_t> user, group, mask, other;
-    for (ssize_t at = 4; at < n; at += 8) {
-        const mode_t perm = qFromLittleEndian<quint16>(acl.constData() + at + 2) & 07;
-        switch (qFromLittleEndian<quint16>(acl.constData() + at)) {
-        case 0x01: user = perm; break;
-        case 0x04: group = perm; break;
-        case 0x10: mask = perm; break;
-        case 0x20: other = perm; break;
+    for (const AclEntry& e : *acl) {
+        const mode_t perm = e.perm & 07;
+        switch (e.tag) {
+        case AclEntry::UserObj: user = perm; break;
+        case AclEntry::GroupObj: group = perm; break;
+        case AclEntry::Mask: mask = perm; break;
+        case AclEntry::Other: other = perm; break;
         default: break; // a named user's or group's entry, which the mask bounds
         }
     }
@@ -168,6 +158,35 @@ std::optional<mode_t> defaultAclMode(int dir)
 }
 
 } // namespace
+
+std::optional<std::vector<AclEntry>> folderAcl(int fd, AclKind kind)
+{
+    // A held folder may be a path descriptor, which the attribute calls do not take; its link in
+    // /proc leads to the folder itself, whatever its path has become.
+    const QByteArray at = "/proc/self/fd/" + QByteArray::number(fd);
+    const char* name = kind == AclKind::Access ? "system.posix_acl_access" : "system.posix_acl_default";
+    // Version 2: a word of version, then entries of eight bytes. An attribute is at most 64 KiB.
+    constexpr quint32 Version = 2;
+    constexpr qsizetype Header = 4, EntrySize = 8, Largest = 1 << 16;
+    QByteArray acl;
+    for (int look = 0; look < 3 && acl.isEmpty(); ++look) {
+        const ssize_t size = ::getxattr(at.constData(), name, nullptr, 0);
+        if (size < Header || size > Largest)
+            return std::nullopt;
+        acl.resize(size);
+        const ssize_t got = ::getxattr(at.constData(), name, acl.data(), size_t(acl.size()));
+        if (got < 0 && errno != ERANGE) // ERANGE: it grew in between, so ask its size again
+            return std::nullopt;
+        acl.resize(std::max<ssize_t>(got, 0));
+    }
+    const auto* bytes = reinterpret_cast<const uchar*>(acl.constData());
+    if (acl.size() < Header || (acl.size() - Header) % EntrySize != 0 || qFromLittleEndian<quint32>(bytes) != Version)
+        return std::nullopt;
+    std::vector<AclEntry> entries;
+    for (qsizetype e = Header; e < acl.size(); e += EntrySize)
+        entries.push_back({qFromLittleEndian<quint16>(bytes + e), qFromLittleEndian<quint16>(bytes + e + 2), qFromLittleEndian<quint32>(bytes + e + 4)});
+    return entries;
+}
 
 bool madeForReaders(const struct stat& entry, int folder) { return madeByTrusted(entry, folder, false); }
 

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 
 #include "files/files.h"
 
@@ -83,6 +84,20 @@ bool madeOnWritesWay(const struct stat& entry, int folder);
 // read. Followed gives its target.
 enum class LinkLook { Followed, NotALink, Refused, Gone };
 LinkLook readLinkAt(int dir, const QByteArray& name, QByteArray& target, const EntryTrust& trusted = madeForReaders);
+
+// One entry of a folder's ACL as the kernel keeps it in the folder's extended attribute: a tag, the
+// permissions (read 4, write 2, run 1) and the id of a named user or group.
+struct AclEntry {
+    enum Tag : quint16 { UserObj = 0x01, User = 0x02, GroupObj = 0x04, Group = 0x08, Mask = 0x10, Other = 0x20 };
+    quint16 tag;
+    quint16 perm;
+    quint32 id;
+};
+// The access or the default ACL of the folder held at `fd` (a path descriptor will do), read
+// here rather than through a library: the file helpers need only its entries. Nothing where the
+// folder has none, the file system keeps none or it is in a layout this reader does not know.
+enum class AclKind { Access, Default };
+std::optional<std::vector<AclEntry>> folderAcl(int fd, AclKind kind);
 
 // Whether `st` is of a regular file of the running user's own. Whoever else may write in a shared
 // folder can plant files under the names the program uses: only the running user's are acted on.
