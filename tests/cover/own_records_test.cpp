@@ -632,6 +632,29 @@ TEST_F(CarryOverTest, NoSequenceOfPlacesLosesARecord)
              EXPECT_TRUE(t.start(CandidateA, "room").kept);
              EXPECT_EQ(t.read(CandidateA, records::ScoreHistory), QStringLiteral("0101"));
          }},
+        {"a teacher's own record folder, then a record in it, a link they made to the shared folder's",
+         [](CarryOverTest& t) {
+             // The earlier cases' files, root's among them, would stand in the folder linked to.
+             for (const QString& name : QDir(t.ksdata()).entryList(QDir::Files))
+                 ASSERT_TRUE(QFile::remove(t.ksdata() + u'/' + name));
+             t.folder("ksdata", Teacher, 02775);
+             t.save(Teacher, records::FavouriteList, QStringLiteral("0101"));
+             const QString own = t.ownRecords(Teacher);
+             ASSERT_TRUE(QDir(own).removeRecursively());
+             const QString left = t.put(QStringLiteral("288893.mxy"), "T1\r\n", Teacher);
+             const auto link = [](const QString& target, const QString& at) {
+                 ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
+                 ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), Teacher, Teacher), 0);
+             };
+             link(t.ksdata(), own);
+             t.start(Teacher, "folder linked");
+             EXPECT_EQ(fileBytes(left), "T1\r\n");
+             ASSERT_TRUE(QFile::remove(own) && QDir().mkdir(own) && ::chown(QFile::encodeName(own).constData(), Teacher, Teacher) == 0);
+             t.put(QStringLiteral("288893.mxy"), "T1\r\n", Teacher);
+             link(left, own + QStringLiteral("/288893.mxy"));
+             t.start(Teacher, "file linked");
+             EXPECT_EQ(fileBytes(left), "T1\r\n");
+         }},
         {"root's start in a data folder open to others moves nothing the installation ships",
          [](CarryOverTest& t) {
              t.folder("excel", 0, 0777);
