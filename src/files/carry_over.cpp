@@ -358,6 +358,13 @@ QString folderIn(const QString& folder, const QString& first)
 
 QString setAsideName(const QString& record, uid_t owner) { return record + AsideMark + accountName(owner) + QStringLiteral("-%1").arg(owner); }
 
+QString recordFolderToCarryBack()
+{
+    const QString installed = detail::installedRecordFolder();
+    const QString own = installed.isEmpty() || !detail::recordsInPlace() ? QString() : detail::existingOwnFolder();
+    return own.isEmpty() ? QString() : folderIn(own, QFileInfo(installed).fileName());
+}
+
 CarryOver carryOverOwnFiles(const QString& dataDir)
 {
     CarryOver result;
@@ -372,9 +379,8 @@ CarryOver carryOverOwnFiles(const QString& dataDir)
         carrier.setAsideOthers(installed);
         carrier.carry(installed, installed, true);
         // Back from the own folder they kept records in while the folder was not theirs alone.
-        if (const QString own = detail::existingOwnFolder(); !own.isEmpty())
-            if (const QString records = folderIn(own, QFileInfo(installed).fileName()); !records.isEmpty())
-                carrier.carry(records, installed, false);
+        if (const QString records = recordFolderToCarryBack(); !records.isEmpty())
+            carrier.carry(records, installed, false);
     }
     // The data folder's session files are built anew before each use: nothing of them is carried,
     // and nothing the installation ships at their names is taken for a user's.
