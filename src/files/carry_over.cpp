@@ -62,6 +62,16 @@ QString recordSetAsideFor(const QString& name, uid_t me)
     return isOwnRecordFolderName(record) && !holdsSaveMark(record) ? record : QString();
 }
 
+// Whether the file at `path` holds `bytes` and is another file than the one `st` describes: a
+// link of the user's at the record's name, or a record folder that is a link to the one carried
+// from, shows the very file that would be removed.
+bool holdsBytesElsewhere(const QString& path, const QByteArray& bytes, const struct stat& st)
+{
+    const WholeFile whole = readWholeFile(resolvePath(path), bytes.size());
+    return whole.status == ReadStatus::Read && whole.bytes == bytes && whole.version &&
+           (whole.version->device != quint64(st.st_dev) || whole.version->inode != quint64(st.st_ino));
+}
+
 bool isLock(const QString& name) { return name.compare(QLatin1String(LockFileName), Qt::CaseInsensitive) == 0; }
 
 std::pair<qint64, qint64> timeOf(const struct stat& st) { return {st.st_mtim.tv_sec, st.st_mtim.tv_nsec}; }
@@ -105,6 +115,12 @@ public:
             return;
         struct stat folderStat {};
         const bool known = ::fstat(held.fd(), &folderStat) == 0;
+        // A record folder of theirs that is a link to the one carried from already holds them.
+        if (const detail::HeldFolder to = detail::holdFolder(QFile::encodeName(toFolder), false); !setAsideOnly && known && to.isOpen()) {
+            struct stat toStat {};
+            if (::fstat(to.fd(), &toStat) == 0 && toStat.st_dev == folderStat.st_dev && toStat.st_ino == folderStat.st_ino)
+                return;
+        }
         QMap<QString, std::vector<Leftover>> groups;
         QList<QByteArray> names = detail::namesIn(held.fd());
         std::sort(names.begin(), names.end());
@@ -235,7 +251,7 @@ private:
         for (std::size_t i = 0; i < group.size(); ++i) {
             const QString there = resolvePath(group[i].to);
             if (detail::exists(AT_FDCWD, QFile::encodeName(there))) {
-                same[i] = holdsBytes(there, group[i].bytes);
+                same[i] = holdsBytesElsewhere(there, group[i].bytes, group[i].st);
                 differs |= !same[i];
             }
         }
@@ -286,7 +302,7 @@ private:
         }
         for (const Leftover& l : group) {
             // Removed only where its very bytes stand in the decided place, as read there now.
-            const bool kept = holdsBytes(resolvePath(l.to), l.bytes);
+            const bool kept = holdsBytesElsewhere(l.to, l.bytes, l.st);
             const bool removed = kept && detail::sameFile(from.fd(), l.name, l.st.st_dev, l.st.st_ino) && ::unlinkat(from.fd(), l.name.constData(), 0) == 0;
             QString aside;
             for (const auto& [name, moved] : asides)
@@ -342,6 +358,13 @@ QString folderIn(const QString& folder, const QString& first)
 
 QString setAsideName(const QString& record, uid_t owner) { return record + AsideMark + accountName(owner) + QStringLiteral("-%1").arg(owner); }
 
+QString recordFolderToCarryBack()
+{
+    const QString installed = detail::installedRecordFolder();
+    const QString own = installed.isEmpty() || !detail::recordsInPlace() ? QString() : detail::existingOwnFolder();
+    return own.isEmpty() ? QString() : folderIn(own, QFileInfo(installed).fileName());
+}
+
 CarryOver carryOverOwnFiles(const QString& dataDir)
 {
     CarryOver result;
@@ -356,9 +379,8 @@ CarryOver carryOverOwnFiles(const QString& dataDir)
         carrier.setAsideOthers(installed);
         carrier.carry(installed, installed, true);
         // Back from the own folder they kept records in while the folder was not theirs alone.
-        if (const QString own = detail::existingOwnFolder(); !own.isEmpty())
-            if (const QString records = folderIn(own, QFileInfo(installed).fileName()); !records.isEmpty())
-                carrier.carry(records, installed, false);
+        if (const QString records = recordFolderToCarryBack(); !records.isEmpty())
+            carrier.carry(records, installed, false);
     }
     // The data folder's session files are built anew before each use: nothing of them is carried,
     // and nothing the installation ships at their names is taken for a user's.

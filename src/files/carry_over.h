@@ -51,6 +51,11 @@ struct CarryOver {
 // carries under the record's own name.
 QString setAsideName(const QString& record, uid_t owner);
 
+// Where this user keeps records in place: the record folder in the own folder they kept records in
+// before (one that stands: nothing is made), which the carry-over empties into the installation's;
+// empty where there is none.
+QString recordFolderToCarryBack();
+
 // Carries this user's records to where they keep them now that their place is decided: from the
 // installation's record folder into their own folder where they do not keep them in place, and
 // from their own folder (where one stands: nothing is made) back into the installation's where

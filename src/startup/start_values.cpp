@@ -55,6 +55,10 @@ bool recoverInterruptedSaves(const QString& appPath, const QString& dataDir)
     for (const QString& folder : {dataDir, appPath + QStringLiteral("/ksdata")})
         if (const QString place = files::ownPlace(folder); place != folder)
             own << place;
+    // And the own folder a user in place kept records in before, whose records are carried back:
+    // a pair cut off there goes back whole.
+    if (const QString back = files::recordFolderToCarryBack(); !back.isEmpty())
+        own << back;
     if (!own.isEmpty())
         notRestored += files::recoverSaves({}, own);
     for (const QString& path : notRestored)

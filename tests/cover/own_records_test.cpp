@@ -31,7 +31,9 @@
 #include <functional>
 #include <map>
 #include <fcntl.h>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 using namespace covertest;
 
@@ -406,6 +408,7 @@ TEST_F(SharedInstallationTest, ALeftoverAtAnOwnRecordsNameIsKeptOlderOrNewer)
 // checked to delete nothing whose bytes do not stand where its user now keeps records.
 class CarryOverTest : public SharedInstallationTest {
 public:
+    using SharedInstallationTest::home;
     QString appFile(const QString& name) const { return app.filePath(name); }
     QString ksdata() const { return app.filePath(QStringLiteral("ksdata")); }
     void folder(const char* name, uid_t owner, mode_t mode) const
@@ -631,6 +634,56 @@ TEST_F(CarryOverTest, NoSequenceOfPlacesLosesARecord)
              EXPECT_TRUE(s.box.contains(mine)) << s.box.toStdString();
              EXPECT_TRUE(t.start(CandidateA, "room").kept);
              EXPECT_EQ(t.read(CandidateA, records::ScoreHistory), QStringLiteral("0101"));
+         }},
+        {"a teacher's own record folder, then a record in it, a link they made to the shared folder's",
+         [](CarryOverTest& t) {
+             // The earlier cases' files, root's among them, would stand in the folder linked to.
+             for (const QString& name : QDir(t.ksdata()).entryList(QDir::Files))
+                 ASSERT_TRUE(QFile::remove(t.ksdata() + u'/' + name));
+             t.folder("ksdata", Teacher, 02775);
+             t.save(Teacher, records::FavouriteList, QStringLiteral("0101"));
+             const QString own = t.ownRecords(Teacher);
+             ASSERT_TRUE(QDir(own).removeRecursively());
+             const QString left = t.put(QStringLiteral("288893.mxy"), "T1\r\n", Teacher);
+             const auto link = [](const QString& target, const QString& at) {
+                 ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
+                 ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), Teacher, Teacher), 0);
+             };
+             link(t.ksdata(), own);
+             t.start(Teacher, "folder linked");
+             EXPECT_EQ(fileBytes(left), "T1\r\n");
+             ASSERT_TRUE(QFile::remove(own) && QDir().mkdir(own) && ::chown(QFile::encodeName(own).constData(), Teacher, Teacher) == 0);
+             t.put(QStringLiteral("288893.mxy"), "T1\r\n", Teacher);
+             link(left, own + QStringLiteral("/288893.mxy"));
+             t.start(Teacher, "file linked");
+             EXPECT_EQ(fileBytes(left), "T1\r\n");
+         }},
+        {"a teacher's save of a pair cut off in their own folder, then the folder given back to them",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", Teacher, 02775);
+             t.save(Teacher, records::FavouriteList, QStringLiteral("0101"));
+             t.save(Teacher, records::FavouriteFlags, QStringLiteral("F"));
+             const pid_t pid = ::fork();
+             if (pid == 0) {
+                 const tsupport::AsUser user(Teacher, Teacher, t.home(Teacher), {Class});
+                 t.startAfresh();
+                 files::setGroupRenameHook([](const QString&) { ::raise(SIGKILL); });
+                 records::writeRecords({{records::recordPath(S().AppPath, records::FavouriteList), QStringLiteral("0202")},
+                                        {records::recordPath(S().AppPath, records::FavouriteFlags), QStringLiteral("G")}});
+                 ::_exit(0);
+             }
+             int status = 0;
+             ASSERT_TRUE(pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status)) << "cut off";
+             t.folder("ksdata", Teacher, 0755);
+             {
+                 const tsupport::AsUser user(Teacher, Teacher, t.home(Teacher), {Class});
+                 t.startAfresh();
+                 EXPECT_FALSE(recoverInterruptedSaves(S().AppPath, S().DataDir));
+             }
+             t.start(Teacher, "given");
+             const QString pair = t.read(Teacher, records::FavouriteList) + t.read(Teacher, records::FavouriteFlags);
+             EXPECT_TRUE(pair == QStringLiteral("0101F") || pair == QStringLiteral("0202G")) << pair.toStdString();
+             EXPECT_EQ(QDir(t.ownRecords(Teacher)).entryList(QDir::Files), QStringList()) << "nothing of the save left";
          }},
         {"root's start in a data folder open to others moves nothing the installation ships",
          [](CarryOverTest& t) {
