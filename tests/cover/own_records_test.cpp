@@ -618,6 +618,21 @@ TEST_F(CarryOverTest, NoSequenceOfPlacesLosesARecord)
              EXPECT_EQ(fileBytes(flags), "G\r\n") << "kept";
              EXPECT_TRUE(s.log.contains(flags + QStringLiteral("（那里已有与它一同保存的整组记录"))) << s.log.toStdString();
          }},
+        {"a newer leftover in a folder its user may not remove it from, an older own copy at its name",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", 0, 01777);
+             t.save(CandidateA, records::UnitProgress, QStringLiteral("0101"));
+             const QString left = t.put(QStringLiteral("288893.mxy"), "0202\r\n", CandidateA, -600);
+             t.folder("ksdata", 0, 0755); // closed before their start
+             const Start s = t.start(CandidateA, "closed");
+             EXPECT_EQ(t.read(CandidateA, records::UnitProgress), QStringLiteral("0202"));
+             const QStringList older = QDir(t.ownRecords(CandidateA)).entryList({QStringLiteral("288893.mxy.older-*")});
+             ASSERT_EQ(older.size(), 1);
+             const QString aside = t.ownRecords(CandidateA) + u'/' + older.front();
+             EXPECT_EQ(fileBytes(aside), "0101\r\n");
+             EXPECT_TRUE(s.log.contains(left + QStringLiteral("（它的内容已存入"))) << s.log.toStdString();
+             EXPECT_TRUE(s.log.contains(aside)) << "the older copy named: " << s.log.toStdString();
+         }},
         {"a leftover too large, another user's, and a record that cannot be kept",
          [](CarryOverTest& t) {
              t.folder("ksdata", 0, 01777);
