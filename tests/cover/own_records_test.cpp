@@ -633,6 +633,19 @@ TEST_F(CarryOverTest, NoSequenceOfPlacesLosesARecord)
              EXPECT_TRUE(s.log.contains(left + QStringLiteral("（它的内容已存入"))) << s.log.toStdString();
              EXPECT_TRUE(s.log.contains(aside)) << "the older copy named: " << s.log.toStdString();
          }},
+        {"root's record set aside twice before root's start: its program, still running in place, saved again",
+         [](CarryOverTest& t) {
+             t.save(0, records::FavouriteList, QStringLiteral("0808"));
+             t.folder("ksdata", Teacher, 0755);
+             t.start(Teacher, "given");
+             t.put(QStringLiteral("288862.mxy"), "0909\r\n", 0, -600);
+             t.start(Teacher, "again");
+             const Start s = t.start(0, "root");
+             EXPECT_EQ(t.read(0, records::FavouriteList), QStringLiteral("0909")) << "the newer carried";
+             const QStringList left = QDir(t.ksdata()).entryList({QStringLiteral("288862.mxy.of-root-0*")});
+             ASSERT_EQ(left.size(), 1);
+             EXPECT_TRUE(s.log.contains(t.ksdata() + u'/' + left.front() + QStringLiteral("（那里已有另一个较新的同名文件"))) << s.log.toStdString();
+         }},
         {"a leftover too large, another user's, and a record that cannot be kept",
          [](CarryOverTest& t) {
              t.folder("ksdata", 0, 01777);
