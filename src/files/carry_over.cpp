@@ -52,11 +52,17 @@ std::optional<QByteArray> readAllOf(int fd, qint64 size)
     return bytes;
 }
 
-// The record a name set aside for the user `me` stands for; empty for any other name.
+// The record a name set aside for the user `me` stands for; empty for any other name. A name set
+// aside again before its owner's start has a count after the owner (renameFree).
 QString recordSetAsideFor(const QString& name, uid_t me)
 {
     const qsizetype at = name.indexOf(AsideMark);
-    if (at <= 0 || !name.endsWith(QStringLiteral("-%1").arg(me)))
+    const QString owner = QStringLiteral("-%1").arg(me);
+    const qsizetype count = name.lastIndexOf(u'-');
+    const auto isCount = [&] {
+        return count > at && count + 1 < name.size() && std::all_of(name.begin() + count + 1, name.end(), [](QChar c) { return c.isDigit(); });
+    };
+    if (at <= 0 || !(name.endsWith(owner) || (isCount() && QStringView(name).left(count).endsWith(owner))))
         return {};
     const QString record = name.left(at);
     return isOwnRecordFolderName(record) && !holdsSaveMark(record) ? record : QString();
@@ -146,7 +152,17 @@ public:
                 continue;
             }
             look(held.fd(), l);
-            groups[recordGroupOf(record)].push_back(std::move(l));
+            std::vector<Leftover>& group = groups[recordGroupOf(record)];
+            // Two of theirs under one record's name (set aside twice, or beside the record itself):
+            // the newer is carried, the other stays, as beside a newer file at its name.
+            const auto twin = std::find_if(group.begin(), group.end(), [&](const Leftover& o) { return o.record.compare(record, Qt::CaseInsensitive) == 0; });
+            if (twin == group.end()) {
+                group.push_back(std::move(l));
+                continue;
+            }
+            if (timeOf(l.st) > timeOf(twin->st))
+                std::swap(*twin, l);
+            add(What::Stays, Why::DifferentFile, l.from, twin->to);
         }
         for (auto& group : groups)
             carryGroup(held, toFolder, group);

@@ -18,7 +18,8 @@ struct CarriedFile {
         SetAside, // another user's file at a record's name in this user's own folder, renamed to
                   // `aside` for its owner's start to carry
         Stays,    // stays at `from` for `why`; `to` is the file at its name the user goes on with,
-                  // or where its bytes stand, when there is one
+                  // or where its bytes stand, when there is one; `aside` where the file that stood
+                  // at `to` was kept aside for them
         NotKept,  // could not be saved at `to`: stays at `from`, and the next start tries again
     };
     enum class Why {

@@ -2,6 +2,7 @@
 
 #include "cover/cover_faces.h"
 #include "cover/frm_fengmian.h"
+#include "files/carry_over.h"
 #include "files/files.h"
 #include "files/instance_lock.h"
 #include "files/own_place.h"
@@ -51,10 +52,23 @@ QString startNotice(bool notPutBack, bool notKept, const QString& notMoved, cons
 bool claimSingleInstance()
 {
     static std::unique_ptr<files::InstanceLock> lock;
-    const QString file = instanceLockPath(S().AppPath);
-    if (!lock || lock->file() != file)
-        lock = std::make_unique<files::InstanceLock>(file);
-    return lock->acquire() != files::InstanceLock::Result::HeldByAnother;
+    static std::unique_ptr<files::InstanceLock> before;
+    const auto claim = [](std::unique_ptr<files::InstanceLock>& held, const QString& file) {
+        if (!held || held->file() != file)
+            held = std::make_unique<files::InstanceLock>(file);
+        return held->acquire() != files::InstanceLock::Result::HeldByAnother;
+    };
+    if (!claim(lock, instanceLockPath(S().AppPath)))
+        return false;
+    // A user back in place holds the lock of the own folder they kept records in before as well:
+    // a program of theirs started before the folder became theirs alone holds that one, and this
+    // start would carry its records back from under it.
+    const QString back = files::recordFolderToCarryBack();
+    if (back.isEmpty()) {
+        before.reset();
+        return true;
+    }
+    return claim(before, back + u'/' + QString::fromLatin1(files::LockFileName));
 }
 
 } // namespace

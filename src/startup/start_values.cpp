@@ -147,6 +147,10 @@ QString whyItStays(const files::CarriedFile& f)
     return {};
 }
 
+// Where the different, older file that stood at its name is kept, when one was moved aside for
+// it: named wherever the carried file itself ends, also where it could not be removed after.
+QString olderKept(const files::CarriedFile& f) { return f.aside.isEmpty() ? QString() : QStringLiteral("；那里原有的较旧的文件保留为：") + f.aside; }
+
 // What the run log says of one file the carry-over met.
 QString carriedText(const files::CarriedFile& f)
 {
@@ -157,15 +161,14 @@ QString carriedText(const files::CarriedFile& f)
     case What::Copied:
         return QStringLiteral("首次运行标记已复制到个人记录文件夹，软件文件夹中的这份留给别的用户：") + f.from;
     case What::Replaced:
-        return QStringLiteral("记录已移到本用户现在使用的记录文件夹：") + f.from + QStringLiteral(" → ") + f.to + QStringLiteral("；那里原有的较旧的文件保留为：") +
-               f.aside;
+        return QStringLiteral("记录已移到本用户现在使用的记录文件夹：") + f.from + QStringLiteral(" → ") + f.to + olderKept(f);
     case What::SetAside:
         return QStringLiteral("用户 %1(%2) 的文件 ").arg(files::accountName(f.owner)).arg(f.owner) + f.from + QStringLiteral(" 已改名为 ") + f.aside +
                QStringLiteral("，该用户下次启动时会把它取走");
     case What::Stays:
-        return QStringLiteral("文件留在原处：") + f.from + QStringLiteral("（") + whyItStays(f) + QStringLiteral("）");
+        return QStringLiteral("文件留在原处：") + f.from + QStringLiteral("（") + whyItStays(f) + QStringLiteral("）") + olderKept(f);
     case What::NotKept:
-        return QStringLiteral("记录没能存入 ") + f.to + QStringLiteral("，留在原处，下次启动时再试：") + f.from;
+        return QStringLiteral("记录没能存入 ") + f.to + QStringLiteral("，留在原处，下次启动时再试：") + f.from + olderKept(f);
     }
     return {};
 }

@@ -618,6 +618,34 @@ TEST_F(CarryOverTest, NoSequenceOfPlacesLosesARecord)
              EXPECT_EQ(fileBytes(flags), "G\r\n") << "kept";
              EXPECT_TRUE(s.log.contains(flags + QStringLiteral("（那里已有与它一同保存的整组记录"))) << s.log.toStdString();
          }},
+        {"a newer leftover in a folder its user may not remove it from, an older own copy at its name",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", 0, 01777);
+             t.save(CandidateA, records::UnitProgress, QStringLiteral("0101"));
+             const QString left = t.put(QStringLiteral("288893.mxy"), "0202\r\n", CandidateA, -600);
+             t.folder("ksdata", 0, 0755); // closed before their start
+             const Start s = t.start(CandidateA, "closed");
+             EXPECT_EQ(t.read(CandidateA, records::UnitProgress), QStringLiteral("0202"));
+             const QStringList older = QDir(t.ownRecords(CandidateA)).entryList({QStringLiteral("288893.mxy.older-*")});
+             ASSERT_EQ(older.size(), 1);
+             const QString aside = t.ownRecords(CandidateA) + u'/' + older.front();
+             EXPECT_EQ(fileBytes(aside), "0101\r\n");
+             EXPECT_TRUE(s.log.contains(left + QStringLiteral("（它的内容已存入"))) << s.log.toStdString();
+             EXPECT_TRUE(s.log.contains(aside)) << "the older copy named: " << s.log.toStdString();
+         }},
+        {"root's record set aside twice before root's start: its program, still running in place, saved again",
+         [](CarryOverTest& t) {
+             t.save(0, records::FavouriteList, QStringLiteral("0808"));
+             t.folder("ksdata", Teacher, 0755);
+             t.start(Teacher, "given");
+             t.put(QStringLiteral("288862.mxy"), "0909\r\n", 0, -600);
+             t.start(Teacher, "again");
+             const Start s = t.start(0, "root");
+             EXPECT_EQ(t.read(0, records::FavouriteList), QStringLiteral("0909")) << "the newer carried";
+             const QStringList left = QDir(t.ksdata()).entryList({QStringLiteral("288862.mxy.of-root-0*")});
+             ASSERT_EQ(left.size(), 1);
+             EXPECT_TRUE(s.log.contains(t.ksdata() + u'/' + left.front() + QStringLiteral("（那里已有另一个较新的同名文件"))) << s.log.toStdString();
+         }},
         {"a leftover too large, another user's, and a record that cannot be kept",
          [](CarryOverTest& t) {
              t.folder("ksdata", 0, 01777);

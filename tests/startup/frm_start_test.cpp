@@ -578,3 +578,37 @@ TEST_F(FrmStartTest, AnotherUsersFileAtARecordsNameIsSetAsideForItsOwner)
     EXPECT_EQ(startuptest::fileBytes(aside), "0101\r\n");
     EXPECT_FALSE(QFileInfo::exists(appFile(QStringLiteral("ksdata/288862.mxy"))));
 }
+
+// A program of the teacher's started while their record folder was open to others keeps records in
+// their own folder; given the folder meanwhile, their second start is refused, not run beside it
+// carrying its records back from under it.
+TEST_F(FrmStartTest, ASecondStartAfterTheRecordFolderWasGivenIsRefused)
+{
+    if (!tsupport::AsUser::possible())
+        GTEST_SKIP() << "only root can start the program as other users";
+    constexpr uid_t Teacher = 65532;
+    tsupport::installAsRoot(app.path());
+    const QByteArray ksdata = QFile::encodeName(appFile(QStringLiteral("ksdata")));
+    ASSERT_EQ(::chown(ksdata.constData(), Teacher, Teacher), 0);
+    ASSERT_EQ(::chmod(ksdata.constData(), 0777), 0);
+    QTemporaryDir homes;
+    ASSERT_TRUE(homes.isValid());
+    {
+        const tsupport::AsUser user(Teacher, Teacher, tsupport::makeHome(homes.path(), Teacher, Teacher));
+        ASSERT_TRUE(user.ok());
+        files::setLookupRoot(app.path());
+        files::InstanceLock running(instanceLockPath(S().AppPath));
+        ASSERT_EQ(running.acquire(), files::InstanceLock::Result::Acquired);
+        ASSERT_NE(running.file(), appFile(QStringLiteral("ksdata/talvesk.lock"))) << "in their own folder";
+        ASSERT_EQ(::chmod(ksdata.constData(), 0755), 0); // given to the teacher alone
+        files::setLookupRoot({});
+        files::ownPlace(QStringLiteral("/")); // a program started anew decides again
+        files::setLookupRoot(app.path());
+        ASSERT_EQ(instanceLockPath(S().AppPath), appFile(QStringLiteral("ksdata/talvesk.lock")));
+        frmStart();
+        Forms::unloadAll();
+        files::setLookupRoot({});
+    }
+    ASSERT_EQ(msgBoxes.size(), 1u);
+    EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("考试练习系统已在运行。如果你没有找到，请关闭其它窗口和程序，或者注销或重启。"));
+}
