@@ -171,6 +171,8 @@ public:
     // Where this user keeps records in place: each file of another user's at a record's name in
     // `folder` (root's, from before the folder was given to this user) is renamed to say whose it
     // is, so that it neither blocks a save of this user's nor is lost; its owner's start carries it.
+    // A pipe, a link or a folder a candidate left there while the folder was open goes aside the
+    // same way, unopened: a rename follows nothing.
     void setAsideOthers(const QString& folder)
     {
         const detail::HeldFolder held = detail::holdFolder(QFile::encodeName(folder), false);
@@ -180,7 +182,7 @@ public:
             const QString file = QFile::decodeName(name);
             struct stat st {};
             if (QFile::encodeName(file) != name || holdsSaveMark(file) || isLock(file) || !isOwnRecordFolderName(file) ||
-                ::fstatat(held.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid == me_ || !S_ISREG(st.st_mode))
+                ::fstatat(held.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid == me_)
                 continue;
             const QString from = folder + u'/' + file;
             const QByteArray aside = renameFree(held.fd(), name, QFile::encodeName(setAsideName(file, st.st_uid)));

@@ -444,8 +444,13 @@ public:
             QDirIterator it(top, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
             while (it.hasNext()) {
                 const QString path = it.next();
-                if (!path.contains(QStringLiteral("/run-")))
-                    found[path] = QFileInfo(path).size() > (1 << 20) ? QByteArray("large") : fileBytes(path);
+                const QFileInfo info = it.fileInfo();
+                if (path.contains(QStringLiteral("/run-")))
+                    continue;
+                // A pipe or a link stands for its kind and target: it is never opened.
+                found[path] = info.isSymLink() ? "link to " + QFile::encodeName(info.symLinkTarget())
+                              : !info.isFile() ? QByteArray("not a file")
+                              : info.size() > (1 << 20) ? QByteArray("large") : fileBytes(path);
             }
         }
         return found;
@@ -595,6 +600,24 @@ TEST_F(CarryOverTest, NoSequenceOfPlacesLosesARecord)
                  EXPECT_EQ(t.read(CandidateA, records::UnitProgress), QStringLiteral("0101"));
              }
          }},
+        {"a candidate's pipe and folder at records' names, the lab closed, root's start",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", 0, 01777);
+             const QByteArray pipe = QFile::encodeName(t.ksdata() + QStringLiteral("/288893.mxy"));
+             const QByteArray folder = QFile::encodeName(t.ksdata() + QStringLiteral("/288862.mxy"));
+             ASSERT_EQ(::mkfifo(pipe.constData(), 0666), 0);
+             ASSERT_EQ(::mkdir(folder.constData(), 0777), 0);
+             for (const QByteArray& entry : {pipe, folder})
+                 ASSERT_EQ(::lchown(entry.constData(), CandidateA, CandidateA), 0);
+             t.folder("ksdata", 0, 0755);
+             const Start s = t.start(0, "root");
+             EXPECT_TRUE(s.kept && s.box.isEmpty()) << s.box.toStdString();
+             t.save(0, records::UnitProgress, QStringLiteral("0101"));
+             t.save(0, records::FavouriteList, QStringLiteral("0202"));
+             EXPECT_EQ(t.read(0, records::UnitProgress), QStringLiteral("0101"));
+             EXPECT_EQ(t.read(0, records::FavouriteList), QStringLiteral("0202"));
+             EXPECT_EQ(QDir(t.ksdata()).entryList({QStringLiteral("*.of-*")}, QDir::System | QDir::Dirs | QDir::NoDotAndDotDot).size(), 2) << s.log.toStdString();
+         }},
         {"a favourites pair with one that cannot be carried",
          [](CarryOverTest& t) {
              t.folder("ksdata", 0, 01777);
@@ -665,9 +688,6 @@ TEST_F(CarryOverTest, NoSequenceOfPlacesLosesARecord)
          }},
         {"a teacher's own record folder, then a record in it, a link they made to the shared folder's",
          [](CarryOverTest& t) {
-             // The earlier cases' files, root's among them, would stand in the folder linked to.
-             for (const QString& name : QDir(t.ksdata()).entryList(QDir::Files))
-                 ASSERT_TRUE(QFile::remove(t.ksdata() + u'/' + name));
              t.folder("ksdata", Teacher, 02775);
              t.save(Teacher, records::FavouriteList, QStringLiteral("0101"));
              const QString own = t.ownRecords(Teacher);
@@ -726,7 +746,9 @@ TEST_F(CarryOverTest, NoSequenceOfPlacesLosesARecord)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
+        // Each sequence starts from homes and a record folder of its own.
         ASSERT_TRUE(QDir(homes.path()).removeRecursively());
+        ASSERT_TRUE(QDir(ksdata()).removeRecursively());
         SetUp();
         c.run(*this);
     }
