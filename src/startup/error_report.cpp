@@ -185,6 +185,7 @@ namespace {
 struct HeldEntries {
     bool holding = false;
     QStringList entries;
+    qsizetype dropped = 0;
 };
 
 HeldEntries& held()
@@ -193,8 +194,10 @@ HeldEntries& held()
     return h;
 }
 
-// More than a start finds; beyond it an entry is dropped.
-constexpr qsizetype MaxHeldEntries = 64;
+// More than a start finds of its own (each record name's file named once or twice, and a few
+// findings); a folder other users filled with names at records' names reaches it, and beyond it
+// an entry is counted, not kept.
+constexpr qsizetype MaxHeldEntries = 1024;
 
 } // namespace
 
@@ -206,16 +209,20 @@ void WriteRunLog(const QString& path, const QString& text)
         files::appendText(path, entry);
     else if (held().holding && held().entries.size() < MaxHeldEntries)
         held().entries << entry;
+    else if (held().holding)
+        ++held().dropped;
 }
 
-void holdRunLogEntries() { held() = HeldEntries{true, {}}; }
+void holdRunLogEntries() { held() = HeldEntries{true, {}, 0}; }
 
 void startRunLog(const QString& path)
 {
     S().RunLogPath = path;
-    const QStringList entries = std::exchange(held(), HeldEntries{}).entries;
-    if (!entries.isEmpty() && !path.isEmpty())
-        files::appendText(path, entries.join(QString()));
+    const HeldEntries kept = std::exchange(held(), HeldEntries{});
+    if (!kept.entries.isEmpty() && !path.isEmpty())
+        files::appendText(path, kept.entries.join(QString()));
+    if (kept.dropped > 0)
+        WriteRunLog(path, QStringLiteral("启动时另有 %1 条记录因条数过多未写入本日志。").arg(kept.dropped));
 }
 
 QString errorReportEndpoint() { return codes::trimSpaces(qEnvironmentVariable("TALVESK_REPORT_URL")); }

@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,7 +189,9 @@ bool carryOverOwnRecords(const QString& dataDir, QString* notKept)
         files::runScratchFolder();
         return true;
     }
-    const files::CarryOver carried = files::carryOverOwnFiles(dataDir);
+    files::CarryOver carried = files::carryOverOwnFiles(dataDir);
+    // The user's own files first: other users' leftovers in a folder open to all may be many.
+    std::stable_partition(carried.files.begin(), carried.files.end(), [](const files::CarriedFile& f) { return f.why != files::CarriedFile::Why::AnothersFile; });
     QStringList notSaved;
     QString cause;
     for (const files::CarriedFile& f : carried.files) {

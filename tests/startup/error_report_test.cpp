@@ -76,6 +76,26 @@ TEST_F(ErrorReportTest, RunLogWithoutPathOrFolderWritesNothing)
     EXPECT_FALSE(QDir(app.filePath(QStringLiteral("missing"))).exists());
 }
 
+// What the start finds before the log has its name is written there once it has one, in order;
+// past the bound (a folder others filled with names) the rest is counted, not lost without a word.
+TEST_F(ErrorReportTest, EntriesHeldBeforeTheLogHasItsNameAreWrittenThenOrCounted)
+{
+    holdRunLogEntries();
+    for (int i = 0; i < 1030; ++i)
+        WriteRunLog(QString(), QStringLiteral("entry %1;").arg(i));
+    EXPECT_FALSE(QFile::exists(logPath()));
+    startRunLog(logPath());
+    const QString text = files::fromGbk(fileBytes(logPath()));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nentry 0;\r\n")));
+    EXPECT_TRUE(text.indexOf(QStringLiteral("entry 1023;")) > text.indexOf(QStringLiteral("entry 1022;")));
+    EXPECT_FALSE(text.contains(QStringLiteral("entry 1024;")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("启动时另有 6 条记录因条数过多未写入本日志。\r\n"))) << text.right(200).toStdString();
+    // Held no longer: an entry with no path is dropped.
+    WriteRunLog(QString(), QStringLiteral("later"));
+    startRunLog(logPath());
+    EXPECT_FALSE(files::fromGbk(fileBytes(logPath())).contains(QStringLiteral("later")));
+}
+
 // The record folder is found whatever the case of its name, like every folder of the
 // installation.
 TEST_F(ErrorReportTest, RunLogGoesIntoTheRecordFolderWhateverItsCase)
