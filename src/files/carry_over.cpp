@@ -189,7 +189,7 @@ public:
             if (aside.isEmpty() || !held.sync())
                 add(What::Stays, Why::AnothersFile, from, {}, {}, st.st_uid);
             else
-                add(What::SetAside, Why::None, from, {}, folder + u'/' + QFile::decodeName(aside), st.st_uid);
+                add(What::SetAside, S_ISREG(st.st_mode) ? Why::None : Why::NotAFile, from, {}, folder + u'/' + QFile::decodeName(aside), st.st_uid);
         }
     }
 

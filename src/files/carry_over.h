@@ -16,7 +16,8 @@ struct CarriedFile {
         Copied,   // the first-run flag: saved at `to`; the installation's stays for the others
         Replaced, // moved to `to`, newer than the file that stood there, which is kept at `aside`
         SetAside, // another user's file at a record's name in this user's own folder, renamed to
-                  // `aside` for its owner's start to carry
+                  // `aside` for its owner's start to carry; NotAFile: a link, a folder or a pipe,
+                  // which no start carries
         Stays,    // stays at `from` for `why`; `to` is the file at its name the user goes on with,
                   // or where its bytes stand, when there is one; `aside` where the file that stood
                   // at `to` was kept aside for them

@@ -166,7 +166,7 @@ QString carriedText(const files::CarriedFile& f)
         return QStringLiteral("记录已移到本用户现在使用的记录文件夹：") + f.from + QStringLiteral(" → ") + f.to + olderKept(f);
     case What::SetAside:
         return QStringLiteral("用户 %1(%2) 的文件 ").arg(files::accountName(f.owner)).arg(f.owner) + f.from + QStringLiteral(" 已改名为 ") + f.aside +
-               QStringLiteral("，该用户下次启动时会把它取走");
+               (f.why == files::CarriedFile::Why::NotAFile ? QStringLiteral("；它不是普通文件，留给管理员查看") : QStringLiteral("，该用户下次启动时会把它取走"));
     case What::Stays:
         return QStringLiteral("文件留在原处：") + f.from + QStringLiteral("（") + whyItStays(f) + QStringLiteral("）") + olderKept(f);
     case What::NotKept:

@@ -617,6 +617,7 @@ TEST_F(CarryOverTest, NoSequenceOfPlacesLosesARecord)
              EXPECT_EQ(t.read(0, records::UnitProgress), QStringLiteral("0101"));
              EXPECT_EQ(t.read(0, records::FavouriteList), QStringLiteral("0202"));
              EXPECT_EQ(QDir(t.ksdata()).entryList({QStringLiteral("*.of-*")}, QDir::System | QDir::Dirs | QDir::NoDotAndDotDot).size(), 2) << s.log.toStdString();
+             EXPECT_EQ(s.log.count(QStringLiteral("它不是普通文件，留给管理员查看")), 2) << s.log.toStdString();
          }},
         {"a favourites pair with one that cannot be carried",
          [](CarryOverTest& t) {
