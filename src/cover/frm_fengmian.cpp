@@ -144,12 +144,7 @@ void noteAnothers(const QString& anothers, const QString& open, const QString& p
     if (told.contains(key))
         return;
     told.insert(key);
-    if (!what.isEmpty())
-        WriteRunLog(S().RunLogPath, anothers + path + what);
-    else if (const std::optional<QString> folder = files::openFolderOnWay(files::resolvePath(path)))
-        WriteRunLog(S().RunLogPath, open + path + QStringLiteral("：") + files::openFolderText(*folder));
-    else
-        WriteRunLog(S().RunLogPath, anothers + path);
+    WriteRunLog(S().RunLogPath, what.isEmpty() ? files::notTakenText(anothers, open, path) : anothers + path + what);
 }
 
 template <class Load>

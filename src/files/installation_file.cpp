@@ -140,6 +140,13 @@ QString openFolderText(const QString& folder)
         .arg(folder, closingCommand(folder));
 }
 
+QString notTakenText(const QString& anothers, const QString& open, const QString& path)
+{
+    if (const std::optional<QString> folder = openFolderOnWay(resolvePath(path)))
+        return open + path + QStringLiteral("：") + openFolderText(*folder);
+    return anothers + path;
+}
+
 std::optional<QString> notAFileAt(const QString& path)
 {
     struct stat st {};

@@ -66,6 +66,12 @@ QString closingCommand(const QString& folder);
 // folder, what it does to the installation's files there, and the command.
 QString openFolderText(const QString& folder);
 
+// What the run log says of the file at `path` that a reader did not take for the installation's:
+// `open`, the path, the folder on its way that others may rename in and the command that closes
+// it, where such a folder is why; else `anothers` and the path (another user's file, or one on
+// their way).
+QString notTakenText(const QString& anothers, const QString& open, const QString& path);
+
 // What stands at `path` (found whatever its case) where a file of the installation belongs and
 // that is no file nor a link, and whose it is: "用户 mallory(1001) 的文件夹", "... 的管道或设备";
 // nothing where nothing stands there or it is a file or a link.

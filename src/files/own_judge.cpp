@@ -179,6 +179,13 @@ struct Judge {
 
     static OwnFolderRefusal systems(const QString& text) { return {text, Mender::System, {}, {}}; }
 
+    // The home given is not this user's (root's HOME another user's, sudo -E): they run with
+    // their own, and nothing at `folder` needs mending.
+    OwnFolderRefusal notTheirHome(const QString& text, const QString& folder) const
+    {
+        return {text, Mender::OwnHome, folder, me == 0 ? QStringLiteral("sudo -H") : QString()};
+    }
+
     // A folder or link of another user's at `folder`. Root never needs another user's folder:
     // met on root's way, its HOME (or data folder) is another user's (sudo -E), and root's own
     // mends it. In this user's home, an administrator gives it back; elsewhere an administrator
@@ -186,7 +193,7 @@ struct Judge {
     OwnFolderRefusal anothers(const QString& text, const QString& folder) const
     {
         if (me == 0)
-            return {text, Mender::OwnHome, folder, QStringLiteral("sudo -H")};
+            return notTheirHome(text, folder);
         const bool inHome = !home.isEmpty() && home != u'/' && folder.startsWith(home + u'/');
         return {text, Mender::Administrator, folder,
                 inHome ? QStringLiteral("chown -R -h %1: %2").arg(accountName(me), shellWord(folder)) : QString()};
@@ -258,7 +265,7 @@ struct Judge {
             const QString text = QStringLiteral("文件夹 ") + shown + QStringLiteral(" 属于用户 ") + userName(st.st_uid) + QStringLiteral("，本用户不能在其中建立文件");
             // The home itself is no folder to give back: it is the HOME given that is not theirs.
             if (shown == home)
-                return {text, Mender::OwnHome, shown, me == 0 ? QStringLiteral("sudo -H") : QString()};
+                return notTheirHome(text, shown);
             return anothers(text, shown);
         }
         return systems(what + QStringLiteral("：") + QString::fromLocal8Bit(std::strerror(error)));
@@ -315,9 +322,9 @@ struct Judge {
         if (::fstat(fd, &st) != 0)
             return systems(shown + QStringLiteral(" 无法打开：") + errnoText());
         if (st.st_uid != me && st.st_uid != 0)
-            return OwnFolderRefusal{QStringLiteral("主文件夹 ") + shown + QStringLiteral(" 属于用户 ") + userName(st.st_uid) +
-                                        QStringLiteral("，不是运行本软件的用户 ") + userName(me) + QStringLiteral(" 的"),
-                                    Mender::OwnHome, shown, me == 0 ? QStringLiteral("sudo -H") : QString()};
+            return notTheirHome(QStringLiteral("主文件夹 ") + shown + QStringLiteral(" 属于用户 ") + userName(st.st_uid) +
+                                    QStringLiteral("，不是运行本软件的用户 ") + userName(me) + QStringLiteral(" 的"),
+                                shown);
         return opened(fd, shown);
     }
 };

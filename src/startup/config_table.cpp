@@ -122,11 +122,8 @@ void writeFirstRunValues()
     if (files::ownPlace(installed) != installed && QFileInfo(flagPath).absoluteFilePath() == QFileInfo(files::resolvePath(installed)).absoluteFilePath()) {
         bool anothers = false;
         const files::WholeFile flag = files::readInstallationFile(flagPath, files::TextFileMaxBytes, &anothers);
-        if (anothers) {
-            const std::optional<QString> open = files::openFolderOnWay(flagPath);
-            WriteRunLog(s.RunLogPath, open ? QStringLiteral("首次运行标记未被读取：") + flagPath + QStringLiteral("：") + files::openFolderText(*open)
-                                           : QStringLiteral("别的用户的首次运行标记未被读取：") + flagPath);
-        }
+        if (anothers)
+            WriteRunLog(s.RunLogPath, files::notTakenText(QStringLiteral("别的用户的首次运行标记未被读取："), QStringLiteral("首次运行标记未被读取："), flagPath));
         if (flag.status == files::ReadStatus::Read)
             first = files::TextLines(flag.bytes).lines(0, 1).value(0);
     } else {
