@@ -220,8 +220,9 @@ constexpr int layoutStartMs = 5000;
 constexpr int layoutWaitMs = 300;
 // The processor time a layout process may take at all, its start included, should nobody end
 // it. The window ends it long before; this bound is for a process left behind, and is wide
-// enough for a build whose every step is slower (a sanitizer's).
-constexpr rlim_t layoutCpuSeconds = 10;
+// enough for a build whose every step is slower (a sanitizer's) on a machine shared by many
+// such processes at once, where a virtual machine charges a process for time it waited.
+constexpr rlim_t layoutCpuSeconds = 30;
 // After a failed start the program is tried again once this long has passed, twice as long
 // after each further failure up to 64 times as long, and not at all after the last of the tries.
 constexpr std::int64_t layoutRetryMs = 10'000;

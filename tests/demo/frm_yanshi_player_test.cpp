@@ -732,12 +732,15 @@ TEST_P(WholeQuestionTest, EveryFamilyPlaysToTheEndOnceInOrder)
               Step(QStringLiteral("9999"))}});
     QElapsedTimer real;
     real.start();
+    const std::int64_t start = Clock::nowMs();
     FrmYanShi& w = demo();
     const auto steps = std::make_shared<std::vector<int>>();
     w.setPlayer(std::make_unique<AimRecorder>(w, steps));
     for (int t = 0; t < 600 && vb::Forms::isLoaded<FrmYanShi>(); ++t)
         Clock::advance(100);
-    EXPECT_LT(real.elapsed(), 1000);
+    // Played on the program's clock, never waiting in real time: far quicker than its own
+    // length, however loaded the machine.
+    EXPECT_LT(real.elapsed(), (Clock::nowMs() - start) / 4);
     EXPECT_FALSE(vb::Forms::isLoaded<FrmYanShi>());
     EXPECT_EQ(S().DemoRunning, 0);
     EXPECT_EQ(*steps, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));

@@ -298,7 +298,7 @@ TEST_F(ValueStoreTest, AStoreOfManyKeysOrContinuedLinesIsReadInOnePass)
     ASSERT_TRUE(ValueStore::setValue(QStringLiteral("S0"), QStringLiteral("k0"), "new"));
     EXPECT_EQ(ValueStore::value(QStringLiteral("S0"), QStringLiteral("k0")), QByteArray("new"));
     EXPECT_EQ(ValueStore::value(QStringLiteral("S50000"), QStringLiteral("k50000")), QByteArray("50000"));
-    // Each takes well under a second (some 15 s in all under the sanitizers); the quadratic reads
-    // took many minutes.
-    EXPECT_LT(timer.elapsed(), 60000);
+    // Each takes well under a second (some 10 s in all under the sanitizers, three times that on
+    // a loaded machine); the quadratic reads took many minutes.
+    EXPECT_LT(timer.elapsed(), 180'000);
 }

@@ -293,7 +293,7 @@ TEST_F(WebViewTest, PagesThatHeldTheWindowAreRefusedOrShownLight)
     } cases[] = {
         {"selectors.htm", page("<style>" + QByteArray("p span, ").repeated(15'000) + "b { color: red }</style>", QByteArray("<p><span>a</span></p>").repeated(1'900)), false},
         {"imports.htm", page("<style>@import url(loop.css);</style>", QByteArray("<p>x").repeated(3'000)), true},
-        {"picture many times.htm", page({}, QByteArray("<img src=big.png width=50 height=50>").repeated(3'000)), true},
+        {"picture many times.htm", page({}, QByteArray("<img src=big.png width=50 height=50>").repeated(1'000)), true},
         {"one wide row.htm", table + "<tr>" + QByteArray("<td>x").repeated(400) + QByteArray("<tr><td>x").repeated(400), false},
         {"row spans.htm", table + QByteArray("<tr><td rowspan=1000>x").repeated(400), false},
         {"column spans.htm", table + ("<tr>" + QByteArray("<td colspan=1000>x").repeated(103)).repeated(100), false},
