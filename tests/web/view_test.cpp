@@ -642,7 +642,8 @@ TEST_F(WebViewTest, APictureLinkReplacedByAFileIsDrawnAsTheFileWhenShownAgain)
 }
 
 // A stand-in for the layout process that tells more files than a page's layout asks for is
-// refused at once: the window neither waits for the rest nor keeps it.
+// refused at once: the window neither waits for the rest nor keeps it. The report past the
+// bound then keeps its pipe open for a minute, which a window waiting for the rest would wait out.
 TEST_F(WebViewTest, AReportOfMoreFilesThanALayoutReadsIsRefused)
 {
     auto& p = Forms::get<Page>();
@@ -650,16 +651,17 @@ TEST_F(WebViewTest, AReportOfMoreFilesThanALayoutReadsIsRefused)
     const struct {
         int lines;
         bool shown;
-    } cases[] = {{1'000, true}, {200'000, false}};
+        const char* then;
+    } cases[] = {{1'000, true, "echo 'laid out'"}, {200'000, false, "exec sleep 60"}};
     for (const auto& c : cases) {
         WebView::setLayoutProcessHooks({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                                        QStringLiteral("echo ready; cat >/dev/null; yes 'file %2Fx - -' | head -n %1; echo 'laid out'").arg(c.lines)},
+                                        QStringLiteral("echo ready; cat >/dev/null; yes 'file %2Fx - -' | head -n %1; ").arg(c.lines) + QLatin1String(c.then)},
                                        {});
         const QString page = install.writeBytes(QStringLiteral("data/report.htm"), "<p>report of " + QByteArray::number(c.lines) + "</p>");
         QElapsedTimer held;
         held.start();
         EXPECT_EQ(p.Web->Navigate(page), c.shown) << c.lines;
-        EXPECT_LT(held.elapsed(), 1'000) << c.lines;
+        EXPECT_LT(held.elapsed(), 10'000) << c.lines;
         EXPECT_EQ(p.Web->documentText(), c.shown ? QStringLiteral("report of %1").arg(c.lines) : QStringLiteral("past the limits")) << c.lines;
     }
 }
@@ -808,7 +810,8 @@ TEST_F(WebViewTest, BytesRewrittenInPlaceAreNeverLaidOutByTheWindow)
         // And what the window then draws of it.
         p.Web->widget()->grab();
         ASSERT_TRUE(held.isValid()) << c.how;
-        EXPECT_LT(held.elapsed(), 1'000) << c.how;
+        // The new bytes would hold it for seconds (the picture) or minutes (the sheet).
+        EXPECT_LT(held.elapsed(), 4'000) << c.how;
         ASSERT_EQ(files::fileVersion(file), version) << c.how << ": the file's size and times are as they were";
         EXPECT_NE(files::readBytes(file), c.was) << c.how;
         const QTextBlock block = document(p)->find(QStringLiteral("word")).block();
@@ -849,14 +852,25 @@ TEST_F(WebViewTest, APageOfMissingPicturesInABusyFolderDoesNotHoldTheWindow)
     // timed is the window's own part.
     WebView::setLayoutProcessHooks({QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("echo ready; cat >/dev/null; echo 'laid out'")}, {});
     const QString busy = install.path(QStringLiteral("data/busy.txt"));
-    for (int i = 0; i < 3; ++i) {
+    const auto busyAgain = [&] {
         install.writeBytes(QStringLiteral("data/busy.txt"), "x");
-        ASSERT_TRUE(QFile::remove(busy));
+        return QFile::remove(busy);
+    };
+    // What looking each name up would take on this machine as loaded as it is now, from one in
+    // twenty of them: the folder has just changed, so each lookup lists it afresh.
+    ASSERT_TRUE(busyAgain());
+    QElapsedTimer lookups;
+    lookups.start();
+    for (int i = 0; i < 30; ++i)
+        ASSERT_FALSE(web::fileAt(install.path(QStringLiteral("data/missing%1.png").arg(i * 20)), root));
+    const qint64 eachLookedUp = lookups.elapsed() * 20;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(busyAgain());
         ASSERT_TRUE(p.Web->Navigate(other));
         QElapsedTimer held;
         held.start();
         EXPECT_TRUE(p.Web->Navigate(page)) << i;
-        EXPECT_LT(held.elapsed(), 1'000) << i;
+        EXPECT_LT(held.elapsed(), eachLookedUp / 4) << i;
         EXPECT_TRUE(p.Web->documentText().startsWith(QLatin1String("missing pictures"))) << i;
     }
 }
