@@ -98,13 +98,14 @@ TEST(Clock, WaitForReturnsAtDeadlineWithoutSleeping)
 }
 
 // On the real clock a wait ends at its deadline, and as soon as what it waits for has happened.
-// Each figure is the shortest of several waits: a loaded machine only makes waits longer.
+// Each figure is the shortest of several waits, as many as it takes on a loaded machine to see
+// one below its bound: load only makes waits longer.
 TEST(Clock, RealWaitsEndAtTheirDeadlineOrAsSoonAsDone)
 {
     Clock::useManual(false);
-    const auto shortestMs = [](const std::function<void()>& wait) {
+    const auto shortestMs = [](double below, const std::function<void()>& wait) {
         double best = 1e9;
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 8 || (best >= below && i < 200); ++i) {
             QElapsedTimer t;
             t.start();
             wait();
@@ -117,15 +118,16 @@ TEST(Clock, RealWaitsEndAtTheirDeadlineOrAsSoonAsDone)
         double below;
     } waits[] = {{1, 4.0}, {7, 9.5}};
     for (const auto& w : waits) {
-        const double took = shortestMs([&] { EXPECT_FALSE(Clock::waitFor(w.ms, [] { return false; })); });
+        const double took = shortestMs(w.below, [&] { EXPECT_FALSE(Clock::waitFor(w.ms, [] { return false; })); });
         EXPECT_GE(took, w.ms - 0.5) << w.ms;
         EXPECT_LT(took, w.below) << w.ms;
     }
-    const double answered = shortestMs([] {
+    constexpr double answeredBelow = 4.0;
+    const double answered = shortestMs(answeredBelow, [] {
         bool arrived = false;
         QTimer::singleShot(0, [&arrived] { arrived = true; });
         EXPECT_TRUE(Clock::waitFor(1000, [&arrived] { return arrived; }));
     });
-    EXPECT_LT(answered, 4.0);
+    EXPECT_LT(answered, answeredBelow);
     Clock::useManual(true);
 }
