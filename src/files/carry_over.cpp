@@ -5,15 +5,18 @@
 #include "files/own_place.h"
 #include "files/saves.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,9 +81,163 @@ bool holdsBytesElsewhere(const QString& path, const QByteArray& bytes, const str
            (whole.version->device != quint64(st.st_dev) || whole.version->inode != quint64(st.st_ino));
 }
 
-bool isLock(const QString& name) { return name.compare(QLatin1String(LockFileName), Qt::CaseInsensitive) == 0; }
+// The lock and the memory of what was taken: the user's own, held or kept where they are, never
+// carried nor set aside.
+bool isLock(const QString& name)
+{
+    return name.compare(QLatin1String(LockFileName), Qt::CaseInsensitive) == 0 || name.compare(QLatin1String(TakenFileName), Qt::CaseInsensitive) == 0;
+}
 
-std::pair<qint64, qint64> timeOf(const struct stat& st) { return {st.st_mtim.tv_sec, st.st_mtim.tv_nsec}; }
+using Time = std::pair<qint64, qint64>;
+
+// A file's time as the choice between two copies takes it: a time ahead of the clock (a lab's clock
+// once wrong) is no newer than now.
+Time timeOf(const struct stat& st)
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return std::min(Time{st.st_mtim.tv_sec, st.st_mtim.tv_nsec}, Time{now.tv_sec, now.tv_nsec});
+}
+
+QByteArray digestOf(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(); }
+
+// The names at which nothing is written for the rest of the run: a record the carry-over could
+// not save there, by its folder's identity and its name in lower case.
+struct HeldBack {
+    std::mutex mutex;
+    std::vector<std::tuple<dev_t, ino_t, QString>> names;
+};
+
+HeldBack& heldBack()
+{
+    static HeldBack held;
+    return held;
+}
+
+void holdBack(int dir, const QString& name)
+{
+    struct stat st {};
+    if (::fstat(dir, &st) != 0)
+        return;
+    const std::lock_guard lock(heldBack().mutex);
+    heldBack().names.emplace_back(st.st_dev, st.st_ino, name.toLower());
+}
+
+bool isHeldBack(const struct stat& folder, const QString& name)
+{
+    const std::lock_guard lock(heldBack().mutex);
+    const QString lower = name.toLower();
+    return std::any_of(heldBack().names.begin(), heldBack().names.end(),
+                       [&](const auto& held) { return std::get<0>(held) == folder.st_dev && std::get<1>(held) == folder.st_ino && std::get<2>(held) == lower; });
+}
+
+bool anyHeldBack()
+{
+    const std::lock_guard lock(heldBack().mutex);
+    return !heldBack().names.empty();
+}
+
+// What this user's starts took into the record folder they keep records in and could not remove
+// from where it was: one small file of theirs there (TakenFileName), a head line and one line an
+// entry, "<place, percent-encoded> <device> <inode> <size> <time in ns> <SHA-256>". A file that
+// is not theirs, too large or without the head remembers nothing; a line that is no entry is
+// passed over.
+class TakenMemory {
+public:
+    struct Entry {
+        QByteArray place; // the leftover's path as a person finds it, as bytes
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        QByteArray digest;
+    };
+
+    explicit TakenMemory(const QString& folder) : folder_(folder)
+    {
+        const detail::HeldFolder held = detail::holdFolder(QFile::encodeName(folder), false);
+        if (!held.isOpen())
+            return;
+        const Fd fd(::openat(held.fd(), TakenFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !detail::isOwnRegularFile(st) || st.st_size > MaxBytes)
+            return;
+        const std::optional<QByteArray> text = readAllOf(fd.get(), st.st_size);
+        if (!text)
+            return;
+        const QList<QByteArray> lines = text->split('\n');
+        if (lines.value(0) != Head)
+            return;
+        for (qsizetype i = 1; i < lines.size() && qsizetype(entries_.size()) < MaxEntries; ++i) {
+            const QList<QByteArray> f = lines[i].split(' ');
+            bool ok[5] = {};
+            Entry e{QByteArray::fromPercentEncoding(f.value(0)), f.value(1).toULongLong(&ok[0]), f.value(2).toULongLong(&ok[1]),
+                    f.value(3).toLongLong(&ok[2]), f.value(4).toLongLong(&ok[3]), f.value(5)};
+            ok[4] = e.digest.size() == 64 && !e.place.isEmpty();
+            if (f.size() == 6 && std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))
+                entries_.push_back(std::move(e));
+        }
+    }
+
+    // Whether the leftover at `place` with these bytes was taken before and has not changed since.
+    bool matches(const QByteArray& place, qint64 size, const QByteArray& digest) const
+    {
+        return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.place == place && e.size == size && e.digest == digest; });
+    }
+
+    // Remembers the leftover at `place` as taken, as it stands now.
+    void keep(const QByteArray& place, const struct stat& st, const QByteArray& digest)
+    {
+        const Entry e{place, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, digest};
+        confirmed_.insert(place);
+        const auto old = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& o) { return o.place == place; });
+        if (old != entries_.end()) {
+            if (old->size == e.size && old->digest == e.digest && old->device == e.device && old->inode == e.inode && old->modifiedNs == e.modifiedNs)
+                return;
+            entries_.erase(old);
+        }
+        entries_.push_back(e);
+        // The oldest go first: a bounded file, whatever number of starts.
+        while (qsizetype(entries_.size()) > MaxEntries)
+            entries_.erase(entries_.begin());
+        changed_ = true;
+    }
+
+    // Forgets what was taken from `folder` (as a person finds it) that stands there no more as it
+    // was taken: only what this pass did not keep again.
+    void forgetGoneFrom(const QByteArray& folder)
+    {
+        const auto gone = [&](const Entry& e) {
+            return e.place.startsWith(folder + '/') && e.place.indexOf('/', folder.size() + 1) < 0 && !confirmed_.contains(e.place);
+        };
+        const auto from = std::remove_if(entries_.begin(), entries_.end(), gone);
+        changed_ |= from != entries_.end();
+        entries_.erase(from, entries_.end());
+    }
+
+    // Written through the whole-file rewrite, readable by this user alone; a save that fails
+    // forgets nothing that stood before.
+    void save() const
+    {
+        if (!changed_)
+            return;
+        QByteArray text = Head + '\n';
+        for (const Entry& e : entries_)
+            text += e.place.toPercentEncoding("/") + ' ' + QByteArray::number(e.device) + ' ' + QByteArray::number(e.inode) + ' ' +
+                    QByteArray::number(e.size) + ' ' + QByteArray::number(e.modifiedNs) + ' ' + e.digest + '\n';
+        saveGroup({{folder_ + u'/' + QString::fromLatin1(TakenFileName), text, 0600}});
+    }
+
+private:
+    static constexpr qsizetype MaxEntries = 256;
+    static constexpr qint64 MaxBytes = 256 * 1024;
+    static inline const QByteArray Head = QByteArrayLiteral("talvesk taken 1");
+
+    QString folder_;
+    std::vector<Entry> entries_;
+    QSet<QByteArray> confirmed_;
+    bool changed_ = false;
+};
 
 // Renames `name` in `dir` to a free name `stem` (with a count after it where that is taken),
 // never over anything. The new name, or empty.
@@ -102,10 +259,13 @@ struct Leftover {
     QString record;  // the record's name it is kept under
     QString from;
     QString to;
+    QByteArray place{}; // `from` as a person finds it, as the memory of what was taken names it
     struct stat st {};
-    QByteArray bytes;
-    std::optional<Why> stays; // why it cannot be carried; NotKept where it could not be read
+    QByteArray bytes{}; // read only while its group is carried
+    QByteArray digest{};
+    std::optional<Why> stays{}; // why it cannot be carried; NotKept where it could not be read
     bool unread = false;
+    bool secondName = false; // copied, never removed
 };
 
 class Carrier {
@@ -113,12 +273,14 @@ public:
     explicit Carrier(CarryOver& result) : result_(result), me_(::geteuid()) {}
 
     // Carries this user's records in `fromFolder` to `toFolder`; with `setAsideOnly`, only those
-    // that another user's start set aside (the two folders then one).
-    void carry(const QString& fromFolder, const QString& toFolder, bool setAsideOnly)
+    // that another user's start set aside (the two folders then one). `fromOwn`: `fromFolder` is
+    // in this user's own folder.
+    void carry(const QString& fromFolder, const QString& toFolder, bool setAsideOnly, bool fromOwn = false)
     {
         const detail::HeldFolder held = detail::holdFolder(QFile::encodeName(fromFolder), false);
         if (!held.isOpen())
             return;
+        fromOwn_ = fromOwn;
         struct stat folderStat {};
         const bool known = ::fstat(held.fd(), &folderStat) == 0;
         // A record folder of theirs that is a link to the one carried from already holds them.
@@ -127,6 +289,8 @@ public:
             if (::fstat(to.fd(), &toStat) == 0 && toStat.st_dev == folderStat.st_dev && toStat.st_ino == folderStat.st_ino)
                 return;
         }
+        const QByteArray shownFolder = QFile::encodeName(shownPath(fromFolder));
+        TakenMemory taken(toFolder);
         QMap<QString, std::vector<Leftover>> groups;
         QList<QByteArray> names = detail::namesIn(held.fd());
         std::sort(names.begin(), names.end());
@@ -140,7 +304,7 @@ public:
                 continue;
             if (record.isEmpty())
                 record = file;
-            Leftover l{name, record, fromFolder + u'/' + file, toFolder + u'/' + record, {}, {}, {}, false};
+            Leftover l{.name = name, .record = record, .from = fromFolder + u'/' + file, .to = toFolder + u'/' + record, .place = shownFolder + '/' + name};
             if (::fstatat(held.fd(), name.constData(), &l.st, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
             if (l.st.st_uid != me_) {
@@ -151,10 +315,11 @@ public:
                     add(What::Stays, Why::AnothersFile, l.from, {}, {}, l.st.st_uid);
                 continue;
             }
-            look(held.fd(), l);
+            look(l);
             std::vector<Leftover>& group = groups[recordGroupOf(record)];
-            // Two of theirs under one record's name (set aside twice, or beside the record itself):
-            // the newer is carried, the other stays, as beside a newer file at its name.
+            // Two of theirs under one record's name, in any spelling (set aside twice, or beside
+            // the record itself): the newer is carried, the other stays, as beside a newer file at
+            // its name.
             const auto twin = std::find_if(group.begin(), group.end(), [&](const Leftover& o) { return o.record.compare(record, Qt::CaseInsensitive) == 0; });
             if (twin == group.end()) {
                 group.push_back(std::move(l));
@@ -165,7 +330,9 @@ public:
             add(What::Stays, Why::DifferentFile, l.from, twin->to);
         }
         for (auto& group : groups)
-            carryGroup(held, toFolder, group);
+            carryGroup(held, toFolder, group, taken);
+        taken.forgetGoneFrom(shownFolder);
+        taken.save();
     }
 
     // Where this user keeps records in place: each file of another user's at a record's name in
@@ -204,12 +371,15 @@ public:
             const QString file = QFile::decodeName(name);
             if (QFile::encodeName(file) != name || !isFirstRunFlagName(file))
                 continue;
-            Leftover l{name, file, folder + u'/' + file, ownPlace(folder + u'/' + file), {}, {}, {}, false};
+            Leftover l{.name = name, .record = file, .from = folder + u'/' + file, .to = ownPlace(folder + u'/' + file)};
             if (::fstatat(held.fd(), name.constData(), &l.st, AT_SYMLINK_NOFOLLOW) != 0 || l.st.st_uid != me_ ||
                 detail::exists(AT_FDCWD, QFile::encodeName(resolvePath(l.to))))
                 continue;
-            look(held.fd(), l);
-            if (l.stays || l.unread)
+            look(l);
+            if (l.stays || l.secondName)
+                continue;
+            read(held.fd(), l);
+            if (l.unread || l.secondName)
                 continue;
             if (saveGroup({{l.to, l.bytes, l.st.st_mode & 0777}}) == GroupSave::Saved)
                 add(What::Copied, Why::None, l.from, l.to);
@@ -221,44 +391,61 @@ public:
 private:
     void add(What what, Why why, const QString& from, const QString& to, const QString& aside = {}, uid_t owner = 0)
     {
-        result_.files.push_back({what, why, shownPath(from), shownPath(to), shownPath(aside), owner});
+        result_.files.push_back({what, why, shownPath(from), shownPath(to), shownPath(aside), owner, fromOwn_});
     }
 
-    // Judges the leftover and reads it: what is read is what was judged, a regular file of this
-    // user's with no other name, opened without following a link or waiting on a pipe.
-    static void look(int dir, Leftover& l)
+    // Judges the leftover by what stands at its name, unread: a regular file of this user's within
+    // a record's bound.
+    static void look(Leftover& l)
     {
-        if (!S_ISREG(l.st.st_mode)) {
+        if (!S_ISREG(l.st.st_mode))
             l.stays = Why::NotAFile;
-            return;
-        }
-        if (l.st.st_nlink > 1) {
-            l.stays = Why::SecondName;
-            return;
-        }
-        if (l.st.st_size > TextFileMaxBytes) {
+        else if (l.st.st_size > recordMaxBytes())
             l.stays = Why::TooLarge;
-            return;
-        }
+        l.secondName = l.st.st_nlink > 1;
+    }
+
+    // Reads the leftover: what is read is what was judged, a regular file of this user's, opened
+    // without following a link or waiting on a pipe.
+    static void read(int dir, Leftover& l)
+    {
         const Fd fd(::openat(dir, l.name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat st {};
         std::optional<QByteArray> bytes;
-        if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && st.st_dev == l.st.st_dev && st.st_ino == l.st.st_ino && detail::isOwnSingleFile(st))
+        if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && st.st_dev == l.st.st_dev && st.st_ino == l.st.st_ino && detail::isOwnRegularFile(st) &&
+            st.st_size <= recordMaxBytes())
             bytes = readAllOf(fd.get(), st.st_size);
         l.unread = !bytes;
         if (bytes) {
             l.st = st;
+            l.secondName = st.st_nlink > 1;
             l.bytes = *bytes;
+            l.digest = digestOf(l.bytes);
         }
     }
 
-    // The records of one group (or one record alone) carried all or none.
-    void carryGroup(const detail::HeldFolder& from, const QString& toFolder, std::vector<Leftover>& group)
+    // The records of one group (or one record alone) carried all or none; their bytes are read
+    // here and let go at the end, so that no more than one group's are held at a time.
+    void carryGroup(const detail::HeldFolder& from, const QString& toFolder, std::vector<Leftover>& group, TakenMemory& taken)
     {
-        const bool blocked = std::any_of(group.begin(), group.end(), [](const Leftover& l) { return l.stays || l.unread; });
-        if (blocked) {
+        if (std::any_of(group.begin(), group.end(), [](const Leftover& l) { return l.stays.has_value(); })) {
             for (const Leftover& l : group)
-                add(l.unread ? What::NotKept : What::Stays, l.stays.value_or(l.unread ? Why::None : Why::WithItsGroup), l.from, l.to);
+                add(What::Stays, l.stays.value_or(Why::WithItsGroup), l.from, l.to);
+            return;
+        }
+        for (Leftover& l : group)
+            read(from.fd(), l);
+        const struct Release {
+            std::vector<Leftover>& group;
+            ~Release()
+            {
+                for (Leftover& l : group)
+                    l.bytes = QByteArray();
+            }
+        } release{group};
+        if (std::any_of(group.begin(), group.end(), [](const Leftover& l) { return l.unread; })) {
+            for (const Leftover& l : group)
+                add(l.unread ? What::NotKept : What::Stays, l.unread ? Why::None : Why::WithItsGroup, l.from, l.to);
             return;
         }
         // What stands at the group's names in the decided place: a file with the very bytes is
@@ -273,12 +460,28 @@ private:
                 differs |= !same[i];
             }
         }
+        // Taken by an earlier start and unchanged since: never taken again, whatever its time
+        // says; the user goes on with what stands at its name.
+        bool takenBefore = false;
+        for (std::size_t i = 0; i < group.size(); ++i)
+            if (!same[i]) {
+                takenBefore = taken.matches(group[i].place, group[i].st.st_size, group[i].digest);
+                if (!takenBefore)
+                    break;
+            }
+        if (takenBefore) {
+            for (const Leftover& l : group) {
+                taken.keep(l.place, l.st, l.digest);
+                add(What::Stays, Why::TakenBefore, l.from, l.to);
+            }
+            return;
+        }
         std::vector<std::pair<QByteArray, QByteArray>> asides; // (name, aside) in `to`
         if (differs) {
             // Which is newer: the records carried, or the group's files there. The newer is the one
             // the user goes on with in the decided place; the other is kept.
             const QString key = recordGroupOf(group.front().record);
-            std::pair<qint64, qint64> carried{}, standing{};
+            Time carried{}, standing{};
             for (const Leftover& l : group)
                 carried = std::max(carried, timeOf(l.st));
             std::vector<QByteArray> standingNames;
@@ -295,14 +498,16 @@ private:
                 // Anything there that is not a regular file of theirs is never set aside by them.
                 standingOpaque |= !S_ISREG(st.st_mode) || st.st_uid != me_;
                 standing = std::max(standing, timeOf(st));
-                const auto match = std::find_if(group.begin(), group.end(), [&](const Leftover& l) { return l.record == file; });
+                // One spelling rule for a group's names: a record's name in any case is that record.
+                const auto match = std::find_if(group.begin(), group.end(), [&](const Leftover& l) { return l.record.compare(file, Qt::CaseInsensitive) == 0; });
                 partial |= match == group.end();
                 if (match == group.end() || !same[std::size_t(match - group.begin())])
                     standingNames.push_back(name);
             }
             if (standingOpaque || partial || carried <= standing || !setAside(to, standingNames, asides)) {
+                const QString left = namedAsides(toFolder, asides);
                 for (const Leftover& l : group)
-                    add(What::Stays, partial ? Why::PartOfAPair : Why::DifferentFile, l.from, l.to);
+                    add(What::Stays, partial ? Why::PartOfAPair : Why::DifferentFile, l.from, l.to, left);
                 return;
             }
         }
@@ -311,29 +516,43 @@ private:
             if (!same[i])
                 saves.push_back({group[i].to, group[i].bytes, group[i].st.st_mode & 0777});
         if (!saves.empty() && saveGroup(saves) != GroupSave::Saved) {
-            // Nothing of the group was saved: what stood there takes its name again.
-            for (const auto& [name, aside] : asides)
-                ::renameat2(to.fd(), aside.constData(), to.fd(), name.constData(), RENAME_NOREPLACE);
-            for (const Leftover& l : group)
-                add(What::NotKept, Why::None, l.from, l.to);
+            // Nothing of the group was saved: what stood there takes its name again, and nothing
+            // is written at the group's names this run, so that no record of this run stands
+            // above the one left over.
+            putBack(to, asides);
+            const QString left = namedAsides(toFolder, asides);
+            for (const Leftover& l : group) {
+                if (to.isOpen())
+                    holdBack(to.fd(), QFileInfo(l.to).fileName());
+                add(What::NotKept, Why::None, l.from, l.to, left);
+            }
             return;
         }
+        // A file with a second name is copied, never removed; the records saved with it stay
+        // beside it, so that what stays is whole.
+        const bool copied = std::any_of(group.begin(), group.end(), [](const Leftover& l) { return l.secondName; });
         for (const Leftover& l : group) {
             // Removed only where its very bytes stand in the decided place, as read there now.
             const bool kept = holdsBytesElsewhere(l.to, l.bytes, l.st);
-            const bool removed = kept && detail::sameFile(from.fd(), l.name, l.st.st_dev, l.st.st_ino) && ::unlinkat(from.fd(), l.name.constData(), 0) == 0;
+            const bool removed = kept && !copied && detail::sameFile(from.fd(), l.name, l.st.st_dev, l.st.st_ino) && ::unlinkat(from.fd(), l.name.constData(), 0) == 0;
             QString aside;
             for (const auto& [name, moved] : asides)
                 if (QFile::decodeName(name).compare(QFileInfo(l.to).fileName(), Qt::CaseInsensitive) == 0)
                     aside = toFolder + u'/' + QFile::decodeName(moved);
+            if (kept && !removed)
+                taken.keep(l.place, l.st, l.digest);
             if (removed)
                 add(aside.isEmpty() ? What::Moved : What::Replaced, Why::None, l.from, l.to, aside);
+            else if (kept && copied)
+                add(What::Copied, l.secondName ? Why::SecondName : Why::WithItsGroup, l.from, l.to, aside);
             else
                 add(kept ? What::Stays : What::NotKept, kept ? Why::NotRemovable : Why::None, l.from, l.to, aside);
         }
     }
 
-    // Renames each of `names` in `to` beside it as "<name>.older-<its time>"; all or none.
+    // Renames each of `names` in `to` beside it as "<name>.older-<its time>"; all or none, and on
+    // the disk: where one cannot be made, or the folder cannot be synced, those made take their
+    // names again. What cannot be put back stays in `asides`, to be named.
     static bool setAside(const detail::HeldFolder& to, const std::vector<QByteArray>& names, std::vector<std::pair<QByteArray, QByteArray>>& asides)
     {
         for (const QByteArray& name : names) {
@@ -343,18 +562,38 @@ private:
                                          : QByteArray("0");
             const QByteArray aside = renameFree(to.fd(), name, name + ".older-" + stamp);
             if (aside.isEmpty()) {
-                for (const auto& [back, moved] : asides)
-                    ::renameat2(to.fd(), moved.constData(), to.fd(), back.constData(), RENAME_NOREPLACE);
-                asides.clear();
+                putBack(to, asides);
                 return false;
             }
             asides.emplace_back(name, aside);
         }
-        return to.sync();
+        if (to.sync())
+            return true;
+        putBack(to, asides);
+        return false;
+    }
+
+    // Gives each file set aside its name again; those that cannot take it stay in `asides`.
+    static void putBack(const detail::HeldFolder& to, std::vector<std::pair<QByteArray, QByteArray>>& asides)
+    {
+        std::erase_if(asides, [&](const auto& aside) {
+            return ::renameat2(to.fd(), aside.second.constData(), to.fd(), aside.first.constData(), RENAME_NOREPLACE) == 0;
+        });
+        to.sync();
+    }
+
+    // The files set aside in `folder` that kept their new names, for the run log.
+    static QString namedAsides(const QString& folder, const std::vector<std::pair<QByteArray, QByteArray>>& asides)
+    {
+        QStringList named;
+        for (const auto& aside : asides)
+            named << shownPath(folder + u'/' + QFile::decodeName(aside.second));
+        return named.join(QStringLiteral("、"));
     }
 
     CarryOver& result_;
     uid_t me_;
+    bool fromOwn_ = false;
 };
 
 // The folder of `first`'s spelling in another case, directly in `folder`; empty when none.
@@ -383,8 +622,30 @@ QString recordFolderToCarryBack()
     return own.isEmpty() ? QString() : folderIn(own, QFileInfo(installed).fileName());
 }
 
+bool heldBackThisRun(const QString& path)
+{
+    if (!anyHeldBack())
+        return false;
+    const QFileInfo file(resolvePathForWrite(path));
+    struct stat folder {};
+    return ::stat(QFile::encodeName(file.path()).constData(), &folder) == 0 && isHeldBack(folder, file.fileName());
+}
+
+namespace detail {
+bool heldBackAt(int dir, const QByteArray& name)
+{
+    struct stat folder {};
+    return anyHeldBack() && ::fstat(dir, &folder) == 0 && isHeldBack(folder, QFile::decodeName(name));
+}
+} // namespace detail
+
 CarryOver carryOverOwnFiles(const QString& dataDir)
 {
+    // Each start decides anew what is held back.
+    {
+        const std::lock_guard lock(heldBack().mutex);
+        heldBack().names.clear();
+    }
     CarryOver result;
     const QString installed = detail::installedRecordFolder();
     if (installed.isEmpty())
@@ -395,10 +656,10 @@ CarryOver carryOverOwnFiles(const QString& dataDir)
             carrier.carry(installed, ownPlace(installed), false);
     } else {
         carrier.setAsideOthers(installed);
-        carrier.carry(installed, installed, true);
+        carrier.carry(installed, installed, true, true);
         // Back from the own folder they kept records in while the folder was not theirs alone.
         if (const QString records = recordFolderToCarryBack(); !records.isEmpty())
-            carrier.carry(records, installed, false);
+            carrier.carry(records, installed, false, true);
     }
     // The data folder's session files are built anew before each use: nothing of them is carried,
     // and nothing the installation ships at their names is taken for a user's.

@@ -197,7 +197,15 @@ void setOwnFileNames(OwnFileNames names) { ownFileNames() = std::move(names); }
 
 bool isOwnRecordFolderName(const QString& fileName)
 {
-    return asks(ownFileNames().recordFolder, fileName) || asciiLower(fileName) == QLatin1String(LockFileName) || holdsSaveMark(fileName);
+    const QString lower = asciiLower(fileName);
+    return asks(ownFileNames().recordFolder, fileName) || lower == QLatin1String(LockFileName) || lower == QLatin1String(TakenFileName) ||
+           holdsSaveMark(fileName);
+}
+
+qint64 recordMaxBytes()
+{
+    const qint64 bound = ownFileNames().recordMaxBytes;
+    return bound > 0 ? bound : TextFileMaxBytes;
 }
 
 bool isOwnDataFolderName(const QString& fileName) { return asks(ownFileNames().dataFolder, fileName) || holdsSaveMark(fileName); }

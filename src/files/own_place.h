@@ -20,6 +20,9 @@ namespace files {
 
 // The name of the lock file among a user's records (see InstanceLock).
 inline constexpr char LockFileName[] = "talvesk.lock";
+// The name of the file among a user's records that remembers which leftovers their starts took
+// and could not remove (carry_over.h): theirs, never carried nor taken for a record.
+inline constexpr char TakenFileName[] = "talvesk.taken";
 
 // Which names are the user's own, as the program above names its records and session files. The
 // records layer knows them and hands them down once at start (setOwnFileNames); each rule is
@@ -37,11 +40,15 @@ struct OwnFileNames {
     // (a list and its flags); empty for one saved alone. Such a group is carried whole or not at
     // all.
     std::function<QString(const QString& lower)> savedTogether;
+    // The most a record may hold as its reader reads it: a larger file is none of the records,
+    // and is not carried.
+    qint64 recordMaxBytes = 0;
 };
 void setOwnFileNames(OwnFileNames names);
 
 // Whether a file named so, directly in the record folder, is one of the user's own: by the names
-// handed down, the lock, or a journal or temporary of a save. Whole names only.
+// handed down, the lock, the memory of what was taken, or a journal or temporary of a save. Whole
+// names only.
 bool isOwnRecordFolderName(const QString& fileName);
 // Whether a file named so, directly in the data folder, is one of the user's own: by the names
 // handed down, or a journal or temporary of a save.
@@ -50,6 +57,9 @@ bool isOwnDataFolderName(const QString& fileName);
 bool isFirstRunFlagName(const QString& fileName);
 // The group of the record named so (OwnFileNames::savedTogether), or the name itself, in lower case.
 QString recordGroupOf(const QString& fileName);
+// The bound of a record as handed down (OwnFileNames::recordMaxBytes); the text files' bound
+// until then.
+qint64 recordMaxBytes();
 // Whether `path`, a file of the installation, is one of the user's own by its folder and name;
 // `dataDir` is the module's data folder.
 bool isOwnFile(const QString& path, const QString& dataDir);

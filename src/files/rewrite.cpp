@@ -1,6 +1,7 @@
 // The one whole-file rewrite, the names it makes beside a target, the system calls every save
 // shares, and the saves over it.
 
+#include "files/carry_over.h"
 #include "files/files.h"
 #include "files/saves.h"
 
@@ -155,7 +156,9 @@ bool FileRewrite::open(bool makeFolders)
         folder_ = std::move(held);
         name_ = std::move(name);
     }
-    if (judgeSaveTarget(folder_->fd(), name_, replaceOwnReadOnly_) != SaveTarget::Replaceable) {
+    // A record the start could not bring here from where it was left: nothing of this run stands
+    // above it.
+    if (judgeSaveTarget(folder_->fd(), name_, replaceOwnReadOnly_) != SaveTarget::Replaceable || heldBackAt(folder_->fd(), name_)) {
         removeMadeFolders(made_);
         return false;
     }

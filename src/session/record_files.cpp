@@ -1,5 +1,6 @@
 #include "session/record_files.h"
 
+#include "files/carry_over.h"
 #include "files/files.h"
 #include "files/own_place.h"
 #include "session_state/codes.h"
@@ -120,6 +121,13 @@ files::GroupSave writeRecordGroup(const std::vector<files::GroupFile>& files, st
             *notKept = changing;
         return saved;
     };
+    // A record the start could not bring here is not written this run, so that nothing stands
+    // above it; the group is all or none.
+    for (const files::GroupFile& file : targets)
+        if (files::heldBackThisRun(file.path)) {
+            reportFailure(Tag, runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + QStringLiteral(", held back this run: ") + file.path);
+            return notSaved(files::GroupSave::NotSaved);
+        }
     // No file of the group can be kept without its folder (a folder that cannot be made is
     // reported once a run).
     const auto hasFolder = [](const files::GroupFile& file) { return !file.bytes || ensureRecordDir(file.path); };
@@ -399,6 +407,6 @@ QString savedTogether(const QString& lower)
 }
 } // namespace
 
-void handDownOwnFileNames() { files::setOwnFileNames({isRecordName, isDataFolderName, isFirstRunFlagName, savedTogether}); }
+void handDownOwnFileNames() { files::setOwnFileNames({isRecordName, isDataFolderName, isFirstRunFlagName, savedTogether, RecordMaxBytes}); }
 
 } // namespace records

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMap>
 #include <QFileInfo>
 #include <QThread>
 
@@ -122,13 +123,20 @@ QString refusalCause(const files::OwnFolderRefusal& why)
 } // namespace
 
 namespace {
+// Who looks at a file that stays: the administrator where it stays in a folder of the
+// installation's, the user where it stays in their own folder.
+QString leftFor(const files::CarriedFile& f)
+{
+    return f.ownFolder ? QStringLiteral("它在你自己的文件夹中，需要时可以自己查看或删除") : QStringLiteral("留给管理员查看");
+}
+
 // Why a record stays where it was, for the run log.
 QString whyItStays(const files::CarriedFile& f)
 {
     using Why = files::CarriedFile::Why;
     switch (f.why) {
     case Why::SecondName:
-        return QStringLiteral("这个文件还有另一个名字，可能是别的文件，没有移动");
+        return QStringLiteral("这个文件还有另一个名字（可能是管理员的备份），另一个名字是哪个文件不由本软件判断，这个文件不删除");
     case Why::AnothersFile:
         return QStringLiteral("它属于用户 %1(%2)，不是本用户的记录").arg(files::accountName(f.owner)).arg(f.owner);
     case Why::NotAFile:
@@ -138,11 +146,14 @@ QString whyItStays(const files::CarriedFile& f)
     case Why::NotRemovable:
         return QStringLiteral("它的内容已存入 ") + f.to + QStringLiteral("，但本用户不能在它所在的文件夹中删除它，可由管理员删除");
     case Why::DifferentFile:
-        return QStringLiteral("那里已有另一个较新的同名文件 ") + f.to + QStringLiteral("，本用户使用那一个；这份留给管理员查看");
+        return QStringLiteral("那里已有另一个较新的同名文件 ") + f.to + QStringLiteral("，本用户使用那一个；这份") + leftFor(f);
     case Why::PartOfAPair:
-        return QStringLiteral("那里已有与它一同保存的整组记录，本用户使用那一组；这份只是其中一部分，留给管理员查看");
+        return QStringLiteral("那里已有与它一同保存的整组记录，本用户使用那一组；这份只是其中一部分，") + leftFor(f);
     case Why::WithItsGroup:
         return QStringLiteral("与它一同保存的记录不能移动，它也留在原处，以免拆散");
+    case Why::TakenBefore:
+        return QStringLiteral("以前的启动已取用过它，它此后没有改变，不再取用；本用户使用 ") + f.to + QStringLiteral(" 处的记录；这份") +
+               (f.ownFolder ? leftFor(f) : QStringLiteral("本用户不能删除，可由管理员删除"));
     case Why::None:
         break;
     }
@@ -161,7 +172,10 @@ QString carriedText(const files::CarriedFile& f)
     case What::Moved:
         return QStringLiteral("记录已移到本用户现在使用的记录文件夹：") + f.from + QStringLiteral(" → ") + f.to;
     case What::Copied:
-        return QStringLiteral("首次运行标记已复制到个人记录文件夹，软件文件夹中的这份留给别的用户：") + f.from;
+        if (f.why == files::CarriedFile::Why::None)
+            return QStringLiteral("首次运行标记已复制到个人记录文件夹，软件文件夹中的这份留给别的用户：") + f.from;
+        return QStringLiteral("文件留在原处：") + f.from + QStringLiteral("（") + whyItStays(f) + QStringLiteral("）；它的内容已复制到 ") + f.to +
+               QStringLiteral("，本用户使用那一份，以后不再取用这个文件") + olderKept(f);
     case What::Replaced:
         return QStringLiteral("记录已移到本用户现在使用的记录文件夹：") + f.from + QStringLiteral(" → ") + f.to + olderKept(f);
     case What::SetAside:
@@ -170,10 +184,15 @@ QString carriedText(const files::CarriedFile& f)
     case What::Stays:
         return QStringLiteral("文件留在原处：") + f.from + QStringLiteral("（") + whyItStays(f) + QStringLiteral("）") + olderKept(f);
     case What::NotKept:
-        return QStringLiteral("记录没能存入 ") + f.to + QStringLiteral("，留在原处，下次启动时再试：") + f.from + olderKept(f);
+        return QStringLiteral("记录没能存入 ") + f.to + QStringLiteral("，留在原处，本次运行不再写入 ") + f.to + QStringLiteral("，下次启动时再试：") + f.from +
+               olderKept(f);
     }
     return {};
 }
+
+// How many files of one kind the run log names one by one at a start: a folder other users filled
+// with names at records' names, or years of run logs, are counted beyond it, with where they are.
+constexpr int NamedOfAKind = 100;
 } // namespace
 
 bool carryOverOwnRecords(const QString& dataDir, QString* notKept)
@@ -194,17 +213,35 @@ bool carryOverOwnRecords(const QString& dataDir, QString* notKept)
     std::stable_partition(carried.files.begin(), carried.files.end(), [](const files::CarriedFile& f) { return f.why != files::CarriedFile::Why::AnothersFile; });
     QStringList notSaved;
     QString cause;
+    struct Unnamed {
+        int count = 0;
+        QStringList folders;
+    };
+    QMap<std::pair<int, int>, Unnamed> unnamed; // by what became of them and why
+    QMap<std::pair<int, int>, int> named;
     for (const files::CarriedFile& f : carried.files) {
-        WriteRunLog(S().RunLogPath, carriedText(f));
+        const std::pair kind{int(f.what), int(f.why)};
+        if (f.what == files::CarriedFile::What::NotKept || ++named[kind] <= NamedOfAKind) {
+            WriteRunLog(S().RunLogPath, carriedText(f));
+        } else {
+            Unnamed& rest = unnamed[kind];
+            ++rest.count;
+            if (const QString folder = QFileInfo(f.from).path(); !rest.folders.contains(folder))
+                rest.folders << folder;
+        }
         if (f.what != files::CarriedFile::What::NotKept)
             continue;
         notSaved << f.from;
         if (const std::optional<QString> obstacle = files::lastingWriteObstacle(f.to); obstacle && cause.isEmpty())
             cause = anothersCause(f.to + QStringLiteral("：") + *obstacle);
     }
+    for (const Unnamed& rest : unnamed)
+        WriteRunLog(S().RunLogPath, QStringLiteral("另有 %1 个文件与上面同类的文件一样处理，没有逐一列出；它们原在 ").arg(rest.count) +
+                                        rest.folders.join(QStringLiteral("、")) + QStringLiteral("（用 ls -l 可以查看）"));
     if (notKept && !notSaved.isEmpty())
-        *notKept = QStringLiteral("以前留下的记录有一部分没能移到你现在使用的记录文件夹，它们留在原处，下次启动时会再试：") + notSaved.join(QStringLiteral("、")) +
-                   QStringLiteral("。") + (cause.isEmpty() ? QStringLiteral("请检查磁盘空间。") : cause);
+        *notKept = QStringLiteral("以前留下的记录有一部分没能移到你现在使用的记录文件夹，它们留在原处：") + notSaved.join(QStringLiteral("、")) +
+                   QStringLiteral("。本次运行不会保存这几份记录，以免新写的空白记录盖过它们；下次启动时会再试。") +
+                   (cause.isEmpty() ? QStringLiteral("请检查磁盘空间。") : cause);
     return carried.allKept();
 }
 
