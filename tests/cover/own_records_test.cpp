@@ -409,6 +409,7 @@ TEST_F(SharedInstallationTest, ALeftoverAtAnOwnRecordsNameIsKeptOlderOrNewer)
 class CarryOverTest : public SharedInstallationTest {
 public:
     using SharedInstallationTest::home;
+    using SharedInstallationTest::recordOf;
     QString appFile(const QString& name) const { return app.filePath(name); }
     QString ksdata() const { return app.filePath(QStringLiteral("ksdata")); }
     void folder(const char* name, uid_t owner, mode_t mode) const
@@ -462,9 +463,10 @@ public:
         QString log;
         QString records; // where the user now keeps them
     };
-    // A start of `uid`'s, as far as the carry-over; then, as root, nothing of any file's is
-    // gone unless its bytes stand in the folder the user now keeps records in.
-    Start start(uid_t uid, const char* what)
+    // A start of `uid`'s, as far as the carry-over; then, as root, nothing of any file's is gone
+    // unless its bytes stand in the folder the user now keeps records in (the memory of what was
+    // taken is no record); then `then` in the same run (the cover it builds, its saves).
+    Start start(uid_t uid, const char* what, const std::function<void()>& then = {})
     {
         const auto before = everyFile();
         Start s;
@@ -482,14 +484,27 @@ public:
         }
         const auto after = everyFile();
         for (const auto& [path, bytes] : before) {
-            if (const auto still = after.find(path); still != after.end() && still->second == bytes)
+            if (const auto still = after.find(path); (still != after.end() && still->second == bytes) || path.endsWith(u'/' + QLatin1String(files::TakenFileName)))
                 continue;
             const bool kept = std::any_of(after.begin(), after.end(), [&](const auto& file) {
                 return file.second == bytes && (file.first.startsWith(s.records + u'/') || QFileInfo(file.first).path() == QFileInfo(path).path());
             });
             EXPECT_TRUE(kept) << what << ": " << path.toStdString() << " gone, its bytes nowhere kept";
         }
+        if (then) {
+            const tsupport::AsUser user(uid, uid, home(uid), {Class});
+            S().RunLogPath = home(uid) + QStringLiteral("/run-%1.txt").arg(starts_);
+            then();
+            s.log = files::fromGbk(fileBytes(S().RunLogPath));
+            S().RunLogPath.clear();
+        }
         return s;
+    }
+    // The start goes on to its cover, which fits the unit progress to the units and saves it.
+    static void cover()
+    {
+        frmFengmian().Show();
+        vb::Forms::unloadAll();
     }
     // `uid`'s record `number` as their program reads it.
     QString read(uid_t uid, const QString& number)
@@ -733,6 +748,150 @@ TEST_F(CarryOverTest, NoSequenceOfPlacesLosesARecord)
              const QString pair = t.read(Teacher, records::FavouriteList) + t.read(Teacher, records::FavouriteFlags);
              EXPECT_TRUE(pair == QStringLiteral("0101F") || pair == QStringLiteral("0202G")) << pair.toStdString();
              EXPECT_EQ(QDir(t.ownRecords(Teacher)).entryList(QDir::Files), QStringList()) << "nothing of the save left";
+         }},
+        {"a leftover with a second name (a backup's hard link), a start that saves, the backup removed, a start",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", 0, 01777);
+             const QString left = t.put(QStringLiteral("288893.mxy"), "TTF\r\n", CandidateA, 600);
+             const QString backup = t.ksdata() + QStringLiteral("/backup-288893.mxy");
+             ASSERT_EQ(::link(QFile::encodeName(left).constData(), QFile::encodeName(backup).constData()), 0);
+             Start s = t.start(CandidateA, "two names", cover);
+             EXPECT_TRUE(s.kept && s.box.isEmpty()) << s.box.toStdString();
+             EXPECT_TRUE(s.log.contains(left + QStringLiteral("（这个文件还有另一个名字"))) << s.log.toStdString();
+             EXPECT_TRUE(s.log.contains(QStringLiteral("它的内容已复制到 ") + s.records)) << s.log.toStdString();
+             EXPECT_TRUE(t.read(CandidateA, records::UnitProgress).startsWith(QStringLiteral("TTF"))) << "their progress, not a blank one";
+             t.save(CandidateA, records::UnitProgress, QStringLiteral("TTTT"));
+             ASSERT_TRUE(QFile::remove(backup));
+             for (const char* what : {"one name", "again"}) {
+                 s = t.start(CandidateA, what, cover);
+                 EXPECT_TRUE(t.read(CandidateA, records::UnitProgress).startsWith(QStringLiteral("TTTT"))) << what;
+                 EXPECT_TRUE(s.log.contains(left + QStringLiteral("（以前的启动已取用过它"))) << s.log.toStdString();
+             }
+             EXPECT_EQ(fileBytes(left), "TTF\r\n") << "not the program's to remove: its bytes no longer stand where the user goes on";
+         }},
+        {"a leftover that cannot be saved (a full home), the start's cover and a save, then a start with room",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", 0, 01777);
+             const QString left = t.put(QStringLiteral("288893.mxy"), "TTF\r\n", CandidateA, 600);
+             files::setSaveCommitHook([](const QString& path) { return !path.contains(QStringLiteral("288893")); });
+             Start s = t.start(CandidateA, "full", [&t] {
+                 files::setSaveCommitHook({});
+                 cover(); // room made meanwhile
+                 EXPECT_FALSE(records::writeRecord(t.recordOf(records::UnitProgress), QStringLiteral("FFFF"))) << "nothing above the leftover";
+                 EXPECT_TRUE(records::writeRecord(t.recordOf(records::FavouriteList), QStringLiteral("0101"))) << "the other records are saved";
+             });
+             EXPECT_FALSE(s.kept);
+             EXPECT_TRUE(s.box.contains(left) && s.box.contains(QStringLiteral("本次运行不会保存这几份记录"))) << s.box.toStdString();
+             EXPECT_TRUE(s.log.contains(QStringLiteral("本次运行不再写入"))) << s.log.toStdString();
+             EXPECT_FALSE(QFileInfo::exists(t.ownRecords(CandidateA) + QStringLiteral("/288893.mxy"))) << "no blank progress";
+             s = t.start(CandidateA, "room", cover);
+             EXPECT_TRUE(s.kept && s.box.isEmpty()) << s.box.toStdString();
+             EXPECT_TRUE(t.read(CandidateA, records::UnitProgress).startsWith(QStringLiteral("TTF")));
+             EXPECT_FALSE(QFileInfo::exists(left));
+             EXPECT_EQ(t.read(CandidateA, records::FavouriteList), QStringLiteral("0101"));
+         }},
+        {"a pair taken from a closed lab, its time then moved ahead of the clock, a save, a start",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", 0, 01777);
+             const QString list = t.put(QStringLiteral("288862.mxy"), "0101\r\n", CandidateA, 600);
+             const QString flags = t.put(QStringLiteral("288872.mxy"), "T\r\n", CandidateA, 600);
+             t.folder("ksdata", 0, 0755);
+             Start s = t.start(CandidateA, "taken", cover);
+             EXPECT_TRUE(s.log.contains(list + QStringLiteral("（它的内容已存入"))) << s.log.toStdString();
+             const struct timespec ahead[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 365 * 86400, 0}};
+             for (const QString& left : {list, flags})
+                 ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(left).constData(), ahead, 0), 0);
+             t.save(CandidateA, records::FavouriteList, QStringLiteral("01010202"));
+             t.save(CandidateA, records::FavouriteFlags, QStringLiteral("TF"));
+             for (const char* what : {"ahead", "again"}) {
+                 s = t.start(CandidateA, what, cover);
+                 EXPECT_EQ(t.read(CandidateA, records::FavouriteList), QStringLiteral("01010202")) << what;
+                 EXPECT_EQ(t.read(CandidateA, records::FavouriteFlags), QStringLiteral("TF")) << what;
+                 EXPECT_TRUE(s.log.contains(list + QStringLiteral("（以前的启动已取用过它"))) << s.log.toStdString();
+                 EXPECT_EQ(QDir(t.ownRecords(CandidateA)).entryList({QStringLiteral("*.older-*")}), QStringList()) << what;
+             }
+             // Changed since it was taken (the lab opened again, an older build run): taken again,
+             // a time ahead of the clock counting as now, and the save kept beside it.
+             t.folder("ksdata", 0, 01777);
+             t.put(QStringLiteral("288862.mxy"), "0303\r\n", CandidateA, -3600);
+             t.put(QStringLiteral("288872.mxy"), "F\r\n", CandidateA, -3600);
+             s = t.start(CandidateA, "changed", cover);
+             EXPECT_EQ(t.read(CandidateA, records::FavouriteList), QStringLiteral("0303"));
+             const QStringList older = QDir(t.ownRecords(CandidateA)).entryList({QStringLiteral("288862.mxy.older-*")});
+             ASSERT_EQ(older.size(), 1);
+             EXPECT_EQ(fileBytes(t.ownRecords(CandidateA) + u'/' + older.front()), "01010202\r\n");
+         }},
+        {"a leftover pair spelled in capitals, newer than the pair where the user keeps records",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", 0, 01777);
+             t.save(CandidateA, records::FavouriteList, QStringLiteral("0101"));
+             t.save(CandidateA, records::FavouriteFlags, QStringLiteral("F"));
+             for (const QString& own : {QStringLiteral("/288862.mxy"), QStringLiteral("/288872.mxy")}) {
+                 const struct timespec old[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+                 ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(t.ownRecords(CandidateA) + own).constData(), old, 0), 0);
+             }
+             t.put(QStringLiteral("288862.MXY"), "0202\r\n", CandidateA);
+             t.put(QStringLiteral("288872.MXY"), "T\r\n", CandidateA);
+             const Start s = t.start(CandidateA, "capitals");
+             EXPECT_EQ(t.read(CandidateA, records::FavouriteList), QStringLiteral("0202")) << s.log.toStdString();
+             EXPECT_EQ(t.read(CandidateA, records::FavouriteFlags), QStringLiteral("T"));
+             EXPECT_FALSE(s.log.contains(QStringLiteral("其中一部分"))) << s.log.toStdString();
+             EXPECT_EQ(QDir(t.ownRecords(CandidateA)).entryList({QStringLiteral("*.older-*")}).size(), 2) << "the older pair kept beside";
+         }},
+        {"a leftover past the reader's bound of a record, under the text files' bound",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", 0, 01777);
+             const QString large = t.put(QStringLiteral("288891.mxy"), "", CandidateA);
+             ASSERT_EQ(::truncate(QFile::encodeName(large).constData(), records::RecordMaxBytes + 1), 0);
+             const Start s = t.start(CandidateA, "large");
+             EXPECT_TRUE(s.log.contains(large + QStringLiteral("（它超过了记录文件的大小上限"))) << s.log.toStdString();
+             EXPECT_TRUE(QFileInfo::exists(large));
+             EXPECT_FALSE(QFileInfo::exists(t.ownRecords(CandidateA) + QStringLiteral("/288891.mxy")));
+         }},
+        {"a newer leftover whose save fails after the older own copy was set aside, and its name taken meanwhile",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", 0, 01777);
+             t.save(CandidateA, records::UnitProgress, QStringLiteral("0101"));
+             t.put(QStringLiteral("288893.mxy"), "0202\r\n", CandidateA, -600);
+             const QString own = t.ownRecords(CandidateA) + QStringLiteral("/288893.mxy");
+             files::setSaveNameHook([own](const QString&) {
+                 if (!QFileInfo::exists(own))
+                     tsupport::writeBytes(own, "0303\r\n");
+             });
+             files::setSaveCommitHook([](const QString&) { return false; });
+             const Start s = t.start(CandidateA, "failed", [] {
+                 files::setSaveCommitHook({});
+                 files::setSaveNameHook({});
+             });
+             const QStringList older = QDir(t.ownRecords(CandidateA)).entryList({QStringLiteral("288893.mxy.older-*")});
+             ASSERT_EQ(older.size(), 1);
+             EXPECT_EQ(fileBytes(t.ownRecords(CandidateA) + u'/' + older.front()), "0101\r\n");
+             EXPECT_TRUE(s.log.contains(t.ownRecords(CandidateA) + u'/' + older.front())) << "named: " << s.log.toStdString();
+         }},
+        {"a teacher given the folder, an older copy left in their own folder",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", Teacher, 02775);
+             t.save(Teacher, records::FavouriteList, QStringLiteral("0101"));
+             const QString own = t.ownRecords(Teacher) + QStringLiteral("/288862.mxy");
+             const struct timespec old[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(own).constData(), old, 0), 0);
+             t.put(QStringLiteral("288862.mxy"), "0202\r\n", Teacher);
+             t.folder("ksdata", Teacher, 0755);
+             const Start s = t.start(Teacher, "given");
+             EXPECT_EQ(t.read(Teacher, records::FavouriteList), QStringLiteral("0202"));
+             EXPECT_EQ(fileBytes(own), "0101\r\n");
+             EXPECT_TRUE(s.log.contains(own + QStringLiteral("（那里已有另一个较新的同名文件"))) << s.log.toStdString();
+             EXPECT_TRUE(s.log.contains(QStringLiteral("它在你自己的文件夹中"))) << s.log.toStdString();
+             EXPECT_FALSE(s.log.contains(QStringLiteral("管理员"))) << s.log.toStdString();
+         }},
+        {"many other users' files at run logs' names",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", 0, 01777);
+             for (int n = 0; n < 130; ++n)
+                 t.put(QStringLiteral("20240101%1.txt").arg(n, 6, 10, QChar(u'0')), "log\r\n", CandidateB);
+             const Start s = t.start(CandidateA, "many");
+             EXPECT_EQ(s.log.count(QStringLiteral("（它属于用户")), 100) << s.log.toStdString();
+             EXPECT_TRUE(s.log.contains(QStringLiteral("另有 30 个文件与上面同类的文件一样处理，没有逐一列出；它们原在 ") + t.ksdata())) << s.log.toStdString();
          }},
         {"root's start in a data folder open to others moves nothing the installation ships",
          [](CarryOverTest& t) {
