@@ -821,6 +821,27 @@ TEST_F(CarryOverTest, NoSequenceOfPlacesLosesARecord)
              ASSERT_EQ(older.size(), 1);
              EXPECT_EQ(fileBytes(t.ownRecords(CandidateA) + u'/' + older.front()), "01010202\r\n");
          }},
+        {"a memory of what was taken that is damaged, or a folder in its place",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", 0, 01777);
+             const QString left = t.put(QStringLiteral("288893.mxy"), "0101\r\n", CandidateA, 600);
+             t.folder("ksdata", 0, 0755);
+             t.start(CandidateA, "taken");
+             const QString memory = t.ownRecords(CandidateA) + u'/' + QLatin1String(files::TakenFileName);
+             t.save(CandidateA, records::UnitProgress, QStringLiteral("0202"));
+             for (const QByteArray& damaged : {QByteArray("talvesk taken 1\n%zz 1 2 x 4 5\n\xff\xfe"), QByteArray(300 * 1024, 'x'), QByteArray()}) {
+                 ASSERT_TRUE(QFile::remove(memory) || QDir(memory).removeRecursively());
+                 if (damaged.isEmpty())
+                     ASSERT_TRUE(QDir().mkdir(memory));
+                 else
+                     tsupport::writeBytes(memory, damaged);
+                 ASSERT_EQ(::chown(QFile::encodeName(memory).constData(), CandidateA, CandidateA), 0);
+                 // Remembering nothing, the older leftover loses to the save, named as another file.
+                 const Start s = t.start(CandidateA, "damaged");
+                 EXPECT_EQ(t.read(CandidateA, records::UnitProgress), QStringLiteral("0202"));
+                 EXPECT_TRUE(s.log.contains(left + QStringLiteral("（那里已有另一个较新的同名文件"))) << s.log.toStdString();
+             }
+         }},
         {"a leftover pair spelled in capitals, newer than the pair where the user keeps records",
          [](CarryOverTest& t) {
              t.folder("ksdata", 0, 01777);
