@@ -90,14 +90,20 @@ bool isLock(const QString& name)
 
 using Time = std::pair<qint64, qint64>;
 
+Time now()
+{
+    struct timespec t {};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return {t.tv_sec, t.tv_nsec};
+}
+
 // A file's time as the choice between two copies takes it: a time ahead of the clock (a lab's clock
 // once wrong) is no newer than now.
-Time timeOf(const struct stat& st)
-{
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return std::min(Time{st.st_mtim.tv_sec, st.st_mtim.tv_nsec}, Time{now.tv_sec, now.tv_nsec});
-}
+Time timeOf(const struct stat& st) { return std::min(Time{st.st_mtim.tv_sec, st.st_mtim.tv_nsec}, now()); }
+
+// Whether a file's time is ahead of the clock: a leftover dated so says nothing of when it was
+// saved, and never wins over what the user saved in the place they keep records now.
+bool isAhead(const struct stat& st) { return Time{st.st_mtim.tv_sec, st.st_mtim.tv_nsec} > now(); }
 
 QByteArray digestOf(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(); }
 
@@ -482,8 +488,11 @@ private:
             // the user goes on with in the decided place; the other is kept.
             const QString key = recordGroupOf(group.front().record);
             Time carried{}, standing{};
-            for (const Leftover& l : group)
+            bool ahead = false;
+            for (const Leftover& l : group) {
                 carried = std::max(carried, timeOf(l.st));
+                ahead |= isAhead(l.st);
+            }
             std::vector<QByteArray> standingNames;
             bool standingOpaque = !to.isOpen();
             // A group's file there that nothing carried stands for (the list where only its flags
@@ -504,10 +513,10 @@ private:
                 if (match == group.end() || !same[std::size_t(match - group.begin())])
                     standingNames.push_back(name);
             }
-            if (standingOpaque || partial || carried <= standing || !setAside(to, standingNames, asides)) {
+            if (standingOpaque || partial || ahead || carried <= standing || !setAside(to, standingNames, asides)) {
                 const QString left = namedAsides(toFolder, asides);
                 for (const Leftover& l : group)
-                    add(What::Stays, partial ? Why::PartOfAPair : Why::DifferentFile, l.from, l.to, left);
+                    add(What::Stays, partial ? Why::PartOfAPair : ahead && !standingOpaque ? Why::DatedAhead : Why::DifferentFile, l.from, l.to, left);
                 return;
             }
         }

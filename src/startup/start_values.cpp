@@ -147,6 +147,8 @@ QString whyItStays(const files::CarriedFile& f)
         return QStringLiteral("它的内容已存入 ") + f.to + QStringLiteral("，但本用户不能在它所在的文件夹中删除它，可由管理员删除");
     case Why::DifferentFile:
         return QStringLiteral("那里已有另一个较新的同名文件 ") + f.to + QStringLiteral("，本用户使用那一个；这份") + leftFor(f);
+    case Why::DatedAhead:
+        return QStringLiteral("它的时间晚于现在（电脑的时钟可能曾经不准），不能说明它比那里的同名文件 ") + f.to + QStringLiteral(" 新，本用户使用那一个；这份") + leftFor(f);
     case Why::PartOfAPair:
         return QStringLiteral("那里已有与它一同保存的整组记录，本用户使用那一组；这份只是其中一部分，") + leftFor(f);
     case Why::WithItsGroup:

@@ -376,6 +376,9 @@ TEST_F(SharedInstallationTest, ALeftoverAtAnOwnRecordsNameIsKeptOlderOrNewer)
     files::setLookupRoot(app.path());
     ASSERT_TRUE(records::writeRecord(recordOf(records::UnitProgress), QStringLiteral("0101")));
     ASSERT_TRUE(records::writeRecord(recordOf(records::ScoreHistory), QStringLiteral("0202")));
+    // Saved an hour ago: a newer leftover is still behind the clock.
+    for (const QString& number : {records::UnitProgress, records::ScoreHistory})
+        tsupport::setAge(recordOf(number), 3600);
     const auto leftover = [&](const QString& number, const QByteArray& bytes, qint64 secondsFromOwn) {
         const QString path = app.filePath(QStringLiteral("ksdata/%1.mxy").arg(number));
         tsupport::writeBytes(path, bytes);
@@ -661,7 +664,8 @@ TEST_F(CarryOverTest, NoSequenceOfPlacesLosesARecord)
          [](CarryOverTest& t) {
              t.folder("ksdata", 0, 01777);
              t.save(CandidateA, records::UnitProgress, QStringLiteral("0101"));
-             const QString left = t.put(QStringLiteral("288893.mxy"), "0202\r\n", CandidateA, -600);
+             tsupport::setAge(t.ownRecords(CandidateA) + QStringLiteral("/288893.mxy"), 600);
+             const QString left = t.put(QStringLiteral("288893.mxy"), "0202\r\n", CandidateA);
              t.folder("ksdata", 0, 0755); // closed before their start
              const Start s = t.start(CandidateA, "closed");
              EXPECT_EQ(t.read(CandidateA, records::UnitProgress), QStringLiteral("0202"));
@@ -810,11 +814,19 @@ TEST_F(CarryOverTest, NoSequenceOfPlacesLosesARecord)
                  EXPECT_TRUE(s.log.contains(list + QStringLiteral("（以前的启动已取用过它"))) << s.log.toStdString();
                  EXPECT_EQ(QDir(t.ownRecords(CandidateA)).entryList({QStringLiteral("*.older-*")}), QStringList()) << what;
              }
-             // Changed since it was taken (the lab opened again, an older build run): taken again,
-             // a time ahead of the clock counting as now, and the save kept beside it.
+             // Changed since it was taken (the lab opened again, an older build run), but dated
+             // ahead of the clock: the user goes on with their save, and the changed pair stays, named.
              t.folder("ksdata", 0, 01777);
              t.put(QStringLiteral("288862.mxy"), "0303\r\n", CandidateA, -3600);
              t.put(QStringLiteral("288872.mxy"), "F\r\n", CandidateA, -3600);
+             s = t.start(CandidateA, "changed ahead", cover);
+             EXPECT_EQ(t.read(CandidateA, records::FavouriteList), QStringLiteral("01010202"));
+             EXPECT_TRUE(s.log.contains(list + QStringLiteral("（它的时间晚于现在"))) << s.log.toStdString();
+             // Its clock set right, the changed pair is newer than the save: taken, the save kept beside it.
+             for (const QString& record : {records::FavouriteList, records::FavouriteFlags})
+                 tsupport::setAge(t.ownRecords(CandidateA) + u'/' + record + QStringLiteral(".mxy"), 3600);
+             t.put(QStringLiteral("288862.mxy"), "0303\r\n", CandidateA);
+             t.put(QStringLiteral("288872.mxy"), "F\r\n", CandidateA);
              s = t.start(CandidateA, "changed", cover);
              EXPECT_EQ(t.read(CandidateA, records::FavouriteList), QStringLiteral("0303"));
              const QStringList older = QDir(t.ownRecords(CandidateA)).entryList({QStringLiteral("288862.mxy.older-*")});
@@ -873,7 +885,8 @@ TEST_F(CarryOverTest, NoSequenceOfPlacesLosesARecord)
          [](CarryOverTest& t) {
              t.folder("ksdata", 0, 01777);
              t.save(CandidateA, records::UnitProgress, QStringLiteral("0101"));
-             t.put(QStringLiteral("288893.mxy"), "0202\r\n", CandidateA, -600);
+             tsupport::setAge(t.ownRecords(CandidateA) + QStringLiteral("/288893.mxy"), 600);
+             t.put(QStringLiteral("288893.mxy"), "0202\r\n", CandidateA);
              const QString own = t.ownRecords(CandidateA) + QStringLiteral("/288893.mxy");
              files::setSaveNameHook([own](const QString&) {
                  if (!QFileInfo::exists(own))

@@ -11,6 +11,10 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace tsupport {
 
 // Writes lines as a GBK text file with CR LF ends, making its folder.
@@ -27,6 +31,13 @@ inline void writeBytes(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Dates a file `seconds` back from now, as though it was last written then.
+inline void setAge(const QString& path, qint64 seconds)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0) << path.toStdString();
 }
 
 // How an installation copied from another system may spell its names.
