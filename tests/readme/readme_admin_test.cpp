@@ -456,12 +456,14 @@ void ReadmeAdminTest::clearing(const QString& shell, const QString& block)
         const auto at = [&](const char* relative) { return inst + u'/' + QLatin1String(relative); };
         QDir().mkpath(at("data"));
         QDir().mkpath(at("ksdata"));
+        QDir().mkpath(at("examdata"));
         own(inst, c.owner, c.owner);
         own(at("data"), c.dataOwner, c.dataOwner);
         own(at("ksdata"), c.recordOwner, c.recordOwner);
         // A lab opened with chmod -R 777: the installation folder too.
         const auto openFolders = [&] {
             mode(inst, 0777);
+            mode(at("examdata"), 0777);
             mode(at("data"), 0777);
             mode(at("ksdata"), c.groupFolder ? 02775 : 0777);
         };
@@ -542,7 +544,7 @@ void ReadmeAdminTest::clearing(const QString& shell, const QString& block)
         othersStay();
         // The installation folder and the data folder closed; the record folder too, but a
         // group's, which keeps its group and is made sticky, and says so.
-        for (const QString& path : {inst, at("data")})
+        for (const QString& path : {inst, at("data"), at("examdata")})
             EXPECT_EQ(lstatOf(path).st_mode & 07777, 0755u) << path.toStdString();
         EXPECT_EQ(lstatOf(at("ksdata")).st_mode & 07777, c.groupFolder ? 03775u : 0755u);
         EXPECT_EQ(ran.out.contains(QStringLiteral("group")), c.groupFolder) << ran.out.toStdString();
@@ -604,14 +606,14 @@ void ReadmeAdminTest::clearingStops(const QString& shell, const QString& block)
 {
     struct Case {
         const char* what;
-        bool linkAtRecords;
-        bool linkAtData;
-        bool candidatesData;
+        QString linked; // the folder a candidate's link stands at
+        bool candidatesData = false;
     };
     const QList<Case> cases{
-        {"a candidate's link at ksdata to a file of root's", true, false, false},
-        {"a candidate's link at the data folder to a folder of root's", false, true, false},
-        {"a data folder of a candidate's", false, false, true},
+        {"a candidate's link at ksdata to a file of root's", QStringLiteral("ksdata")},
+        {"a candidate's link at the data folder to a folder of root's", QStringLiteral("data")},
+        {"a candidate's link at examdata to a folder of root's", QStringLiteral("examdata")},
+        {"a data folder of a candidate's", {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -624,9 +626,11 @@ void ReadmeAdminTest::clearingStops(const QString& shell, const QString& block)
         put(rootsFolder + QStringLiteral("/288893.mxy"), 0);
         put(rootsFolder + QStringLiteral("/288821.mxy"), Candidate);
         mode(rootsFolder, 0700);
-        for (const QString& name : {QStringLiteral("ksdata"), QStringLiteral("data")}) {
+        QStringList entries{rootsFolder};
+        for (const QString& name : {QStringLiteral("ksdata"), QStringLiteral("data"), QStringLiteral("examdata")}) {
             const QString path = inst + u'/' + name;
-            if (name == u"ksdata" ? c.linkAtRecords : c.linkAtData) {
+            entries << path;
+            if (name == c.linked) {
                 linkToRoots(name == u"ksdata" ? rootsFile : rootsFolder, path);
             } else {
                 put(path + QStringLiteral("/288863.mxy"), Candidate);
@@ -635,7 +639,6 @@ void ReadmeAdminTest::clearingStops(const QString& shell, const QString& block)
         }
         if (c.candidatesData)
             own(inst + QStringLiteral("/data"), Candidate, Candidate);
-        const QStringList entries{rootsFolder, inst + QStringLiteral("/ksdata"), inst + QStringLiteral("/data")};
         QStringList before;
         for (const QString& path : entries)
             before << standing(path);
