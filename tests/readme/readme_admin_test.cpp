@@ -463,7 +463,8 @@ void ReadmeAdminTest::clearing(const QString& shell, const QString& block)
         // A lab opened with chmod -R 777: the installation folder too.
         const auto openFolders = [&] {
             mode(inst, 0777);
-            mode(at("examdata"), 0777);
+            // Beside the group's folder, one set-group-ID and shared with no one, which stays so.
+            mode(at("examdata"), c.groupFolder ? 02755 : 0777);
             mode(at("data"), 0777);
             mode(at("ksdata"), c.groupFolder ? 02775 : 0777);
         };
@@ -544,10 +545,11 @@ void ReadmeAdminTest::clearing(const QString& shell, const QString& block)
         othersStay();
         // The installation folder and the data folder closed; the record folder too, but a
         // group's, which keeps its group and is made sticky, and says so.
-        for (const QString& path : {inst, at("data"), at("examdata")})
+        for (const QString& path : {inst, at("data")})
             EXPECT_EQ(lstatOf(path).st_mode & 07777, 0755u) << path.toStdString();
+        EXPECT_EQ(lstatOf(at("examdata")).st_mode & 07777, c.groupFolder ? 02755u : 0755u);
         EXPECT_EQ(lstatOf(at("ksdata")).st_mode & 07777, c.groupFolder ? 03775u : 0755u);
-        EXPECT_EQ(ran.out.contains(QStringLiteral("group")), c.groupFolder) << ran.out.toStdString();
+        EXPECT_EQ(ran.out.count(QStringLiteral("group")), c.groupFolder ? 1 : 0) << ran.out.toStdString();
 
         // A second clearing, another day, of leftovers of the same names keeps the first ones too.
         openFolders();
