@@ -702,7 +702,8 @@ void ReadmeAdminTest::others(const QString& shell, const QString& block)
     }
 }
 
-// A late candidate's records, copied from the keep folder into their own folder as theirs.
+// A late candidate's records, copied from the keep folder into their own folder as theirs, made
+// where it is missing under the name the program gives it.
 void ReadmeAdminTest::giveBack(const QString& shell, const QString& block)
 {
     struct Case {
@@ -711,28 +712,31 @@ void ReadmeAdminTest::giveBack(const QString& shell, const QString& block)
         bool recordSince; // and saved a record of a name the keep folder holds
     };
     const QList<Case> cases{
+        {"a candidate who has not started since", false, false},
         {"a candidate who started once since", true, false},
         {"a candidate who saved a record since", true, true},
-        {"a candidate who has not started since", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString base = scratch();
-        const QString inst = base + QStringLiteral("/talvesk");
+        // Longer than the 48 characters the folder's name keeps of it, Chinese among them.
+        const QString inst = base + QStringLiteral("/机房 二楼/talvesk");
         QDir().mkpath(inst + QStringLiteral("/ksdata"));
         QDir().mkpath(inst + QStringLiteral("/data"));
         const QString home = tsupport::makeHome(base, user.uid, user.gid);
-        QString folder;
-        if (c.started) {
+        const auto ownFolder = [&](bool save) {
             tsupport::AsUser as(user.uid, user.gid, home);
-            ASSERT_TRUE(as.ok());
+            EXPECT_TRUE(as.ok());
             files::setLookupRoot(inst);
-            folder = tsupport::shownPath(files::ownFolder());
-            ASSERT_FALSE(folder.isEmpty());
-            if (c.recordSince) {
-                ASSERT_TRUE(files::saveText(files::ownPlace(inst + QStringLiteral("/ksdata/288893.mxy")), QStringLiteral("since\r\n")));
+            const QString folder = tsupport::shownPath(files::ownFolder());
+            if (save) {
+                EXPECT_TRUE(files::saveText(files::ownPlace(inst + QStringLiteral("/ksdata/288893.mxy")), QStringLiteral("since\r\n")));
             }
             files::setLookupRoot({});
+            return folder;
+        };
+        if (c.started) {
+            ASSERT_FALSE(ownFolder(c.recordSince).isEmpty());
         }
         // What the clearing kept: theirs, an older copy of theirs, and another candidate's.
         const QList<std::pair<QString, uid_t>> kept{{QStringLiteral("ksdata/288893.mxy"), user.uid},
@@ -749,29 +753,27 @@ void ReadmeAdminTest::giveBack(const QString& shell, const QString& block)
         for (const QString& f : {keep, keep + QStringLiteral("/ksdata"), keep + QStringLiteral("/data")})
             mode(f, 0700);
         const QStringList inKeep = filesBelow(keep);
-        const Ran ran = runBlock(shell, block, inst, home, c.started && !c.recordSince);
+        const Ran ran = runBlock(shell, block, inst, home, !c.recordSince);
         EXPECT_EQ(filesBelow(keep), inKeep) << "the keep folder as it was";
-        if (!c.started) {
-            EXPECT_NE(ran.code, 0);
-            EXPECT_TRUE(ran.err.contains(QStringLiteral("start"))) << ran.err.toStdString();
-            EXPECT_FALSE(there(home + QStringLiteral("/.local/share/talvesk")));
-            continue;
-        }
+        // The folder the program takes for its own, and nothing else made beside it.
+        const QString folder = ownFolder(false);
+        ASSERT_FALSE(folder.isEmpty());
+        EXPECT_EQ(QDir(QFileInfo(folder).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 1);
+        EXPECT_EQ(lstatOf(folder).st_mode & 07777, 0700u);
         // Theirs as they were kept: bytes, owner, mode and time.
         QStringList expected;
         for (const QString& line : inKeep)
-            if (line.endsWith(QStringLiteral(" 288892.mxy")) || (!c.recordSince && line.endsWith(QStringLiteral(" 288893.mxy"))))
+            if (line.startsWith(QStringLiteral("data/288892.mxy ")) || (!c.recordSince && line.startsWith(QStringLiteral("ksdata/288893.mxy "))))
                 expected << line;
+        QStringList given = filesBelow(folder).filter(QRegularExpression(QStringLiteral("^(ksdata|data)/2888")));
         if (c.recordSince) {
             EXPECT_NE(ran.code, 0);
             EXPECT_TRUE(ran.err.contains(QStringLiteral("ksdata/288893.mxy"))) << ran.err.toStdString();
             QFile since(folder + QStringLiteral("/ksdata/288893.mxy"));
             ASSERT_TRUE(since.open(QIODevice::ReadOnly));
             EXPECT_EQ(since.readAll(), QByteArray("since\r\n"));
-        }
-        QStringList given = filesBelow(folder);
-        if (c.recordSince)
             given = given.filter(QRegularExpression(QStringLiteral("^data/")));
+        }
         EXPECT_EQ(given.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     }
 }
