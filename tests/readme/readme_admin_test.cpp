@@ -209,7 +209,11 @@ protected:
 public:
     // The checks, each for the block holding its command.
     void records(const QString& shell, const QString& block);
+    void look(const QString& shell, const QString& block);
     void clearing(const QString& shell, const QString& block);
+    void clearingStops(const QString& shell, const QString& block);
+    void others(const QString& shell, const QString& block);
+    void giveBack(const QString& shell, const QString& block);
     void teacherFolder(const QString& shell, const QString& block);
     void mending(const QString& shell, const QString& block);
 };
@@ -223,9 +227,12 @@ TEST_F(ReadmeAdminTest, EveryCommandTakesTheNamesSetFirst)
     QString why;
     setNames(blocks.first(), {}, &why);
     EXPECT_TRUE(why.isEmpty()) << why.toStdString();
-    for (const QString& block : blocks.mid(1))
-        for (const QString& word : {QStringLiteral("/opt/talvesk"), QStringLiteral("alice"), QStringLiteral("~"), QStringLiteral("/root")})
+    for (const QString& block : blocks.mid(1)) {
+        for (const QString& word : {QStringLiteral("/opt/talvesk"), QStringLiteral("alice"), QStringLiteral("/root")})
             EXPECT_FALSE(block.contains(word)) << block.toStdString();
+        // A home by its shorthand (~alice, ~/); a backup's name (*.~1~) is none.
+        EXPECT_FALSE(block.contains(QRegularExpression(QStringLiteral("(^|[\\s=:\"'])~")))) << block.toStdString();
+    }
 }
 
 
@@ -238,6 +245,8 @@ void ReadmeAdminTest::records(const QString& shell, const QString& block)
         bool linkAtFolder = false; // the candidate put a link to another folder at the folder's name
         bool removed = false;      // the installation is gone already
         bool linkAbove = false;    // the candidate put a link to another candidate's folders at "talvesk"
+        bool parentGone = false;   // the folder the installation stood in is gone too
+        bool linkGone = false;     // the link the administrator names it by is gone too
     };
     // Every path holds a space (the scratch folder's name).
     const QList<Case> cases{
@@ -247,6 +256,11 @@ void ReadmeAdminTest::records(const QString& shell, const QString& block)
         {"a link at the folder's name", QStringLiteral("talvesk"), {}, true},
         {"an installation removed already", QStringLiteral("talvesk"), {}, false, true},
         {"a link above the folder to another candidate's", QStringLiteral("talvesk"), {}, false, false, true},
+        {"an installation gone with the folder it stood in", QStringLiteral("lab room/talvesk"), {}, false, true, false, true},
+        {"a link left to an installation gone with its folder", QStringLiteral("lab room/talvesk"), QStringLiteral("the link"), false, true,
+         false, true},
+        {"a link to the installation gone with it", QStringLiteral("lab room/talvesk"), QStringLiteral("the link"), false, true, false,
+         true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -296,6 +310,19 @@ void ReadmeAdminTest::records(const QString& shell, const QString& block)
         if (c.removed) {
             ASSERT_TRUE(QDir(inst).removeRecursively());
         }
+        if (c.parentGone) {
+            ASSERT_TRUE(QDir(QFileInfo(inst).path()).removeRecursively());
+        }
+        if (c.linkGone) {
+            ASSERT_TRUE(QFile::remove(given));
+            // Named by a link that is gone, it finds nothing, says so and removes nothing; named by
+            // the path the installation ran from, it removes that installation's folder.
+            const Ran ran = runBlock(shell, block, given, home, false);
+            EXPECT_NE(ran.code, 0);
+            EXPECT_TRUE(ran.err.contains(given)) << ran.err.toStdString();
+            EXPECT_TRUE(there(folders[inst] + QStringLiteral("/ksdata/288893.mxy")));
+            given = inst;
+        }
         if (c.linkAbove) {
             runBlock(shell, block, given, home, false); // refused where the link leads
             EXPECT_TRUE(there(anothers)) << "another candidate's records stay";
@@ -321,7 +348,10 @@ QStringList filesBelow(const QString& folder)
         if (S_ISDIR(st.st_mode))
             continue;
         QFile f(path);
-        const QString bytes = f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("(unread)");
+        // Only a regular file is opened: a pipe would hold the test.
+        const QString bytes = !S_ISREG(st.st_mode)                ? QStringLiteral("(not a file)")
+                              : f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll())
+                                                            : QStringLiteral("(unread)");
         all << QStringLiteral("%1 %2:%3 %4 %5 %6")
                    .arg(path.mid(folder.size() + 1))
                    .arg(st.st_uid)
@@ -334,6 +364,59 @@ QStringList filesBelow(const QString& folder)
     return all;
 }
 
+// The owner, group and mode of an entry, as a word, to see that nothing changed them.
+QString standing(const QString& path)
+{
+    const struct stat st = lstatOf(path);
+    return QStringLiteral("%1:%2 %3").arg(st.st_uid).arg(st.st_gid).arg(st.st_mode, 0, 8);
+}
+
+// A file of root's that only root may read, and a candidate's link to it at `link`.
+void linkToRoots(const QString& target, const QString& link)
+{
+    if (!there(target)) {
+        put(target, 0);
+        mode(target, 0600);
+    }
+    ASSERT_TRUE(QFile::link(target, link));
+    own(link, Candidate, Candidate);
+}
+
+// The entries of other kinds a candidate may leave in a record or data folder open to them: a
+// pipe, a folder, a link to a file of root's and a file with a second name outside the
+// installation. Each is made in `inst`.
+struct OddLeftovers {
+    QString pipe, folder, link, secondName, otherName, secret;
+    QStringList all() const { return {pipe, folder, link, secondName}; }
+};
+OddLeftovers leaveOdd(const QString& base, const QString& inst)
+{
+    OddLeftovers odd{inst + QStringLiteral("/ksdata/288899.mxy"), inst + QStringLiteral("/data/288830.mxy"),
+                     inst + QStringLiteral("/ksdata/288873.mxy"), inst + QStringLiteral("/ksdata/288872.mxy"),
+                     base + QStringLiteral("/elsewhere.mxy"), base + QStringLiteral("/root's secret")};
+    EXPECT_EQ(::mkfifo(QFile::encodeName(odd.pipe).constData(), 0666), 0);
+    own(odd.pipe, Candidate, Candidate);
+    put(odd.folder + QStringLiteral("/288830.mxy"), Candidate);
+    own(odd.folder, Candidate, Candidate);
+    linkToRoots(odd.secret, odd.link);
+    put(odd.otherName, Candidate);
+    EXPECT_EQ(::link(QFile::encodeName(odd.otherName).constData(), QFile::encodeName(odd.secondName).constData()), 0);
+    return odd;
+}
+
+// The paths of `among` that a line of `out` ends with (a link's followed by where it leads).
+QStringList named(const QString& out, const QStringList& among, const QString& inst)
+{
+    QStringList listed;
+    for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts))
+        for (const QString& path : among)
+            if (line.contains(QRegularExpression(QRegularExpression::escape(path.mid(inst.size())) + QStringLiteral("( -> .*)?$"))))
+                listed << path;
+    listed.removeDuplicates();
+    listed.sort();
+    return listed;
+}
+
 void ReadmeAdminTest::clearing(const QString& shell, const QString& block)
 {
     struct Case {
@@ -342,6 +425,7 @@ void ReadmeAdminTest::clearing(const QString& shell, const QString& block)
         uid_t recordOwner; // of ksdata and the records in it
         uid_t dataOwner;   // of the data folder
         bool throughLink = false; // the administrator names it by a link of root's
+        bool groupFolder = false; // ksdata is the teacher's group folder (2775), not open to all
     };
     const QList<Case> cases{
         {"root's installation", 0, 0, 0},
@@ -349,6 +433,7 @@ void ReadmeAdminTest::clearing(const QString& shell, const QString& block)
         {"a teacher's record folder in a service account's installation", InstallationOwner, teacher.uid, InstallationOwner},
         {"a teacher's record folder in root's installation", 0, teacher.uid, 0},
         {"a service account's installation named by a link, its data folder root's", InstallationOwner, teacher.uid, 0, true},
+        {"a teacher's group folder in root's installation", 0, teacher.uid, 0, false, true},
     };
     // The candidates' leftovers, each with an owner, a mode and a time of its own.
     struct Leftover {
@@ -371,12 +456,17 @@ void ReadmeAdminTest::clearing(const QString& shell, const QString& block)
         const auto at = [&](const char* relative) { return inst + u'/' + QLatin1String(relative); };
         QDir().mkpath(at("data"));
         QDir().mkpath(at("ksdata"));
+        QDir().mkpath(at("examdata"));
         own(inst, c.owner, c.owner);
         own(at("data"), c.dataOwner, c.dataOwner);
         own(at("ksdata"), c.recordOwner, c.recordOwner);
+        // A lab opened with chmod -R 777: the installation folder too.
         const auto openFolders = [&] {
+            mode(inst, 0777);
+            // Beside the group's folder, one set-group-ID and shared with no one, which stays so.
+            mode(at("examdata"), c.groupFolder ? 02755 : 0777);
             mode(at("data"), 0777);
-            mode(at("ksdata"), 0777);
+            mode(at("ksdata"), c.groupFolder ? 02775 : 0777);
         };
         openFolders();
         const QStringList kept{at("ver.txt"), at("data/288801.mxy"), at("data/288851.mxy"), at("data/288895.mxy"),
@@ -388,10 +478,18 @@ void ReadmeAdminTest::clearing(const QString& shell, const QString& block)
         for (const char* f : {"ksdata/288893.mxy", "ksdata/288862.mxy"})
             put(at(f), c.recordOwner);
         put(at("ksdata/old/288863.mxy"), Candidate);
-        // A candidate's file with a second name outside the installation.
-        const QString elsewhere = base + QStringLiteral("/elsewhere.mxy");
-        put(elsewhere, Candidate);
-        ASSERT_EQ(::link(QFile::encodeName(elsewhere).constData(), QFile::encodeName(at("ksdata/288872.mxy")).constData()), 0);
+        // A candidate's pipe, folder, link (to a file of root's only root may read) and file with a
+        // second name outside the installation, which the clearing neither opens nor follows, and
+        // leaves where they are.
+        const OddLeftovers odd = leaveOdd(base, inst);
+        const QString elsewhere = odd.otherName;
+        const auto othersStay = [&] {
+            EXPECT_TRUE(S_ISFIFO(lstatOf(odd.pipe).st_mode));
+            EXPECT_TRUE(there(odd.folder + QStringLiteral("/288830.mxy")));
+            EXPECT_EQ(QFile::symLinkTarget(odd.link), odd.secret);
+            EXPECT_EQ(standing(odd.secret), QStringLiteral("0:0 100600"));
+            EXPECT_EQ(lstatOf(odd.secondName).st_nlink, 2u);
+        };
         // The leftovers of clearing `n`, each put in the installation and described as it must
         // then stand below the keep folder.
         const auto leave = [&](int n) {
@@ -439,23 +537,25 @@ void ReadmeAdminTest::clearing(const QString& shell, const QString& block)
         const struct stat keptSt = lstatOf(keep);
         EXPECT_EQ(keptSt.st_uid, 0u);
         EXPECT_EQ(keptSt.st_mode & 07777, 0700u);
-        // What it lists first is what it takes out.
-        QStringList listed;
-        for (const QString& line : ran.out.split(u'\n', Qt::SkipEmptyParts))
-            for (const QString& path : taken + kept)
-                if (line.endsWith(path.mid(inst.size())))
-                    listed << path;
-        listed.sort();
-        QStringList expected = taken;
+        // It names what it left of other users' entries, and nothing else.
+        QStringList expected = odd.all();
         expected.sort();
-        EXPECT_EQ(listed.join(u'\n').toStdString(), expected.join(u'\n').toStdString()) << ran.out.toStdString();
-        for (const char* folder : {"data", "ksdata"})
-            EXPECT_EQ(lstatOf(at(folder)).st_mode & 07777, 0755u) << folder;
+        EXPECT_EQ(named(ran.out, taken + kept + odd.all(), inst).join(u'\n').toStdString(), expected.join(u'\n').toStdString())
+            << ran.out.toStdString();
+        othersStay();
+        // The installation folder and the data folder closed; the record folder too, but a
+        // group's, which keeps its group and is made sticky, and says so.
+        for (const QString& path : {inst, at("data")})
+            EXPECT_EQ(lstatOf(path).st_mode & 07777, 0755u) << path.toStdString();
+        EXPECT_EQ(lstatOf(at("examdata")).st_mode & 07777, c.groupFolder ? 02755u : 0755u);
+        EXPECT_EQ(lstatOf(at("ksdata")).st_mode & 07777, c.groupFolder ? 03775u : 0755u);
+        EXPECT_EQ(ran.out.count(QStringLiteral("group")), c.groupFolder ? 1 : 0) << ran.out.toStdString();
 
         // A second clearing, another day, of leftovers of the same names keeps the first ones too.
         openFolders();
         const QStringList second = leave(2);
         runBlock(shell, block, given, base + QStringLiteral("/nohome"));
+        othersStay();
         QStringList both = second;
         for (const QString& line : first)
             both << line.section(u' ', 0, 0) + QStringLiteral(".~1~ ") + line.section(u' ', 1);
@@ -470,6 +570,214 @@ void ReadmeAdminTest::clearing(const QString& shell, const QString& block)
     }
 }
 
+void ReadmeAdminTest::look(const QString& shell, const QString& block)
+{
+    const QString base = scratch();
+    const QString inst = base + QStringLiteral("/talvesk");
+    const auto at = [&](const char* relative) { return inst + u'/' + QLatin1String(relative); };
+    QDir().mkpath(at("data"));
+    QDir().mkpath(at("ksdata"));
+    own(inst, InstallationOwner, InstallationOwner);
+    own(at("data"), InstallationOwner, InstallationOwner);
+    own(at("ksdata"), teacher.uid, teacher.gid);
+    for (const QString& folder : {inst, at("data"), at("ksdata")})
+        mode(folder, 0777);
+    const QStringList ours{at("data/288801.mxy"), at("data/288890.mxy"), at("ksdata/288893.mxy")};
+    put(ours[0], InstallationOwner);
+    put(ours[1], 0);
+    put(ours[2], teacher.uid);
+    put(at("ksdata/288863.mxy"), Candidate);
+    put(at("data/288821.mxy"), user.uid);
+    const OddLeftovers odd = leaveOdd(base, inst);
+    QStringList theirs = odd.all() + QStringList{at("ksdata/288863.mxy"), at("data/288821.mxy")};
+    theirs.sort();
+    const QStringList files = filesBelow(inst);
+    const QStringList folders{standing(inst), standing(at("data")), standing(at("ksdata"))};
+    const Ran ran = runBlock(shell, block, inst, base + QStringLiteral("/nohome"));
+    // Every other user's entry, of every kind, and nothing of the installation's or the teacher's.
+    EXPECT_EQ(named(ran.out, theirs + ours, inst).join(u'\n').toStdString(), theirs.join(u'\n').toStdString()) << ran.out.toStdString();
+    // Looking changes nothing.
+    EXPECT_EQ(filesBelow(inst), files);
+    EXPECT_EQ((QStringList{standing(inst), standing(at("data")), standing(at("ksdata"))}), folders);
+}
+
+// Where ksdata or the data folder is a candidate's link, or the data folder is no folder of the
+// installation's, the clearing stops: only the installation folder is closed, nothing is moved
+// and nothing changes through the link.
+void ReadmeAdminTest::clearingStops(const QString& shell, const QString& block)
+{
+    struct Case {
+        const char* what;
+        QString linked; // the folder a candidate's link stands at
+        bool candidatesData = false;
+    };
+    const QList<Case> cases{
+        {"a candidate's link at ksdata to a file of root's", QStringLiteral("ksdata")},
+        {"a candidate's link at the data folder to a folder of root's", QStringLiteral("data")},
+        {"a candidate's link at examdata to a folder of root's", QStringLiteral("examdata")},
+        {"a data folder of a candidate's", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString base = scratch();
+        const QString inst = base + QStringLiteral("/talvesk");
+        QDir().mkpath(inst);
+        mode(inst, 0777);
+        const QString rootsFile = base + QStringLiteral("/root's file");
+        const QString rootsFolder = base + QStringLiteral("/root's folder");
+        put(rootsFolder + QStringLiteral("/288893.mxy"), 0);
+        put(rootsFolder + QStringLiteral("/288821.mxy"), Candidate);
+        mode(rootsFolder, 0700);
+        QStringList entries{rootsFolder};
+        for (const QString& name : {QStringLiteral("ksdata"), QStringLiteral("data"), QStringLiteral("examdata")}) {
+            const QString path = inst + u'/' + name;
+            entries << path;
+            if (name == c.linked) {
+                linkToRoots(name == u"ksdata" ? rootsFile : rootsFolder, path);
+            } else {
+                put(path + QStringLiteral("/288863.mxy"), Candidate);
+                mode(path, 0777);
+            }
+        }
+        if (c.candidatesData)
+            own(inst + QStringLiteral("/data"), Candidate, Candidate);
+        QStringList before;
+        for (const QString& path : entries)
+            before << standing(path);
+        const QStringList files = filesBelow(base);
+        const Ran ran = runBlock(shell, block, inst, base + QStringLiteral("/nohome"), false);
+        EXPECT_NE(ran.code, 0);
+        EXPECT_TRUE(ran.err.contains(QStringLiteral("stopped"))) << ran.err.toStdString();
+        if (c.candidatesData) {
+            EXPECT_TRUE(ran.err.contains(QStringLiteral("chown -h"))) << ran.err.toStdString();
+        }
+        QStringList after;
+        for (const QString& path : entries)
+            after << standing(path);
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(filesBelow(base), files) << "nothing moved, no file's owner or mode changed";
+        EXPECT_EQ(lstatOf(inst).st_mode & 07777, 0755u) << "the installation folder closed first";
+    }
+}
+
+// What the clearing left, moved into the keep folder unopened; only once the folders are closed.
+void ReadmeAdminTest::others(const QString& shell, const QString& block)
+{
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "after the clearing" : "before the clearing, ksdata open to all");
+        const QString base = scratch();
+        const QString inst = base + QStringLiteral("/talvesk");
+        QDir().mkpath(inst + QStringLiteral("/ksdata"));
+        QDir().mkpath(inst + QStringLiteral("/data"));
+        const QStringList ours{inst + QStringLiteral("/data/288801.mxy"), inst + QStringLiteral("/ksdata/288893.mxy")};
+        for (const QString& path : ours)
+            put(path, 0);
+        if (!closed)
+            mode(inst + QStringLiteral("/ksdata"), 0777);
+        const OddLeftovers odd = leaveOdd(base, inst);
+        const QStringList files = filesBelow(inst);
+        const Ran ran = runBlock(shell, block, inst, base + QStringLiteral("/nohome"), closed);
+        if (!closed) {
+            EXPECT_NE(ran.code, 0);
+            EXPECT_EQ(filesBelow(inst), files);
+            EXPECT_TRUE(filesBelow(keep).isEmpty());
+            continue;
+        }
+        for (const QString& path : odd.all())
+            EXPECT_FALSE(there(path)) << path.toStdString();
+        for (const QString& path : ours)
+            EXPECT_TRUE(there(path)) << path.toStdString();
+        const auto kept = [&](const QString& path) {
+            return keep + QStringLiteral("/other/") + QFileInfo(path).dir().dirName() + u'/' + QFileInfo(path).fileName();
+        };
+        const struct stat pipe = lstatOf(kept(odd.pipe));
+        EXPECT_TRUE(S_ISFIFO(pipe.st_mode));
+        EXPECT_EQ(pipe.st_uid, Candidate);
+        EXPECT_TRUE(there(kept(odd.folder) + QStringLiteral("/288830.mxy")));
+        EXPECT_EQ(QFile::symLinkTarget(kept(odd.link)), odd.secret);
+        EXPECT_EQ(standing(odd.secret), QStringLiteral("0:0 100600"));
+        EXPECT_EQ(lstatOf(kept(odd.secondName)).st_nlink, 2u);
+        EXPECT_TRUE(there(odd.otherName));
+        EXPECT_EQ(lstatOf(keep + QStringLiteral("/other")).st_mode & 07777, 0700u);
+    }
+}
+
+// A late candidate's records, copied from the keep folder into their own folder as theirs, made
+// where it is missing under the name the program gives it.
+void ReadmeAdminTest::giveBack(const QString& shell, const QString& block)
+{
+    struct Case {
+        const char* what;
+        bool started;     // the candidate started once since the clearing
+        bool recordSince; // and saved a record of a name the keep folder holds
+    };
+    const QList<Case> cases{
+        {"a candidate who has not started since", false, false},
+        {"a candidate who started once since", true, false},
+        {"a candidate who saved a record since", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString base = scratch();
+        // Longer than the 48 characters the folder's name keeps of it, Chinese among them.
+        const QString inst = base + QStringLiteral("/机房 二楼/talvesk");
+        QDir().mkpath(inst + QStringLiteral("/ksdata"));
+        QDir().mkpath(inst + QStringLiteral("/data"));
+        const QString home = tsupport::makeHome(base, user.uid, user.gid);
+        const auto ownFolder = [&](bool save) {
+            tsupport::AsUser as(user.uid, user.gid, home);
+            EXPECT_TRUE(as.ok());
+            files::setLookupRoot(inst);
+            const QString folder = tsupport::shownPath(files::ownFolder());
+            if (save) {
+                EXPECT_TRUE(files::saveText(files::ownPlace(inst + QStringLiteral("/ksdata/288893.mxy")), QStringLiteral("since\r\n")));
+            }
+            files::setLookupRoot({});
+            return folder;
+        };
+        if (c.started) {
+            ASSERT_FALSE(ownFolder(c.recordSince).isEmpty());
+        }
+        // What the clearing kept: theirs, an older copy of theirs, and another candidate's.
+        const QList<std::pair<QString, uid_t>> kept{{QStringLiteral("ksdata/288893.mxy"), user.uid},
+                                                    {QStringLiteral("ksdata/288893.mxy.~1~"), user.uid},
+                                                    {QStringLiteral("ksdata/288862.mxy"), AnotherCandidate},
+                                                    {QStringLiteral("data/288892.mxy"), user.uid}};
+        for (int i = 0; i < kept.size(); ++i) {
+            const QString path = keep + u'/' + kept[i].first;
+            put(path, kept[i].second);
+            mode(path, i == 3 ? 0644 : 0600);
+            const timespec times[2]{{1700000000 + i, 0}, {1700000000 + i, 0}};
+            EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+        }
+        for (const QString& f : {keep, keep + QStringLiteral("/ksdata"), keep + QStringLiteral("/data")})
+            mode(f, 0700);
+        const QStringList inKeep = filesBelow(keep);
+        const Ran ran = runBlock(shell, block, inst, home, !c.recordSince);
+        EXPECT_EQ(filesBelow(keep), inKeep) << "the keep folder as it was";
+        // The folder the program takes for its own, and nothing else made beside it.
+        const QString folder = ownFolder(false);
+        ASSERT_FALSE(folder.isEmpty());
+        EXPECT_EQ(QDir(QFileInfo(folder).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 1);
+        EXPECT_EQ(lstatOf(folder).st_mode & 07777, 0700u);
+        // Theirs as they were kept: bytes, owner, mode and time.
+        QStringList expected;
+        for (const QString& line : inKeep)
+            if (line.startsWith(QStringLiteral("data/288892.mxy ")) || (!c.recordSince && line.startsWith(QStringLiteral("ksdata/288893.mxy "))))
+                expected << line;
+        QStringList given = filesBelow(folder).filter(QRegularExpression(QStringLiteral("^(ksdata|data)/2888")));
+        if (c.recordSince) {
+            EXPECT_NE(ran.code, 0);
+            EXPECT_TRUE(ran.err.contains(QStringLiteral("ksdata/288893.mxy"))) << ran.err.toStdString();
+            QFile since(folder + QStringLiteral("/ksdata/288893.mxy"));
+            ASSERT_TRUE(since.open(QIODevice::ReadOnly));
+            EXPECT_EQ(since.readAll(), QByteArray("since\r\n"));
+            given = given.filter(QRegularExpression(QStringLiteral("^data/")));
+        }
+        EXPECT_EQ(given.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    }
+}
+
 void ReadmeAdminTest::teacherFolder(const QString& shell, const QString& block)
 {
     const QString base = scratch();
@@ -481,6 +789,19 @@ void ReadmeAdminTest::teacherFolder(const QString& shell, const QString& block)
     EXPECT_EQ(st.st_uid, teacher.uid);
     EXPECT_EQ(st.st_gid, teacher.gid);
     EXPECT_EQ(st.st_mode & 07777, 0755u);
+
+    // A candidate's link at ksdata, put while the installation folder was open to all: the block
+    // closes that folder, stops, and gives nothing away through the link.
+    const QString lab = scratch() + QStringLiteral("/talvesk");
+    QDir().mkpath(lab);
+    mode(lab, 0777);
+    const QString rootsFile = QFileInfo(lab).path() + QStringLiteral("/root's file");
+    linkToRoots(rootsFile, lab + QStringLiteral("/ksdata"));
+    const Ran ran = runBlock(shell, block, lab, QFileInfo(lab).path() + QStringLiteral("/nohome"), false);
+    EXPECT_NE(ran.code, 0);
+    EXPECT_TRUE(ran.err.contains(QStringLiteral("stopped"))) << ran.err.toStdString();
+    EXPECT_EQ(standing(rootsFile), QStringLiteral("0:0 100600"));
+    EXPECT_EQ(lstatOf(lab).st_mode & 07777, 0755u);
 }
 
 void ReadmeAdminTest::mending(const QString& shell, const QString& block)
@@ -519,8 +840,15 @@ TEST_F(ReadmeAdminTest, EachCommandChangesWhatItSaysAndNothingElse)
     };
     QList<Check> checks{
         {"rm -r", &ReadmeAdminTest::records},
-        {"mv --backup", &ReadmeAdminTest::clearing},
-        {"chown \"$teacher\"", &ReadmeAdminTest::teacherFolder},
+        {"-ls)", &ReadmeAdminTest::look},
+        {"-type f -links 1 \"$@\" -exec mv",
+         [](ReadmeAdminTest& t, const QString& shell, const QString& block) {
+             t.clearing(shell, block);
+             t.clearingStops(shell, block);
+         }},
+        {"/other/", &ReadmeAdminTest::others},
+        {"tar -x", &ReadmeAdminTest::giveBack},
+        {"\"$teacher\":", &ReadmeAdminTest::teacherFolder},
         {"chown -R", &ReadmeAdminTest::mending},
     };
     for (const QString& block : blocks.mid(1)) {
