@@ -114,8 +114,11 @@ QString refusalCause(const files::OwnFolderRefusal& why)
         return why.text + QStringLiteral("。你可以自己处理：在终端中运行 ") + why.command + QStringLiteral("，然后重新打开软件。");
     case Mender::OwnHome:
         if (!why.command.isEmpty())
-            return why.text + QStringLiteral("。请用 root 自己的主文件夹运行软件（sudo -H 或 sudo -i，不用 sudo -E），不需要删除或交还任何文件夹。");
-        return why.text + QStringLiteral("。请用你自己的主文件夹运行软件（检查环境变量 HOME），不需要删除任何文件夹。");
+            return why.text + QStringLiteral("。请用 root 自己的主文件夹运行软件（sudo -H 或 sudo -i，不用 sudo -E），不需要删除、交还或关闭任何文件夹。");
+        return why.text + QStringLiteral("。请用你自己的主文件夹运行软件（检查环境变量 HOME），不需要删除或关闭任何文件夹。");
+    case Mender::DataHome:
+        return why.text + QStringLiteral("。请把环境变量 XDG_DATA_HOME 设为你自己的文件夹，或者不设置它（不设置时使用主文件夹中的 .local/share），"
+                                         "然后重新打开软件，不需要删除、交还或关闭任何文件夹。");
     }
     return {};
 }

@@ -470,7 +470,8 @@ TEST_F(OwnPlaceTest, ADataFolderNotMadeYetIsMadeWhereItsFolderTakesIt)
         } else {
             EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/cand"))) << c.what << ": nothing made";
             EXPECT_TRUE(files::ownFolderRefusal({}).text.contains(folder)) << c.what << ' ' << files::ownFolderRefusal({}).text.toStdString();
-            EXPECT_EQ(files::ownFolderRefusal({}).mender, files::OwnFolderRefusal::Mender::Administrator) << c.what;
+            // The data folder given leads there: the setting is the remedy, not the folder.
+            EXPECT_EQ(files::ownFolderRefusal({}).mender, files::OwnFolderRefusal::Mender::DataHome) << c.what;
         }
     }
 }
@@ -496,7 +497,7 @@ TEST_F(OwnPlaceTest, RootsFoldersLeftInAHomeAreNamedAsTheCause)
     ASSERT_TRUE(user.ok());
     const files::OwnFolderRefusal why = files::ownFolderRefusal({});
     EXPECT_EQ(why.mender, files::OwnFolderRefusal::Mender::Administrator);
-    EXPECT_EQ(why.command, QStringLiteral("chown -R -h %1: ").arg(Candidate) + talvesk);
+    EXPECT_EQ(why.command, QStringLiteral("chown -R -h %1:%1 ").arg(Candidate) + talvesk);
     EXPECT_TRUE(why.text.contains(talvesk)) << why.text.toStdString();
     EXPECT_TRUE(why.text.contains(QStringLiteral("root"))) << why.text.toStdString();
     EXPECT_FALSE(why.text.contains(QStringLiteral("/proc/"))) << why.text.toStdString();
@@ -616,7 +617,7 @@ TEST_F(OwnPlaceTest, EachRefusalTellsWhoMendsItAndHow)
              chownTo(home + QStringLiteral("/.local"), Candidate);
          },
          ".local/share", false, Mender::Administrator, QStringLiteral("/.local/share"),
-         QStringLiteral("chown -R -h %1: %2").arg(Candidate).arg(QStringLiteral("%1/.local/share"))},
+         QStringLiteral("chown -R -h %1:%1 %2").arg(Candidate).arg(QStringLiteral("%1/.local/share"))},
         {"their home not there", Candidate, [](const QString& home) { QDir(home).removeRecursively(); }, "", false, Mender::OwnHome, QString(), QString()},
         {"a data folder not made yet, given with a trailing slash", Candidate, [](const QString&) {}, "/cand/share/", true, Mender::System,
          QString(), QString()},
