@@ -235,7 +235,13 @@ void noteLinkNotFollowed(const QString& path)
 {
     // Any thread reads files (the pictures decoded ahead); the run log is written from the
     // window's.
-    const auto note = [shown = files::shownPath(path)] { WriteRunLog(S().RunLogPath, QStringLiteral("别的用户建立的链接未被读取：") + shown); };
+    // Named with whose it is, as it stood when it was refused: the user it names may ask them, or
+    // an administrator, to take it away.
+    QString text = QStringLiteral("别的用户建立的链接未被读取：") + files::shownPath(QDir::cleanPath(path));
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+        text += QStringLiteral("（链接属于用户 %1(%2)）").arg(files::accountName(st.st_uid)).arg(st.st_uid);
+    const auto note = [text] { WriteRunLog(S().RunLogPath, text); };
     if (QThread::currentThread() == qApp->thread())
         note();
     else
