@@ -17,6 +17,7 @@
 #include <functional>
 
 #include <QDir>
+#include <QProcess>
 #include <QFileInfo>
 
 #include <fcntl.h>
@@ -297,13 +298,16 @@ TEST_F(OwnPlaceTest, AFolderOpenOnlyToTheUsersOwnGroupIsTheirs)
         gid_t group;
         std::function<Accounts()> accounts; // the system's when unset
         bool usable;
+        QString told; // in the refusal
     } cases[] = {
-        {"their own group", 0, {}, true},
-        {"another group", Other, {}, false},
+        {"their own group", 0, {}, true, {}},
+        {"another group", Other, {}, false, QStringLiteral("别的用户也可以写入")},
         // useradd -g root bob: bob writes where root's group may.
-        {"their own group, another account's primary group too", 0, [] { return Accounts({{0, 0}, {Other, 0}}); }, false},
-        {"their own group, the accounts not all listed", 0, [] { return Accounts(); }, false},
-        {"their own group, no other account in it", 0, [] { return Accounts({{0, 0}, {Other, Other}}); }, true},
+        {"their own group, another account's primary group too", 0, [] { return Accounts({{0, 0}, {Other, 0}}); }, false,
+         QStringLiteral("别的用户也可以写入")},
+        // Not known to be anyone else's either: told as what it is.
+        {"their own group, the accounts not all listed", 0, [] { return Accounts(); }, false, QStringLiteral("无法全部列出，不能确认这个组只有本用户一人")},
+        {"their own group, no other account in it", 0, [] { return Accounts({{0, 0}, {Other, Other}}); }, true, {}},
     };
     for (const auto& c : cases) {
         files::detail::setAccountListHook(c.accounts);
@@ -321,6 +325,10 @@ TEST_F(OwnPlaceTest, AFolderOpenOnlyToTheUsersOwnGroupIsTheirs)
         qputenv("XDG_DATA_HOME", QFile::encodeName(share));
         EXPECT_EQ(files::saveText(files::ownPlace(root.path(QStringLiteral("ksdata/288893.mxy"))), QStringLiteral("mine\r\n")), c.usable)
             << c.what << ' ' << files::ownFolderRefusal({}).text.toStdString();
+        if (!c.usable) {
+            EXPECT_TRUE(files::ownFolderRefusal({}).text.contains(c.told)) << c.what << ' ' << files::ownFolderRefusal({}).text.toStdString();
+            EXPECT_EQ(files::ownFolderRefusal({}).command, QStringLiteral("chmod go-w ") + home) << c.what;
+        }
         qputenv("HOME", savedHome);
         qputenv("XDG_DATA_HOME", savedData);
     }
@@ -758,3 +766,29 @@ TEST(RunScratchFolder, StandsWhereNoOtherUserCanRenameIt)
 }
 
 } // namespace
+
+// A path in a remedy's command names the very file when a shell reads it, whatever its bytes:
+// quotes, spaces, a line feed, and bytes that are no UTF-8 (a name in GBK) come back as they were.
+TEST(ShellWord, NamesTheVeryBytesInAnyShell)
+{
+    const QByteArray paths[] = {
+        "/home/alice/.local/share",
+        "/home/al ice/it's $HOME `x`",
+        "/home/\xe5\xbc\xa0\xe4\xb8\x89", // 张三 in UTF-8
+        "/home/\xd5\xc5\xc8\xfd/.local",  // 张三 in GBK
+        "/home/a\nb\xff",
+        "/home/\xed\xa0\x80\xc0\xaf", // a surrogate and an overlong slash: no UTF-8
+    };
+    for (const QString& shell : {QStringLiteral("/bin/sh"), QStringLiteral("/bin/bash")}) {
+        if (!QFileInfo::exists(shell))
+            continue;
+        for (const QByteArray& path : paths) {
+            const QString word = files::detail::shellWord(path);
+            QProcess p;
+            p.start(shell, {QStringLiteral("-c"), QStringLiteral("printf %s ") + word});
+            ASSERT_TRUE(p.waitForFinished(10000));
+            EXPECT_EQ(p.readAllStandardOutput(), path) << shell.toStdString() << ": " << word.toStdString();
+        }
+    }
+    EXPECT_EQ(files::detail::shellWord(QByteArray("/home/alice")), QStringLiteral("/home/alice")) << "a plain path stays as it is";
+}
