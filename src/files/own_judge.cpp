@@ -291,7 +291,7 @@ struct Judge {
     QByteArray home;     // as given, without the slashes that end it
     QByteArray base;     // the base folder given, where it lies outside the home; else empty
     QString baseSetting; // the variable the base folder comes from
-    bool accountHome;    // the home is the one the account database gives this user (root aside)
+    bool accountHome;    // the home is the one the account database gives this user, a person
 
     static OwnFolderRefusal systems(const QString& text) { return {text, Mender::System, {}, {}}; }
 
@@ -540,7 +540,11 @@ OwnPath judgeOwnPath(const QByteArray& homeGiven, uid_t me, const QByteArray& ba
     parts.removeAll(QByteArray("."));
     parts += below;
     const QString setting = QString::fromLatin1(baseSetting);
-    const Judge judge{me, homePath, start != homePath ? start : QByteArray(), setting, me != 0 && !homePath.isEmpty() && withoutTrailingSlashes(accountHome(me)) == homePath};
+    // Only a person's account (the first such number useradd gives, 1000) has a home to give: a
+    // system account's (daemon's /usr/sbin) is the system's, and never to be given away.
+    constexpr uid_t FirstPersonsAccount = 1000;
+    const bool personsHome = me >= FirstPersonsAccount && !homePath.isEmpty() && withoutTrailingSlashes(accountHome(me)) == homePath;
+    const Judge judge{me, homePath, start != homePath ? start : QByteArray(), setting, personsHome};
     QByteArray at = start;
     for (const QByteArray& part : parts)
         at = childOf(at, part);

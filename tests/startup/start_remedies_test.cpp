@@ -30,6 +30,7 @@ using Mender = files::OwnFolderRefusal::Mender;
 constexpr uid_t InstallationOwner = 65534;
 constexpr uid_t Candidate = 65533;
 constexpr uid_t Other = 65532;
+constexpr uid_t SystemAccount = 2;
 
 QByteArray makeDir(const QByteArray& path, uid_t owner, mode_t mode)
 {
@@ -179,6 +180,14 @@ TEST_F(StartRemediesTest, EachCauseNamesWhoMendsItAndItsRemedyMendsIt)
              return Env{home, {}, home};
          },
          Mender::Administrator, QStringLiteral("管理员"), true, false},
+        // A system account's home (daemon's /usr/sbin) is the system's: never given away.
+        {"a system account's own home owned by root", SystemAccount,
+         [](const QByteArray& dir) {
+             const QByteArray home = makeDir(dir + "/home", 0, 0755);
+             files::detail::setAccountHomeHook([home](uid_t uid) { return uid == SystemAccount ? std::optional<QByteArray>(home) : std::nullopt; });
+             return Env{home, {}, makeDir(dir + "/own", SystemAccount, 0700)};
+         },
+         Mender::OwnHome, QStringLiteral("检查环境变量 HOME"), false, false},
         {"a file of the candidate's own at the folder's name", Candidate,
          [](const QByteArray& dir) {
              const QByteArray home = candidatesHome(dir + "/home");
