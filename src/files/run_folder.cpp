@@ -61,7 +61,11 @@ public:
         for (const QByteArray& base : bases) {
             parent_ = Fd(::open(base.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
             if (parent_.get() >= 0 && takesRunFolders(parent_.get(), uid_) && make()) {
-                shown_ = QFile::decodeName(base.endsWith('/') ? base : base + '/') + QFile::decodeName(name_);
+                // One slash between, however many the variable ends with.
+                QByteArray folder = base;
+                while (folder.endsWith('/'))
+                    folder.chop(1);
+                shown_ = QFile::decodeName(folder + '/' + name_);
                 return;
             }
         }

@@ -718,7 +718,7 @@ TEST(RunScratchFolder, StandsWhereNoOtherUserCanRenameIt)
             chmodTo(dir, c.mode);
         }
         const QByteArray savedTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(dir) + '/');
+        qputenv("TMPDIR", QFile::encodeName(dir) + "//"); // shown with one slash all the same
         QString made;
         {
             const tsupport::AsUser as(user, user, tmp.path());
