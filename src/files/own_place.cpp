@@ -81,8 +81,7 @@ QByteArray homeOf(uid_t uid)
     const QByteArray home = qgetenv("HOME");
     if (!home.isEmpty())
         return home;
-    const std::optional<detail::Account> account = detail::accountOf(uid);
-    return account ? account->home : QByteArray();
+    return detail::accountHome(uid);
 }
 
 Decisions& decisions()
@@ -121,7 +120,7 @@ void judgeOwnFolder(Decisions& d)
         return;
     d.folderTried = true;
     const QString canonical = QFileInfo(d.root).canonicalFilePath();
-    OwnPath own = judgeOwnPath(d.home, d.uid, d.dataHome, {".local", "share"},
+    OwnPath own = judgeOwnPath(d.home, d.uid, d.dataHome, "XDG_DATA_HOME", {".local", "share"},
                                {"talvesk", QFile::encodeName(folderName(canonical.isEmpty() ? d.root : canonical))});
     d.shown = own.shown;
     if (own.refusal) {
@@ -318,7 +317,7 @@ QString ownConfigFolder()
         return cached.folder;
     // Judged and reached as the own folder for the installation is: a link another user put at
     // "talvesk" (in a configuration folder open to all) never receives the values.
-    OwnPath own = judgeOwnPath(home, uid, base, {".config"}, {"talvesk"});
+    OwnPath own = judgeOwnPath(home, uid, base, "XDG_CONFIG_HOME", {".config"}, {"talvesk"});
     cached = {uid, home, base, NowhereToConfigure, own.shown, true};
     if (own.refusal)
         return cached.folder;
@@ -401,7 +400,7 @@ QString existingOwnFolder()
     // Judged as the folder is made, level by level, but stopped at the first level missing: a
     // user who keeps records in place never had one made, and gets nothing made in their home.
     const QString canonical = QFileInfo(d.root).canonicalFilePath();
-    OwnPath own = judgeOwnPath(d.home, d.uid, d.dataHome, {".local", "share"},
+    OwnPath own = judgeOwnPath(d.home, d.uid, d.dataHome, "XDG_DATA_HOME", {".local", "share"},
                                {"talvesk", QFile::encodeName(folderName(canonical.isEmpty() ? d.root : canonical))}, false);
     if (own.refusal)
         return {};

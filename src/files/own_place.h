@@ -102,17 +102,25 @@ QString ownConfigFolder();
 struct OwnFolderRefusal {
     enum class Mender {
         System,        // a full disk, a fault of the disk
-        Administrator, // another user's folder or link, or a folder of another user's that others may write
-        User,          // a folder of the user's own that others may write: they close it themselves
-        OwnHome,       // the home given is not the user's (root started with another user's HOME) or
-                       // does not exist: they run with their own, and nothing needs deleting
+        Administrator, // another user's folder or link, or a folder of another user's that others may
+                       // write; the account's own home that is not the account's
+        User,          // a folder of the user's own that others may write, or they may not write in; a
+                       // file or a link of theirs where a folder goes: they mend it themselves
+        OwnHome,       // the home given is not the user's (root started with another user's HOME), is
+                       // a folder all users share (HOME=/tmp) or does not exist: they run with their
+                       // own, and nothing needs deleting or closing
+        DataHome,      // the data folder given ($XDG_DATA_HOME) is another user's, a folder all users
+                       // share, in a folder of root's or spelled with "..": they set it to one of
+                       // their own or leave it unset, and nothing needs deleting or closing
     };
     QString text;   // names the folder (where it was judged) and whose it is
     Mender mender = Mender::System;
     QString folder; // the folder to mend, as a person finds it; empty when none
     // The command that mends it, with real paths ("chmod go-w /home/alice", "setfacl -x u:bob
-    // /home/alice", "chown -R -h alice: /home/alice/.local"; "sudo -H" for root with another
-    // user's HOME); empty where the administrator's ways in the README apply.
+    // /home/alice", "chown -R -h alice: /home/alice/.local", "chmod u+wx /home/alice/.local",
+    // "mv -i /home/alice/.local/share/talvesk /home/alice/.local/share/talvesk.old"; "sudo -H"
+    // for root with another user's HOME); empty where the administrator's ways in the README
+    // apply, or a setting is the remedy.
     QString command;
     bool isEmpty() const { return text.isEmpty(); }
 };

@@ -61,7 +61,11 @@ public:
         for (const QByteArray& base : bases) {
             parent_ = Fd(::open(base.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
             if (parent_.get() >= 0 && takesRunFolders(parent_.get(), uid_) && make()) {
-                shown_ = QFile::decodeName(base.endsWith('/') ? base : base + '/') + QFile::decodeName(name_);
+                // One slash between, however many the variable ends with.
+                QByteArray folder = base;
+                while (folder.endsWith('/'))
+                    folder.chop(1);
+                shown_ = QFile::decodeName(folder + '/' + name_);
                 return;
             }
         }
@@ -111,10 +115,12 @@ private:
             struct stat st {};
             if (made.get() < 0 || ::fstat(made.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid_ || (st.st_mode & 07777) != 0700)
                 return false;
-            // Without its marker the folder serves this run all the same; only a start after a
-            // kill leaves it where it is.
-            const Fd marker(::openat(made.get(), Marker, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            // Locked before its marker is written: a start of this user's that looks at it in
+            // between finds a folder without a marker, or a marker in a folder held, and never
+            // takes it for one a killed run left. Without its marker the folder serves this run
+            // all the same; only a start after a kill leaves it where it is.
             ::flock(made.get(), LOCK_EX | LOCK_NB);
+            const Fd marker(::openat(made.get(), Marker, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
             name_ = name;
             fd_ = std::move(made);
             return true;

@@ -74,7 +74,7 @@ std::optional<std::optional<QByteArray>> readRecordBytesChecked(const QString& p
     if (whole.status != files::ReadStatus::Read) {
         // A file past the bound is no fault of the disk or of the permissions: the log says so.
         const QString why = whole.status == files::ReadStatus::TooLarge ? QStringLiteral(" (larger than any record)") : QString();
-        reportFailure(tag, runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + QStringLiteral(", read failed: ") + path + why);
+        reportFailure(tag, runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + QStringLiteral(", read failed: ") + files::shownPath(QDir::cleanPath(path)) + why);
         return std::nullopt;
     }
     if (mode)

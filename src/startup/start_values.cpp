@@ -115,8 +115,11 @@ QString refusalCause(const files::OwnFolderRefusal& why)
         return why.text + QStringLiteral("。你可以自己处理：在终端中运行 ") + why.command + QStringLiteral("，然后重新打开软件。");
     case Mender::OwnHome:
         if (!why.command.isEmpty())
-            return why.text + QStringLiteral("。请用 root 自己的主文件夹运行软件（sudo -H 或 sudo -i，不用 sudo -E），不需要删除或交还任何文件夹。");
-        return why.text + QStringLiteral("。请用你自己的主文件夹运行软件（检查环境变量 HOME），不需要删除任何文件夹。");
+            return why.text + QStringLiteral("。请用 root 自己的主文件夹运行软件（sudo -H 或 sudo -i，不用 sudo -E），不需要删除、交还或关闭任何文件夹。");
+        return why.text + QStringLiteral("。请用你自己的主文件夹运行软件（检查环境变量 HOME），不需要删除或关闭任何文件夹。");
+    case Mender::DataHome:
+        return why.text + QStringLiteral("。请把环境变量 XDG_DATA_HOME 设为你自己的文件夹，或者不设置它（不设置时使用主文件夹中的 .local/share），"
+                                         "然后重新打开软件，不需要删除、交还或关闭任何文件夹。");
     }
     return {};
 }
@@ -271,7 +274,13 @@ void noteLinkNotFollowed(const QString& path)
 {
     // Any thread reads files (the pictures decoded ahead); the run log is written from the
     // window's.
-    const auto note = [shown = files::shownPath(path)] { WriteRunLog(S().RunLogPath, QStringLiteral("别的用户建立的链接未被读取：") + shown); };
+    // Named with whose it is, as it stood when it was refused: the user it names may ask them, or
+    // an administrator, to take it away.
+    QString text = QStringLiteral("别的用户建立的链接未被读取：") + files::shownPath(QDir::cleanPath(path));
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+        text += QStringLiteral("（链接属于用户 %1(%2)）").arg(files::accountName(st.st_uid)).arg(st.st_uid);
+    const auto note = [text] { WriteRunLog(S().RunLogPath, text); };
     if (QThread::currentThread() == qApp->thread())
         note();
     else

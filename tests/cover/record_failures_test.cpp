@@ -12,6 +12,7 @@
 #include "cover/list_practice.h"
 #include "cover/frm_fengmian.h"
 #include "forms/forms.h"
+#include "files/installation_file.h"
 #include "forms/msgbox.h"
 #include "session/frm_chengji.h"
 #include "session/frm_logon.h"
@@ -257,7 +258,7 @@ TEST_F(RecordsTest, AnUnreadableRecordAndWhatFollowsFromItKeepTheirBytes)
 // A link another user planted at a record's name (a record folder that a lab's accounts share)
 // reads as no record, whatever then writes that record: the candidate's own record takes its
 // place, no file of the installation ever holds a byte of the file it pointed at, and that file
-// stays as it was. The run log names the link.
+// stays as it was. The run log names the link and whose it is.
 TEST_F(RecordsTest, ALinkAnotherUserPlantedAtARecordsNameReadsAsNoRecord)
 {
     if (::geteuid() != 0)
@@ -292,7 +293,11 @@ TEST_F(RecordsTest, ALinkAnotherUserPlantedAtARecordsNameReadsAsNoRecord)
         if (QString::fromLatin1(row.unreadable) == Units && std::string(row.path) == "cover build") {
             EXPECT_TRUE(QFileInfo(planted).isFile() && !QFileInfo(planted).isSymLink());
             EXPECT_TRUE(fileBytes(planted).startsWith("FFFFFFFFFFFFFFF\r\n")) << fileBytes(planted).toStdString();
-            EXPECT_TRUE(log().contains(QDir::cleanPath(planted))) << "the log does not name the link\n" << log().toStdString();
+            // The log is in GBK: its ASCII is what is looked for.
+            const QString logged = log();
+            const qsizetype at = logged.indexOf(QDir::cleanPath(planted));
+            EXPECT_TRUE(at >= 0 && logged.indexOf(QStringLiteral("%1(65534)").arg(files::accountName(65534)), at) > at)
+                << "the log does not name the link and whose it is\n" << logged.toStdString();
         }
     }
 }

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include <QDir>
+#include <QProcess>
 #include <QFileInfo>
 
 #include <fcntl.h>
@@ -297,13 +298,16 @@ TEST_F(OwnPlaceTest, AFolderOpenOnlyToTheUsersOwnGroupIsTheirs)
         gid_t group;
         std::function<Accounts()> accounts; // the system's when unset
         bool usable;
+        QString told; // in the refusal
     } cases[] = {
-        {"their own group", 0, {}, true},
-        {"another group", Other, {}, false},
+        {"their own group", 0, {}, true, {}},
+        {"another group", Other, {}, false, QStringLiteral("别的用户也可以写入")},
         // useradd -g root bob: bob writes where root's group may.
-        {"their own group, another account's primary group too", 0, [] { return Accounts({{0, 0}, {Other, 0}}); }, false},
-        {"their own group, the accounts not all listed", 0, [] { return Accounts(); }, false},
-        {"their own group, no other account in it", 0, [] { return Accounts({{0, 0}, {Other, Other}}); }, true},
+        {"their own group, another account's primary group too", 0, [] { return Accounts({{0, 0}, {Other, 0}}); }, false,
+         QStringLiteral("别的用户也可以写入")},
+        // Not known to be anyone else's either: told as what it is.
+        {"their own group, the accounts not all listed", 0, [] { return Accounts(); }, false, QStringLiteral("无法全部列出，不能确认这个组只有本用户一人")},
+        {"their own group, no other account in it", 0, [] { return Accounts({{0, 0}, {Other, Other}}); }, true, {}},
     };
     for (const auto& c : cases) {
         files::detail::setAccountListHook(c.accounts);
@@ -321,6 +325,10 @@ TEST_F(OwnPlaceTest, AFolderOpenOnlyToTheUsersOwnGroupIsTheirs)
         qputenv("XDG_DATA_HOME", QFile::encodeName(share));
         EXPECT_EQ(files::saveText(files::ownPlace(root.path(QStringLiteral("ksdata/288893.mxy"))), QStringLiteral("mine\r\n")), c.usable)
             << c.what << ' ' << files::ownFolderRefusal({}).text.toStdString();
+        if (!c.usable) {
+            EXPECT_TRUE(files::ownFolderRefusal({}).text.contains(c.told)) << c.what << ' ' << files::ownFolderRefusal({}).text.toStdString();
+            EXPECT_EQ(files::ownFolderRefusal({}).command, QStringLiteral("chmod go-w ") + home) << c.what;
+        }
         qputenv("HOME", savedHome);
         qputenv("XDG_DATA_HOME", savedData);
     }
@@ -470,7 +478,8 @@ TEST_F(OwnPlaceTest, ADataFolderNotMadeYetIsMadeWhereItsFolderTakesIt)
         } else {
             EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/cand"))) << c.what << ": nothing made";
             EXPECT_TRUE(files::ownFolderRefusal({}).text.contains(folder)) << c.what << ' ' << files::ownFolderRefusal({}).text.toStdString();
-            EXPECT_EQ(files::ownFolderRefusal({}).mender, files::OwnFolderRefusal::Mender::Administrator) << c.what;
+            // The data folder given leads there: the setting is the remedy, not the folder.
+            EXPECT_EQ(files::ownFolderRefusal({}).mender, files::OwnFolderRefusal::Mender::DataHome) << c.what;
         }
     }
 }
@@ -496,7 +505,7 @@ TEST_F(OwnPlaceTest, RootsFoldersLeftInAHomeAreNamedAsTheCause)
     ASSERT_TRUE(user.ok());
     const files::OwnFolderRefusal why = files::ownFolderRefusal({});
     EXPECT_EQ(why.mender, files::OwnFolderRefusal::Mender::Administrator);
-    EXPECT_EQ(why.command, QStringLiteral("chown -R -h %1: ").arg(Candidate) + talvesk);
+    EXPECT_EQ(why.command, QStringLiteral("chown -R -h %1:%1 ").arg(Candidate) + talvesk);
     EXPECT_TRUE(why.text.contains(talvesk)) << why.text.toStdString();
     EXPECT_TRUE(why.text.contains(QStringLiteral("root"))) << why.text.toStdString();
     EXPECT_FALSE(why.text.contains(QStringLiteral("/proc/"))) << why.text.toStdString();
@@ -616,7 +625,7 @@ TEST_F(OwnPlaceTest, EachRefusalTellsWhoMendsItAndHow)
              chownTo(home + QStringLiteral("/.local"), Candidate);
          },
          ".local/share", false, Mender::Administrator, QStringLiteral("/.local/share"),
-         QStringLiteral("chown -R -h %1: %2").arg(Candidate).arg(QStringLiteral("%1/.local/share"))},
+         QStringLiteral("chown -R -h %1:%1 %2").arg(Candidate).arg(QStringLiteral("%1/.local/share"))},
         {"their home not there", Candidate, [](const QString& home) { QDir(home).removeRecursively(); }, "", false, Mender::OwnHome, QString(), QString()},
         {"a data folder not made yet, given with a trailing slash", Candidate, [](const QString&) {}, "/cand/share/", true, Mender::System,
          QString(), QString()},
@@ -709,7 +718,7 @@ TEST(RunScratchFolder, StandsWhereNoOtherUserCanRenameIt)
             chmodTo(dir, c.mode);
         }
         const QByteArray savedTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(dir) + '/');
+        qputenv("TMPDIR", QFile::encodeName(dir) + "//"); // shown with one slash all the same
         QString made;
         {
             const tsupport::AsUser as(user, user, tmp.path());
@@ -757,3 +766,29 @@ TEST(RunScratchFolder, StandsWhereNoOtherUserCanRenameIt)
 }
 
 } // namespace
+
+// A path in a remedy's command names the very file when a shell reads it, whatever its bytes:
+// quotes, spaces, a line feed, and bytes that are no UTF-8 (a name in GBK) come back as they were.
+TEST(ShellWord, NamesTheVeryBytesInAnyShell)
+{
+    const QByteArray paths[] = {
+        "/home/alice/.local/share",
+        "/home/al ice/it's $HOME `x`",
+        "/home/\xe5\xbc\xa0\xe4\xb8\x89", // 张三 in UTF-8
+        "/home/\xd5\xc5\xc8\xfd/.local",  // 张三 in GBK
+        "/home/a\nb\xff",
+        "/home/\xed\xa0\x80\xc0\xaf", // a surrogate and an overlong slash: no UTF-8
+    };
+    for (const QString& shell : {QStringLiteral("/bin/sh"), QStringLiteral("/bin/bash")}) {
+        if (!QFileInfo::exists(shell))
+            continue;
+        for (const QByteArray& path : paths) {
+            const QString word = files::detail::shellWord(path);
+            QProcess p;
+            p.start(shell, {QStringLiteral("-c"), QStringLiteral("printf %s ") + word});
+            ASSERT_TRUE(p.waitForFinished(10000));
+            EXPECT_EQ(p.readAllStandardOutput(), path) << shell.toStdString() << ": " << word.toStdString();
+        }
+    }
+    EXPECT_EQ(files::detail::shellWord(QByteArray("/home/alice")), QStringLiteral("/home/alice")) << "a plain path stays as it is";
+}

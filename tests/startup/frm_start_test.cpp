@@ -454,7 +454,7 @@ TEST_F(FrmStartTest, WhatTheStartTellsComesInOneBox)
 // another user holds a lock on its folder: each starts with no box and to the cover. What a
 // candidate's start writes (the first-run flag, the run log) lands in their own folder for the
 // installation, which stays as it was; root's in the installation. A home in which no folder can
-// be made is told as a record folder that takes no save.
+// be made is told as a record folder that takes no save, with the home and how to mend it.
 TEST_F(FrmStartTest, EveryoneStartsOnARootsInstallationWhateverLockIsHeldOnItsFolder)
 {
     if (!tsupport::AsUser::possible())
@@ -485,8 +485,10 @@ TEST_F(FrmStartTest, EveryoneStartsOnARootsInstallationWhateverLockIsHeldOnItsFo
                 EXPECT_TRUE(msgBoxes.empty()) << c.uid << ' ' << msgBoxes[0].prompt.toStdString();
             } else {
                 ASSERT_EQ(msgBoxes.size(), 1u) << c.uid;
-                EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。"
-                                                             "请检查磁盘空间和文件夹权限。"));
+                // A home of their own they took their writing from: named, with what gives it back.
+                EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。原因：文件夹 ") + home +
+                                                  QStringLiteral(" 是本用户自己的，但本用户没有在其中建立文件的权限。你可以自己处理：在终端中运行 chmod u+wx ") + home +
+                                                  QStringLiteral("，然后重新打开软件。"));
             }
             Clock::advance(100);
             EXPECT_TRUE(Forms::isLoaded<FrmFengmian>()) << c.uid;
@@ -541,7 +543,7 @@ TEST_F(FrmStartTest, ARefusalAnotherUserCausedNamesTheFolderAndWhoMendsIt)
     files::setLookupRoot({});
     ASSERT_EQ(msgBoxes.size(), 1u);
     EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。原因：文件夹 ") + rootsFolder +
-                                      QStringLiteral(" 属于用户 root(0)，本用户不能在其中建立文件。这需要管理员处理（把它交还给你：chown -R -h 65533: ") +
+                                      QStringLiteral(" 属于用户 root(0)，本用户不能在其中建立文件。这需要管理员处理（把它交还给你：chown -R -h 65533:65533 ") +
                                       rootsFolder + QStringLiteral("），见说明文件中的“管理员须知”。"));
     const QString told = warned.filter(QStringLiteral("个人记录文件夹不能使用")).join(u'\n');
     EXPECT_TRUE(told.contains(rootsFolder)) << told.toStdString();
