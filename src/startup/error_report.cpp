@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -211,6 +212,16 @@ void WriteRunLog(const QString& path, const QString& text)
         held().entries << entry;
     else if (held().holding)
         ++held().dropped;
+}
+
+void WriteRunLogOnce(const QString& path, const QString& text)
+{
+    static QSet<QString> told;
+    const QString key = path + u'\n' + text;
+    if (told.contains(key))
+        return;
+    told.insert(key);
+    WriteRunLog(path, text);
 }
 
 void holdRunLogEntries() { held() = HeldEntries{true, {}, 0}; }

@@ -42,6 +42,9 @@ QString getHtmlStr(const QString& url, int timeoutSeconds, const std::function<b
 // be written, nothing happens; with an empty path, nothing either, but while the start holds the
 // entries back (below).
 void WriteRunLog(const QString& path, const QString& text);
+// The same, once a run for each log and text: a finding that every load of a window would make
+// again (an open folder, a file not taken) is told the first time.
+void WriteRunLogOnce(const QString& path, const QString& text);
 
 // The start's findings (a save that could not be put back, a value that could not be stored)
 // come before this run's log has its name: from holdRunLogEntries on, an entry written with an
