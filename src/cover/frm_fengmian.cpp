@@ -133,11 +133,13 @@ namespace {
 // Another user's file where the installation's is read (the announcement in a record folder
 // others may write in, the bank version in a data folder made open), or anything in a folder others
 // may rename in, is not taken for it: the run log names it once a run, however often the cover
-// loads, with `anothers` before it, or `open` and each such folder on its way with what fits it
-// where such a folder is why; `what` says what stands there where that is no file.
+// loads (noteNotTaken); `what` says what stands there where that is no file.
 void noteAnothers(const QString& anothers, const QString& open, const QString& path, const QString& what = {})
 {
-    WriteRunLogOnce(S().RunLogPath, what.isEmpty() ? files::notTakenText(anothers, open, path, S().DataDir) : anothers + path + what);
+    if (what.isEmpty())
+        noteNotTaken(anothers, open, path);
+    else
+        WriteRunLogOnce(S().RunLogPath, anothers + path + what);
 }
 
 template <class Load>

@@ -171,17 +171,6 @@ QString openFolderText(const QString& folder, const QString& dataDir)
     return opening + changes + QStringLiteral("，也可能已被别的用户改动过。请管理员执行：") + closingCommand(folder) + mend;
 }
 
-QString notTakenText(const QString& anothers, const QString& open, const QString& path, const QString& dataDir)
-{
-    const QStringList folders = openFoldersOnWay(resolvePath(path));
-    if (folders.isEmpty())
-        return anothers + path;
-    QStringList texts;
-    for (const QString& folder : folders)
-        texts << openFolderText(folder, dataDir);
-    return open + path + QStringLiteral("：") + texts.join(QStringLiteral("\r\n"));
-}
-
 std::optional<QString> notAFileAt(const QString& path)
 {
     struct stat st {};

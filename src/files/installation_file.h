@@ -73,12 +73,6 @@ QString closingCommand(const QString& folder);
 // files another user may have changed meanwhile the installation's again.
 QString openFolderText(const QString& folder, const QString& dataDir);
 
-// What the run log says of the file at `path` that a reader did not take for the installation's:
-// `open`, the path, and each folder on its way that others may rename in, told by openFolderText,
-// where such a folder is why; else `anothers` and the path (another user's file, or one on their
-// way).
-QString notTakenText(const QString& anothers, const QString& open, const QString& path, const QString& dataDir);
-
 // What stands at `path` (found whatever its case) where a file of the installation belongs and
 // that is no file nor a link, and whose it is: "用户 mallory(1001) 的文件夹", "... 的管道或设备";
 // nothing where nothing stands there or it is a file or a link.

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "files/files.h"
+#include "files/installation_file.h"
 #include "net/http.h"
 #include "files/value_store.h"
 #include "session_state/codes.h"
@@ -222,6 +223,19 @@ void WriteRunLogOnce(const QString& path, const QString& text)
         return;
     told.insert(key);
     WriteRunLog(path, text);
+}
+
+void noteNotTaken(const QString& anothers, const QString& open, const QString& path)
+{
+    const auto& s = S();
+    const QStringList folders = files::openFoldersOnWay(files::resolvePath(path));
+    if (folders.isEmpty()) {
+        WriteRunLogOnce(s.RunLogPath, anothers + path);
+        return;
+    }
+    WriteRunLogOnce(s.RunLogPath, open + path + QStringLiteral("（文件夹 %1 别的用户可以写入）").arg(folders.join(u'、')));
+    for (const QString& folder : folders)
+        WriteRunLogOnce(s.RunLogPath, files::openFolderText(folder, s.DataDir));
 }
 
 void holdRunLogEntries() { held() = HeldEntries{true, {}, 0}; }
