@@ -215,13 +215,26 @@ void WriteRunLog(const QString& path, const QString& text)
         ++held().dropped;
 }
 
-void WriteRunLogOnce(const QString& path, const QString& text)
+namespace {
+
+// What WriteRunLogOnce told, by the log and the text.
+QSet<QString>& toldOnce()
 {
     static QSet<QString> told;
-    const QString key = path + u'\n' + text;
-    if (told.contains(key))
+    return told;
+}
+
+QString onceKey(const QString& path, const QString& text) { return path + u'\n' + text; }
+
+} // namespace
+
+void WriteRunLogOnce(const QString& path, const QString& text)
+{
+    if (toldOnce().contains(onceKey(path, text)))
         return;
-    told.insert(key);
+    // Without a log to go to and none to come, it is not told, and may be later.
+    if (!path.isEmpty() || held().holding)
+        toldOnce().insert(onceKey(path, text));
     WriteRunLog(path, text);
 }
 
@@ -243,6 +256,12 @@ void holdRunLogEntries() { held() = HeldEntries{true, {}, 0}; }
 void startRunLog(const QString& path)
 {
     S().RunLogPath = path;
+    // What was told once before the log had its name is in it now.
+    const QString heldKey = onceKey({}, {});
+    const QSet<QString> told = toldOnce();
+    for (const QString& key : told)
+        if (key.startsWith(heldKey))
+            toldOnce().insert(onceKey(path, key.mid(heldKey.size())));
     const HeldEntries kept = std::exchange(held(), HeldEntries{});
     if (!kept.entries.isEmpty() && !path.isEmpty())
         files::appendText(path, kept.entries.join(QString()));

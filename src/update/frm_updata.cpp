@@ -190,7 +190,7 @@ QStringList FrmUpdata::tellOpenFolders()
         texts << files::openFolderText(folder, s.DataDir);
         WriteRunLogOnce(s.RunLogPath, texts.back());
     }
-    vb::MsgBox(texts.join(u'\n'), vb::vbOKOnly + vb::vbExclamation, QStringLiteral("升级软件"));
+    vb::MsgBox(texts.join(QStringLiteral("\n\n")), vb::vbOKOnly + vb::vbExclamation, QStringLiteral("升级软件"));
     return open;
 }
 

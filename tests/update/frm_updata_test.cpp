@@ -1564,7 +1564,7 @@ TEST_F(FrmUpdataTest, EachOpenFolderIsToldWithWhatItChangesAndTheRemedyThatFitsI
             msgBoxes.clear();
             openAndRun();
             ASSERT_FALSE(msgBoxes.empty());
-            EXPECT_EQ(msgBoxes.front().prompt, c.told.join(u'\n'));
+            EXPECT_EQ(msgBoxes.front().prompt, c.told.join(QStringLiteral("\n\n")));
             vb::Forms::unloadAll();
         }
         const QString log = files::fromGbk(startuptest::fileBytes(S().RunLogPath));
