@@ -250,7 +250,7 @@ void FrmUpdata::TKUP()
     Label1->setCaption(LatestText + *stamp);
     // With a folder of the installation open to others, the files the list names there are
     // not the installation's, whatever the version says: they are due, and the update is offered
-    // for them with the version unchanged.
+    // for them with the version unchanged (and brings whatever else is due with them).
     const bool newer = *stamp > s.BankVersion;
     if (!newer && !openFolders) {
         Label2->setCaption(UpToDateText);
@@ -285,7 +285,9 @@ void FrmUpdata::TKUP()
         planRun();
         if (closed())
             return;
-        if (std::none_of(plans.begin(), plans.end(), [](const update::EntryPlan& p) { return p.kind == update::EntryPlan::Fetch; })) {
+        if (std::none_of(plans.begin(), plans.end(), [](const update::EntryPlan& p) {
+                return p.kind == update::EntryPlan::Fetch && !files::openFoldersOnWay(p.localPath).isEmpty();
+            })) {
             Label2->setCaption(UpToDateText);
             return;
         }

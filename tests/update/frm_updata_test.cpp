@@ -1595,8 +1595,9 @@ TEST_F(FrmUpdataTest, EachOpenFolderIsToldWithWhatItChangesAndTheRemedyThatFitsI
 
 // A picture folder open to others while the server's version is the one installed: the files the
 // list names there are not the installation's, so the update is offered all the same and brings
-// them again, written in place as root's, while the data folder's files, the installation's own
-// and up to date, stay. Closed, the same list is up to date and nothing is asked.
+// them again, written in place as root's (with a file missing elsewhere), while the data folder's
+// files, the installation's own and up to date, stay. Closed, the same list is up to date and
+// nothing is asked, also with an open folder where the list names nothing and a file missing.
 TEST_F(FrmUpdataTest, AnOpenPictureFolderIsFetchedAgainWithTheVersionUnchanged)
 {
     if (!tsupport::AsUser::possible())
@@ -1604,14 +1605,17 @@ TEST_F(FrmUpdataTest, AnOpenPictureFolderIsFetchedAgainWithTheVersionUnchanged)
     useServer();
     answer = vb::vbYes;
     S().BankVersion = NewStamp;
-    serveList({QStringLiteral("D201601021530bank.mxy"), QStringLiteral("E201601021530shot.mxy")});
+    serveList({QStringLiteral("D201601021530bank.mxy"), QStringLiteral("E201601021530shot.mxy"), QStringLiteral("D201601021530gone.mxy")});
     server->route(QStringLiteral("/up/pelor/Excel/data/bank.rar"), 200, "server's bank");
     server->route(QStringLiteral("/up/pelor/Excel/examdata/shot.rar"), 200, "server's picture");
+    server->route(QStringLiteral("/up/pelor/Excel/data/gone.rar"), 200, "server's missing file");
     write(QStringLiteral("data/288895.mxy"), gbkLines({NewStamp}));
     write(QStringLiteral("data/bank.mxy"), "root's bank", EntryTime);
     write(QStringLiteral("examdata/shot.mxy"), "someone's picture", EntryTime);
     tsupport::installAsRoot(app.path());
     files::setLookupRoot(app.path());
+    const QString ksdata = file(QStringLiteral("ksdata"));
+    ASSERT_EQ(::chmod(QFile::encodeName(ksdata).constData(), 0777), 0);
 
     FrmUpdata& closed = openAndRun();
     EXPECT_FALSE(asked());
@@ -1620,6 +1624,7 @@ TEST_F(FrmUpdataTest, AnOpenPictureFolderIsFetchedAgainWithTheVersionUnchanged)
     vb::Forms::unloadAll();
 
     const QString examdata = file(QStringLiteral("examdata"));
+    ASSERT_EQ(::chmod(QFile::encodeName(ksdata).constData(), 0755), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(examdata).constData(), 0777), 0);
     msgBoxes.clear();
     openAndRun();
@@ -1627,11 +1632,12 @@ TEST_F(FrmUpdataTest, AnOpenPictureFolderIsFetchedAgainWithTheVersionUnchanged)
     EXPECT_TRUE(asked());
     ASSERT_FALSE(msgBoxes.empty());
     EXPECT_TRUE(msgBoxes.front().prompt.startsWith(QStringLiteral("文件夹 ") + examdata)) << msgBoxes.front().prompt.toStdString();
-    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/1文件。请重新打开软件！"));
+    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新2/2文件。请重新打开软件！"));
     EXPECT_EQ(bytes(QStringLiteral("examdata/shot.mxy")), "server's picture");
     EXPECT_EQ(QFileInfo(file(QStringLiteral("examdata/shot.mxy"))).ownerId(), 0u);
     EXPECT_EQ(bytes(QStringLiteral("data/bank.mxy")), "root's bank");
-    EXPECT_EQ(fileRequests().filter(QStringLiteral("/up/pelor/")), QStringList{QStringLiteral("/up/pelor/Excel/examdata/shot.rar")});
+    EXPECT_EQ(fileRequests().filter(QStringLiteral("/up/pelor/")),
+              (QStringList{QStringLiteral("/up/pelor/Excel/examdata/shot.rar"), QStringLiteral("/up/pelor/Excel/data/gone.rar")}));
     EXPECT_EQ(ends, 1);
 }
 
