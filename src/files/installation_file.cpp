@@ -151,7 +151,7 @@ QString openFolderText(const QString& folder, const QString& dataDir)
     const bool top = !root.isEmpty() && at.path() == root;
     const bool isRoot = !root.isEmpty() && folder == root;
     const bool records = top && at.fileName().compare(QStringLiteral("ksdata"), Qt::CaseInsensitive) == 0;
-    const bool data = top && !dataDir.isEmpty() && folder == QDir(dataDir).canonicalPath();
+    const bool data = top && !dataDir.isEmpty() && folder == QDir(resolvePath(dataDir)).canonicalPath();
     const QString opening = QStringLiteral("文件夹 %1 别的用户可以写入，").arg(folder);
     if (records) {
         // A group's folder (set-group-ID, not open to all) stays the group's with the sticky bit,

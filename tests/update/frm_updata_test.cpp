@@ -1550,6 +1550,13 @@ TEST_F(FrmUpdataTest, EachOpenFolderIsToldWithWhatItChangesAndTheRemedyThatFitsI
                  own(folder, 0, 0, 0777);
          },
          {installation, dataText, labRecords, pictures}},
+        // Found whatever the case of its name, as every folder of the installation.
+        {"the data folder spelled otherwise",
+         [&] {
+             ASSERT_TRUE(QDir(root).rename(QStringLiteral("data"), QStringLiteral("Data")));
+             own(file(QStringLiteral("Data")), 0, 0, 0777);
+         },
+         {QString(dataText).replace(data, file(QStringLiteral("Data")))}},
     };
     int run = 0;
     for (const auto& c : cases) {
@@ -1589,6 +1596,7 @@ TEST_F(FrmUpdataTest, EachOpenFolderIsToldWithWhatItChangesAndTheRemedyThatFitsI
         }
         files::setLookupRoot({});
     }
+    ASSERT_TRUE(QDir(root).rename(QStringLiteral("Data"), QStringLiteral("data")));
     for (const QString& folder : {root, data, ksdata, examdata})
         own(folder, 0, 0, 0755);
 }
