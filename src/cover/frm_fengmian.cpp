@@ -16,8 +16,6 @@
 #include "startup/face_picture.h"
 #include "startup/start_values.h"
 
-#include <QSet>
-
 #include <optional>
 
 namespace {
@@ -135,16 +133,13 @@ namespace {
 // Another user's file where the installation's is read (the announcement in a record folder
 // others may write in, the bank version in a data folder made open), or anything in a folder others
 // may rename in, is not taken for it: the run log names it once a run, however often the cover
-// loads, with `anothers` before it, or `open` and the folder and the command that closes it where
-// such a folder is why; `what` says what stands there where that is no file.
+// loads (noteNotTaken); `what` says what stands there where that is no file.
 void noteAnothers(const QString& anothers, const QString& open, const QString& path, const QString& what = {})
 {
-    static QSet<QString> told;
-    const QString key = S().RunLogPath + u'\n' + path;
-    if (told.contains(key))
-        return;
-    told.insert(key);
-    WriteRunLog(S().RunLogPath, what.isEmpty() ? files::notTakenText(anothers, open, path) : anothers + path + what);
+    if (what.isEmpty())
+        noteNotTaken(anothers, open, path);
+    else
+        WriteRunLogOnce(S().RunLogPath, anothers + path + what);
 }
 
 template <class Load>

@@ -108,25 +108,32 @@ WholeFile readInstallationFile(const QString& path, qint64 maxBytes, bool* anoth
     return detail::readJudgedFile(absolute, maxBytes, installationTrust(alsoUid), anothers);
 }
 
-std::optional<QString> openFolderOnWay(const QString& path)
+QStringList openFoldersOnWay(const QString& path)
 {
     const QString root = detail::installationRoot();
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     if (root.isEmpty() || (absolute != root && !absolute.startsWith(root + u'/')))
-        return std::nullopt;
+        return {};
+    QStringList open;
     detail::Fd cur(::open(QFile::encodeName(root).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     const QStringList parts = absolute.mid(root.size() + 1).split(u'/', Qt::SkipEmptyParts);
     for (qsizetype i = 0; cur.get() >= 0; ++i) {
         struct stat st {};
         if (::fstat(cur.get(), &st) != 0)
-            return std::nullopt;
+            break;
         if (openToRenames(cur.get(), st))
-            return detail::heldFolderPath(cur.get());
+            open << detail::heldFolderPath(cur.get());
         if (i >= parts.size())
             break;
         cur.reset(::openat(cur.get(), QFile::encodeName(parts[i]).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     }
-    return std::nullopt;
+    return open;
+}
+
+std::optional<QString> openFolderOnWay(const QString& path)
+{
+    const QStringList open = openFoldersOnWay(path);
+    return open.isEmpty() ? std::nullopt : std::optional<QString>(open.first());
 }
 
 QString closingCommand(const QString& folder)
@@ -134,17 +141,34 @@ QString closingCommand(const QString& folder)
     return QStringLiteral("chmod go-w ") + detail::shellWord(folder);
 }
 
-QString openFolderText(const QString& folder)
+QString openFolderText(const QString& folder, const QString& dataDir)
 {
-    return QStringLiteral("文件夹 %1 别的用户可以写入，其中的文件不算作本软件的文件（题库版本视为没有，升级文件每次都要重新下载）。请管理员执行：%2")
-        .arg(folder, closingCommand(folder));
-}
-
-QString notTakenText(const QString& anothers, const QString& open, const QString& path)
-{
-    if (const std::optional<QString> folder = openFolderOnWay(resolvePath(path)))
-        return open + path + QStringLiteral("：") + openFolderText(*folder);
-    return anothers + path;
+    // What the folder holds decides what its being open changes: the installation folder all of
+    // it, the data folder the bank version, the record folder the announcement, any other the
+    // files the list names there. Compared as the system finds them, as `folder` is a real path.
+    const QString root = QFileInfo(detail::installationRoot()).canonicalFilePath();
+    const QFileInfo at(folder);
+    const bool top = !root.isEmpty() && at.path() == root;
+    const bool isRoot = !root.isEmpty() && folder == root;
+    const bool records = top && at.fileName().compare(QStringLiteral("ksdata"), Qt::CaseInsensitive) == 0;
+    const bool data = top && !dataDir.isEmpty() && folder == QDir(resolvePath(dataDir)).canonicalPath();
+    const QString opening = QStringLiteral("文件夹 %1 别的用户可以写入，").arg(folder);
+    if (records) {
+        // A group's folder (set-group-ID, not open to all) stays the group's with the sticky bit,
+        // which keeps each file to its owner; one open to all is a lab's, set up the old way.
+        struct stat st {};
+        const bool group = ::stat(QFile::encodeName(folder).constData(), &st) == 0 && (st.st_mode & S_ISGID) && !(st.st_mode & S_IWOTH);
+        const QString command = group ? QStringLiteral("chmod +t %1（加上粘滞位，组内仍可共用该文件夹）").arg(detail::shellWord(folder))
+                                      : closingCommand(folder) + QStringLiteral("（其中还有考生的文件时，见说明文件中的“管理员须知”）");
+        return opening + QStringLiteral("其中的公告（170100.mxy）不算作本软件的文件，不会显示，也可能已被别的用户换过。请管理员执行：") + command +
+               QStringLiteral("，再升级一次，公告即重新下载。");
+    }
+    const QString changes = isRoot ? QStringLiteral("其中的一切都不算作本软件的文件（题库版本视为没有，公告不显示，每次升级都重新下载列出的文件）")
+                            : data ? QStringLiteral("其中的文件不算作本软件的文件（题库版本视为没有，每次升级都重新下载其中列出的文件）")
+                                   : QStringLiteral("其中的文件不算作本软件的文件（题库版本不变，每次升级也都重新下载其中列出的文件）");
+    const QString mend = isRoot ? QStringLiteral("，再从安装包重新安装本软件（或与安装包核对其中的文件）。")
+                                : QStringLiteral("，再从安装包重新安装该文件夹中的文件（或与安装包核对）。");
+    return opening + changes + QStringLiteral("，也可能已被别的用户改动过。请管理员执行：") + closingCommand(folder) + mend;
 }
 
 std::optional<QString> notAFileAt(const QString& path)

@@ -13,6 +13,7 @@
 #include "files/files.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <sys/stat.h>
@@ -54,23 +55,23 @@ std::optional<FileVersion> installationFileVersion(const QString& path);
 // rename in (openFolderOnWay names it), is NotOpened, unread, with `anothers` set.
 WholeFile readInstallationFile(const QString& path, qint64 maxBytes, bool* anothers = nullptr, AlsoMadeBy also = AlsoMadeBy::Nobody);
 
-// The first folder from the installation folder down to `path` (itself, where it is a folder)
-// that a user besides root and its owner may write in without the sticky bit, as its real path:
-// nothing of the installation's is taken from it. Nothing when there is none, or `path` lies
-// outside the installation.
+// Every folder from the installation folder down to `path` (itself, where it is a folder) that a
+// user besides root and its owner may write in without the sticky bit, in order from the top, each
+// as its real path: nothing of the installation's is taken from any of them. Empty when there is
+// none, or `path` lies outside the installation.
+QStringList openFoldersOnWay(const QString& path);
+// The first of them.
 std::optional<QString> openFolderOnWay(const QString& path);
 // The command by which an administrator closes such a folder to others, the path quoted for a
 // shell where it needs it: "chmod go-w /opt/talvesk/data".
 QString closingCommand(const QString& folder);
 // What the program says of such a folder, in the run log and to the installation's owner: the
-// folder, what it does to the installation's files there, and the command.
-QString openFolderText(const QString& folder);
-
-// What the run log says of the file at `path` that a reader did not take for the installation's:
-// `open`, the path, the folder on its way that others may rename in and the command that closes
-// it, where such a folder is why; else `anothers` and the path (another user's file, or one on
-// their way).
-QString notTakenText(const QString& anothers, const QString& open, const QString& path);
+// folder, what its being open changes by what it holds (`dataDir` is the module's data folder:
+// the installation folder, the data folder with the bank version, the record folder with the
+// announcement, any other folder of listed files), the command that fits it (a group's record
+// folder is made sticky, which keeps it the group's; any other is closed) and what makes the
+// files another user may have changed meanwhile the installation's again.
+QString openFolderText(const QString& folder, const QString& dataDir);
 
 // What stands at `path` (found whatever its case) where a file of the installation belongs and
 // that is no file nor a link, and whose it is: "用户 mallory(1001) 的文件夹", "... 的管道或设备";

@@ -123,7 +123,7 @@ void writeFirstRunValues()
         bool anothers = false;
         const files::WholeFile flag = files::readInstallationFile(flagPath, files::TextFileMaxBytes, &anothers);
         if (anothers)
-            WriteRunLog(s.RunLogPath, files::notTakenText(QStringLiteral("别的用户的首次运行标记未被读取："), QStringLiteral("首次运行标记未被读取："), flagPath));
+            noteNotTaken(QStringLiteral("别的用户的首次运行标记未被读取："), QStringLiteral("首次运行标记未被读取："), flagPath);
         if (flag.status == files::ReadStatus::Read)
             first = files::TextLines(flag.bytes).lines(0, 1).value(0);
     } else {

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "files/files.h"
+#include "files/installation_file.h"
 #include "net/http.h"
 #include "files/value_store.h"
 #include "session_state/codes.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -213,11 +215,53 @@ void WriteRunLog(const QString& path, const QString& text)
         ++held().dropped;
 }
 
+namespace {
+
+// What WriteRunLogOnce told, by the log and the text.
+QSet<QString>& toldOnce()
+{
+    static QSet<QString> told;
+    return told;
+}
+
+QString onceKey(const QString& path, const QString& text) { return path + u'\n' + text; }
+
+} // namespace
+
+void WriteRunLogOnce(const QString& path, const QString& text)
+{
+    if (toldOnce().contains(onceKey(path, text)))
+        return;
+    // Without a log to go to and none to come, it is not told, and may be later.
+    if (!path.isEmpty() || held().holding)
+        toldOnce().insert(onceKey(path, text));
+    WriteRunLog(path, text);
+}
+
+void noteNotTaken(const QString& anothers, const QString& open, const QString& path)
+{
+    const auto& s = S();
+    const QStringList folders = files::openFoldersOnWay(files::resolvePath(path));
+    if (folders.isEmpty()) {
+        WriteRunLogOnce(s.RunLogPath, anothers + path);
+        return;
+    }
+    WriteRunLogOnce(s.RunLogPath, open + path + QStringLiteral("（文件夹 %1 别的用户可以写入）").arg(folders.join(u'、')));
+    for (const QString& folder : folders)
+        WriteRunLogOnce(s.RunLogPath, files::openFolderText(folder, s.DataDir));
+}
+
 void holdRunLogEntries() { held() = HeldEntries{true, {}, 0}; }
 
 void startRunLog(const QString& path)
 {
     S().RunLogPath = path;
+    // What was told once before the log had its name is in it now.
+    const QString heldKey = onceKey({}, {});
+    const QSet<QString> told = toldOnce();
+    for (const QString& key : told)
+        if (key.startsWith(heldKey))
+            toldOnce().insert(onceKey(path, key.mid(heldKey.size())));
     const HeldEntries kept = std::exchange(held(), HeldEntries{});
     if (!kept.entries.isEmpty() && !path.isEmpty())
         files::appendText(path, kept.entries.join(QString()));

@@ -42,6 +42,15 @@ QString getHtmlStr(const QString& url, int timeoutSeconds, const std::function<b
 // be written, nothing happens; with an empty path, nothing either, but while the start holds the
 // entries back (below).
 void WriteRunLog(const QString& path, const QString& text);
+// The same, once a run for each log and text: a finding that every load of a window would make
+// again (an open folder, a file not taken) is told the first time.
+void WriteRunLogOnce(const QString& path, const QString& text);
+// Tells in this run's log, once a run, that the file at `path` was not taken for the
+// installation's: `anothers` and the path (another user's file, or one on their way), or, where
+// folders on its way that others may rename in are why, `open`, the path and those folders; each
+// such folder is told in an entry of its own with what it changes and its remedy
+// (files::openFolderText), once a run whoever finds it, the update window too.
+void noteNotTaken(const QString& anothers, const QString& open, const QString& path);
 
 // The start's findings (a save that could not be put back, a value that could not be stored)
 // come before this run's log has its name: from holdRunLogEntries on, an entry written with an

@@ -174,22 +174,24 @@ void FrmUpdata::showListTooLarge(const QUrl& list)
                       QString::fromUtf8(list.toEncoded()));
 }
 
-void FrmUpdata::tellOpenFolders()
+QStringList FrmUpdata::tellOpenFolders()
 {
     const auto& s = S();
     QStringList open;
     for (const QString& folder : {s.AppPath, s.DataDir, update::joinPath(s.AppPath, QStringLiteral("ksdata")),
                                   update::joinPath(s.AppPath, QStringLiteral("examdata"))})
-        if (const std::optional<QString> found = files::openFolderOnWay(files::resolvePath(folder)); found && !open.contains(*found))
-            open << *found;
+        for (const QString& found : files::openFoldersOnWay(files::resolvePath(folder)))
+            if (!open.contains(found))
+                open << found;
     if (open.isEmpty())
-        return;
+        return open;
     QStringList texts;
     for (const QString& folder : open) {
-        texts << files::openFolderText(folder);
-        WriteRunLog(s.RunLogPath, texts.back());
+        texts << files::openFolderText(folder, s.DataDir);
+        WriteRunLogOnce(s.RunLogPath, texts.back());
     }
-    vb::MsgBox(texts.join(u'\n'), vb::vbOKOnly + vb::vbExclamation, QStringLiteral("升级软件"));
+    vb::MsgBox(texts.join(QStringLiteral("\n\n")), vb::vbOKOnly + vb::vbExclamation, QStringLiteral("升级软件"));
+    return open;
 }
 
 void FrmUpdata::TKUP()
@@ -203,7 +205,7 @@ void FrmUpdata::TKUP()
         vb::MsgBox(notOwnerBoxText(files::installationOwnerName()), vb::vbOKOnly + vb::vbInformation, QStringLiteral("升级软件"));
         return;
     }
-    tellOpenFolders();
+    const bool openFolders = !tellOpenFolders().isEmpty();
     const QString endpoint = update::updateEndpoint();
     if (endpoint.isEmpty()) {
         showNoList();
@@ -246,7 +248,11 @@ void FrmUpdata::TKUP()
         return;
     }
     Label1->setCaption(LatestText + *stamp);
-    if (!(*stamp > s.BankVersion)) {
+    // With a folder of the installation open to others, the files the list names there are
+    // not the installation's, whatever the version says: they are due, and the update is offered
+    // for them with the version unchanged (and brings whatever else is due with them).
+    const bool newer = *stamp > s.BankVersion;
+    if (!newer && !openFolders) {
         Label2->setCaption(UpToDateText);
         return;
     }
@@ -272,6 +278,20 @@ void FrmUpdata::TKUP()
         showNoList();
         return;
     }
+    // A list of a megabyte takes a while to plan: the window is drawn meanwhile.
+    std::vector<update::EntryPlan> plans;
+    const auto planRun = [&] { whileHeld([&] { net::runWhileDrawn([&] { plans = update::planRun(lines, place); }); }); };
+    if (!newer) {
+        planRun();
+        if (closed())
+            return;
+        if (std::none_of(plans.begin(), plans.end(), [](const update::EntryPlan& p) {
+                return p.kind == update::EntryPlan::Fetch && !files::openFoldersOnWay(p.localPath).isEmpty();
+            })) {
+            Label2->setCaption(UpToDateText);
+            return;
+        }
+    }
     // The record folder comes with the installation; one removed from outside is made again, as
     // the records' own writes do. The run works from the list in memory: a copy that cannot be
     // kept is logged, and the run goes on.
@@ -280,7 +300,7 @@ void FrmUpdata::TKUP()
     if (!files::saveBytes(localList, listBytes))
         reportNamed(runerr::PathFileAccess, localList);
 
-    Label2->setCaption(QStringLiteral("题库有新版本。"));
+    Label2->setCaption(newer ? QStringLiteral("题库有新版本。") : QStringLiteral("有文件需要重新下载。"));
     Hide();
     const int reply = vb::MsgBox(QStringLiteral("题库有新文件，是否要进行升级？"), vb::vbYesNo + vb::vbQuestion, QStringLiteral("升级软件"));
     if (closed() || reply != vb::vbYes)
@@ -302,11 +322,11 @@ void FrmUpdata::TKUP()
     if (s.UpdateWindowShown != 0)
         Show();
 
-    // A list of a megabyte takes a while to plan: the window is drawn meanwhile.
-    std::vector<update::EntryPlan> plans;
-    whileHeld([&] { net::runWhileDrawn([&] { plans = update::planRun(lines, place); }); });
-    if (!self)
-        return;
+    if (newer) {
+        planRun();
+        if (!self)
+            return;
+    }
     // Every entry whose file is older than the list says is due, fetched or not: the version
     // moves only when every one of them arrived.
     const int due = static_cast<int>(std::count_if(plans.begin(), plans.end(), [](const update::EntryPlan& p) { return p.due; }));

@@ -13,6 +13,7 @@
 #include "forms/controls.h"
 #include "forms/form.h"
 
+#include <QStringList>
 #include <QUrl>
 
 class mivoButton;
@@ -49,10 +50,10 @@ private:
     void Timer1_Timer();
     void Command1_Click();
     void lblMove_MouseDown(int button, int shift, double x, double y);
-    // The installation's folders that others may write in without the sticky bit, once a run to its
-    // owner, in a box and in the run log, with the command that closes each: nothing in them counts
-    // as the installation's (the version is none, every file there is due each time).
-    void tellOpenFolders();
+    // The installation's folders that others may write in without the sticky bit (every one on the
+    // way to the installation, data, record and picture folders), told to its owner in a box and
+    // once a run in the run log, each with what it changes and the remedy that fits it; returned.
+    QStringList tellOpenFolders();
     // The texts of a run that got no usable list.
     void showNoList();
     // The texts of a run whose list was past its bound, and the run log's word on it.

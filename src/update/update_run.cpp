@@ -325,6 +325,8 @@ std::vector<EntryPlan> planRun(const QStringList& lines, const RunPlace& place)
         const QString inFolder = it->first + path.mid(cut);
         return it->second ? files::resolvePathForWrite(inFolder) : inFolder;
     };
+    // Each plan's file by its name with the case folded, for the names listed twice below.
+    QStringList keys;
     QString folder;
     for (const QString& line : lines) {
         const auto entry = parseEntry(line);
@@ -334,6 +336,7 @@ std::vector<EntryPlan> planRun(const QStringList& lines, const RunPlace& place)
         entryPlan.name = entry->name;
         folder = entryFolder(entry->type, place.dataFolder, folder);
         const QString local = localName(entry->name);
+        keys << QString(folder + local).replace(u'\\', u'/').toCaseFolded();
         // A name that leaves its folder, or that no file system holds, is never looked at here,
         // and counts as due.
         const bool tooLong = !isBoundedName(local);
@@ -373,6 +376,21 @@ std::vector<EntryPlan> planRun(const QStringList& lines, const RunPlace& place)
         entryPlan.url = endpointUrl(place.endpoint, updateBasePath(place.moduleName) + QString(folder + serverName(entry->name)).replace(u'\\', u'/'));
         entryPlan.kind = entryPlan.due ? EntryPlan::Fetch : EntryPlan::UpToDate;
         plans.push_back(entryPlan);
+    }
+    // A file the list names twice, in one spelling or two ("A.mxy", "a.mxy"), is one file: due once,
+    // fetched once, from the last entry that finds it due (whose bytes a second fetch would have
+    // left there).
+    QHash<QString, std::size_t> lastDue;
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        if (!plans[i].due)
+            continue;
+        if (const auto it = lastDue.constFind(keys[static_cast<qsizetype>(i)]); it != lastDue.constEnd()) {
+            EntryPlan& earlier = plans[*it];
+            earlier.due = false;
+            if (earlier.kind == EntryPlan::Fetch)
+                earlier.kind = EntryPlan::UpToDate;
+        }
+        lastDue.insert(keys[static_cast<qsizetype>(i)], i);
     }
     return plans;
 }

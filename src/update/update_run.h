@@ -156,7 +156,8 @@ struct EntryPlan {
 // refused. Names are matched without regard to case against the files and folders there and
 // against the names planned before them in the list, so that "A.mxy" and "a.mxy" are one file;
 // where both stand, the installation's own takes the update, never another user's of the other
-// spelling.
+// spelling. A file named twice is due once: only the last entry that finds it due stays due (and
+// is fetched), the ones before it count as up to date.
 std::vector<EntryPlan> planRun(const QStringList& lines, const RunPlace& place);
 
 // What the update window says while it fetches the k-th of the due files.

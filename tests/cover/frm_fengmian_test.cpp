@@ -375,8 +375,10 @@ TEST_F(FrmFengmianTest, TheBankVersionAndTheAnnouncementAreTheInstallationsUpToI
         const QString log = files::fromGbk(fileBytes(S().RunLogPath));
         // In a folder others may rename in, whoever's file stands there: the folder and its command.
         const QString open = app.filePath(QStringLiteral("excel"));
-        EXPECT_EQ(log.count(QStringLiteral("题库版本未被采用：") + data(QStringLiteral("288895")) + QStringLiteral("：") + files::openFolderText(open)),
+        EXPECT_EQ(log.count(QStringLiteral("题库版本未被采用：") + data(QStringLiteral("288895")) + QStringLiteral("（文件夹 ") + open +
+                            QStringLiteral(" 别的用户可以写入）")),
                   c.versionShown ? 0 : 1);
+        EXPECT_EQ(log.count(files::openFolderText(open, S().DataDir)), c.versionShown ? 0 : 1);
         EXPECT_EQ(log.count(QStringLiteral("别的用户的公告未被显示：") + announcement), c.announcementShown ? 0 : 1);
         files::setLookupRoot({});
         TearDown();

@@ -199,6 +199,13 @@ TEST_F(InstallationFileTest, AFolderOthersMayRenameInMakesNothingBelowItTheInsta
         EXPECT_EQ(files::isInstallationFile(file), c.open.isEmpty()) << c.what;
         EXPECT_EQ(files::openFolderOnWay(file), c.open.isEmpty() ? std::nullopt : std::optional<QString>(c.open)) << c.what;
     }
+    // Every open folder on the way is named, from the top down, not only the first.
+    for (const QString& folder : {install.root(), data, sub})
+        ::chmod(native(folder).constData(), 0777);
+    EXPECT_EQ(files::openFoldersOnWay(file), (QStringList{install.root(), data, sub}));
+    ::chmod(native(data).constData(), 0755);
+    EXPECT_EQ(files::openFoldersOnWay(file), (QStringList{install.root(), sub}));
+    EXPECT_EQ(files::openFoldersOnWay(sub), (QStringList{install.root(), sub}));
     ::chmod(native(install.root()).constData(), 0700);
     EXPECT_EQ(files::closingCommand(QStringLiteral("/opt/talvesk/data")), QStringLiteral("chmod go-w /opt/talvesk/data"));
     EXPECT_EQ(files::closingCommand(QStringLiteral("/opt/my lab/it's")), QStringLiteral("chmod go-w '/opt/my lab/it'\\''s'"));

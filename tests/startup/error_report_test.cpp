@@ -96,6 +96,23 @@ TEST_F(ErrorReportTest, EntriesHeldBeforeTheLogHasItsNameAreWrittenThenOrCounted
     EXPECT_FALSE(files::fromGbk(fileBytes(logPath())).contains(QStringLiteral("later")));
 }
 
+// A finding told once a run is told once in the run's log, whether it was made before the log had
+// its name (held) or after; one made with no log to go to and none to come is told when there is.
+TEST_F(ErrorReportTest, WhatIsToldOnceARunIsInTheLogOnce)
+{
+    WriteRunLogOnce(QString(), QStringLiteral("dropped;"));
+    holdRunLogEntries();
+    WriteRunLogOnce(QString(), QStringLiteral("kept;"));
+    WriteRunLogOnce(QString(), QStringLiteral("kept;"));
+    startRunLog(logPath());
+    for (const char* text : {"kept;", "dropped;", "later;"})
+        WriteRunLogOnce(logPath(), QString::fromLatin1(text));
+    WriteRunLogOnce(logPath(), QStringLiteral("later;"));
+    const QString text = files::fromGbk(fileBytes(logPath()));
+    for (const char* once : {"kept;", "dropped;", "later;"})
+        EXPECT_EQ(text.count(QString::fromLatin1(once)), 1) << once;
+}
+
 // The record folder is found whatever the case of its name, like every folder of the
 // installation.
 TEST_F(ErrorReportTest, RunLogGoesIntoTheRecordFolderWhateverItsCase)

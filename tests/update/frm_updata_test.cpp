@@ -19,6 +19,8 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -1427,9 +1429,9 @@ TEST_F(FrmUpdataTest, InADataFolderOthersMayRenameInNothingCountsAsTheInstallati
     S().BankVersion.clear();
 
     openAndRun();
+    const QString told = files::openFolderText(data, S().DataDir);
     files::setLookupRoot({});
-    const QString told = files::openFolderText(data);
-    EXPECT_TRUE(told.endsWith(QStringLiteral("chmod go-w ") + data)) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("请管理员执行：chmod go-w ") + data + QStringLiteral("，"))) << told.toStdString();
     ASSERT_GE(msgBoxes.size(), 3u);
     EXPECT_EQ(msgBoxes[0].prompt, told);
     EXPECT_TRUE(msgBoxes[1].prompt.startsWith(QStringLiteral("题库有新文件")));
@@ -1493,4 +1495,171 @@ TEST_F(FrmUpdataTest, AnAnnouncementKeptOutByAnotherUsersFolderOrPipeIsToldAsNot
         QFile::remove(file(QStringLiteral("data/notice.mxy")));
     }
     files::setLookupRoot({});
+}
+
+// Each folder of root's installation that others may write in without the sticky bit is told by
+// what its being open changes, with the remedy that fits it, and every one at once: the box of
+// each 升级, and the run log once a run however often 升级 is pressed. The remedy given, run as
+// given, closes the folder; a teacher's group folder made sticky is still the group's, and the
+// announcement in it shows again.
+TEST_F(FrmUpdataTest, EachOpenFolderIsToldWithWhatItChangesAndTheRemedyThatFitsIt)
+{
+    if (!tsupport::AsUser::possible())
+        GTEST_SKIP() << "folders of other users need root";
+    constexpr uid_t Teacher = 4242;
+    constexpr gid_t Others = 65534; // a group with other members
+    write(QStringLiteral("ksdata/170100.mxy"), gbkLines({QStringLiteral("公告"), QStringLiteral("255"), QStringLiteral("http://example.com/")}));
+    tsupport::installAsRoot(app.path());
+    const QString root = app.path();
+    const QString data = file(QStringLiteral("data"));
+    const QString ksdata = file(QStringLiteral("ksdata"));
+    const QString examdata = file(QStringLiteral("examdata"));
+    const auto own = [](const QString& folder, uid_t uid, gid_t gid, mode_t mode) {
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), uid, gid), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), mode), 0);
+    };
+    const QString labRecords = QStringLiteral("文件夹 %1 别的用户可以写入，其中的公告（170100.mxy）不算作本软件的文件，不会显示，也可能已被别的用户换过。"
+                                              "请管理员执行：chmod go-w %1（其中还有考生的文件时，见说明文件中的“管理员须知”），再升级一次，公告即重新下载。")
+                                   .arg(ksdata);
+    const QString groupRecords = QStringLiteral("文件夹 %1 别的用户可以写入，其中的公告（170100.mxy）不算作本软件的文件，不会显示，也可能已被别的用户换过。"
+                                                "请管理员执行：chmod +t %1（加上粘滞位，组内仍可共用该文件夹），再升级一次，公告即重新下载。")
+                                     .arg(ksdata);
+    const QString dataText = QStringLiteral("文件夹 %1 别的用户可以写入，其中的文件不算作本软件的文件（题库版本视为没有，每次升级都重新下载其中列出的文件），"
+                                            "也可能已被别的用户改动过。请管理员执行：chmod go-w %1，再从安装包重新安装该文件夹中的文件（或与安装包核对）。")
+                                 .arg(data);
+    const QString pictures = QStringLiteral("文件夹 %1 别的用户可以写入，其中的文件不算作本软件的文件（题库版本不变，每次升级也都重新下载其中列出的文件），"
+                                            "也可能已被别的用户改动过。请管理员执行：chmod go-w %1，再从安装包重新安装该文件夹中的文件（或与安装包核对）。")
+                                 .arg(examdata);
+    const QString installation = QStringLiteral("文件夹 %1 别的用户可以写入，其中的一切都不算作本软件的文件（题库版本视为没有，公告不显示，每次升级都重新下载列出的文件），"
+                                                "也可能已被别的用户改动过。请管理员执行：chmod go-w %1，再从安装包重新安装本软件（或与安装包核对其中的文件）。")
+                                     .arg(root);
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        QStringList told;
+    } cases[] = {
+        {"a lab's record folder open to all", [&] { own(ksdata, 0, 0, 0777); }, {labRecords}},
+        {"a lab's record folder open to all, set-group-ID", [&] { own(ksdata, 0, 0, 02777); }, {labRecords}},
+        {"a teacher's group folder", [&] { own(ksdata, Teacher, Others, 02775); }, {groupRecords}},
+        {"the data folder", [&] { own(data, 0, 0, 0777); }, {dataText}},
+        {"the picture folder", [&] { own(examdata, 0, 0, 0777); }, {pictures}},
+        {"the installation folder", [&] { own(root, 0, 0, 0777); }, {installation}},
+        {"several at once",
+         [&] {
+             for (const QString& folder : {root, data, ksdata, examdata})
+                 own(folder, 0, 0, 0777);
+         },
+         {installation, dataText, labRecords, pictures}},
+        // Found whatever the case of its name, as every folder of the installation.
+        {"the data folder spelled otherwise",
+         [&] {
+             ASSERT_TRUE(QDir(root).rename(QStringLiteral("data"), QStringLiteral("Data")));
+             own(file(QStringLiteral("Data")), 0, 0, 0777);
+         },
+         {QString(dataText).replace(data, file(QStringLiteral("Data")))}},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& folder : {root, data, ksdata, examdata})
+            own(folder, 0, 0, 0755);
+        c.setUp();
+        // A run of its own, with a log of its own.
+        S().RunLogPath = logPath() + QString::number(++run);
+        files::setLookupRoot(root);
+        for (int press = 0; press < 2; ++press) {
+            msgBoxes.clear();
+            openAndRun();
+            ASSERT_FALSE(msgBoxes.empty());
+            EXPECT_EQ(msgBoxes.front().prompt, c.told.join(QStringLiteral("\n\n")));
+            vb::Forms::unloadAll();
+        }
+        const QString log = files::fromGbk(startuptest::fileBytes(S().RunLogPath));
+        for (const QString& text : c.told)
+            EXPECT_EQ(log.count(text), 1) << text.toStdString();
+        // The remedy, run as given, closes each folder.
+        for (const QString& text : c.told) {
+            const qsizetype from = text.indexOf(QStringLiteral("请管理员执行：")) + 7;
+            const qsizetype to = text.indexOf(QRegularExpression(QStringLiteral("[（，]")), from);
+            EXPECT_EQ(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), text.mid(from, to - from)}), 0);
+        }
+        EXPECT_TRUE(files::openFoldersOnWay(cover::announcementFile()).isEmpty());
+        EXPECT_TRUE(files::openFoldersOnWay(file(QStringLiteral("data/288895.mxy"))).isEmpty());
+        EXPECT_TRUE(files::openFoldersOnWay(file(QStringLiteral("examdata/a.mxy"))).isEmpty());
+        EXPECT_NE(cover::readAnnouncement(3), std::nullopt);
+        if (c.told == QStringList{groupRecords}) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(ksdata).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 03775u);
+            EXPECT_EQ(st.st_uid, Teacher);
+            EXPECT_EQ(st.st_gid, Others);
+        }
+        files::setLookupRoot({});
+    }
+    ASSERT_TRUE(QDir(root).rename(QStringLiteral("Data"), QStringLiteral("data")));
+    for (const QString& folder : {root, data, ksdata, examdata})
+        own(folder, 0, 0, 0755);
+}
+
+// A picture folder open to others while the server's version is the one installed: the files the
+// list names there are not the installation's, so the update is offered all the same and brings
+// them again, written in place as root's (with a file missing elsewhere), while the data folder's
+// files, the installation's own and up to date, stay. Closed, the same list is up to date and
+// nothing is asked, also with an open folder where the list names nothing and a file missing.
+TEST_F(FrmUpdataTest, AnOpenPictureFolderIsFetchedAgainWithTheVersionUnchanged)
+{
+    if (!tsupport::AsUser::possible())
+        GTEST_SKIP() << "an installation of root's needs root";
+    useServer();
+    answer = vb::vbYes;
+    S().BankVersion = NewStamp;
+    serveList({QStringLiteral("D201601021530bank.mxy"), QStringLiteral("E201601021530shot.mxy"), QStringLiteral("D201601021530gone.mxy")});
+    server->route(QStringLiteral("/up/pelor/Excel/data/bank.rar"), 200, "server's bank");
+    server->route(QStringLiteral("/up/pelor/Excel/examdata/shot.rar"), 200, "server's picture");
+    server->route(QStringLiteral("/up/pelor/Excel/data/gone.rar"), 200, "server's missing file");
+    write(QStringLiteral("data/288895.mxy"), gbkLines({NewStamp}));
+    write(QStringLiteral("data/bank.mxy"), "root's bank", EntryTime);
+    write(QStringLiteral("examdata/shot.mxy"), "someone's picture", EntryTime);
+    tsupport::installAsRoot(app.path());
+    files::setLookupRoot(app.path());
+    const QString ksdata = file(QStringLiteral("ksdata"));
+    ASSERT_EQ(::chmod(QFile::encodeName(ksdata).constData(), 0777), 0);
+
+    FrmUpdata& closed = openAndRun();
+    EXPECT_FALSE(asked());
+    EXPECT_EQ(closed.Label2->Caption(), QStringLiteral("已是最新版本，无需升级。"));
+    EXPECT_TRUE(fileRequests().filter(QStringLiteral("/up/pelor/")).isEmpty());
+    vb::Forms::unloadAll();
+
+    const QString examdata = file(QStringLiteral("examdata"));
+    ASSERT_EQ(::chmod(QFile::encodeName(ksdata).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(examdata).constData(), 0777), 0);
+    msgBoxes.clear();
+    openAndRun();
+    files::setLookupRoot({});
+    EXPECT_TRUE(asked());
+    ASSERT_FALSE(msgBoxes.empty());
+    EXPECT_TRUE(msgBoxes.front().prompt.startsWith(QStringLiteral("文件夹 ") + examdata)) << msgBoxes.front().prompt.toStdString();
+    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新2/2文件。请重新打开软件！"));
+    EXPECT_EQ(bytes(QStringLiteral("examdata/shot.mxy")), "server's picture");
+    EXPECT_EQ(QFileInfo(file(QStringLiteral("examdata/shot.mxy"))).ownerId(), 0u);
+    EXPECT_EQ(bytes(QStringLiteral("data/bank.mxy")), "root's bank");
+    EXPECT_EQ(fileRequests().filter(QStringLiteral("/up/pelor/")),
+              (QStringList{QStringLiteral("/up/pelor/Excel/examdata/shot.rar"), QStringLiteral("/up/pelor/Excel/data/gone.rar")}));
+    EXPECT_EQ(ends, 1);
+}
+
+// One file the list names in two spellings is one file: fetched once, counted once.
+TEST_F(FrmUpdataTest, AFileListedInTwoSpellingsCountsOnce)
+{
+    useServer();
+    answer = vb::vbYes;
+    serveList({QStringLiteral("D201601021530Twice.mxy"), QStringLiteral("D201601021530twice.mxy")});
+    server->route(QStringLiteral("/up/pelor/Excel/data/Twice.rar"), 200, "first");
+    server->route(QStringLiteral("/up/pelor/Excel/data/twice.rar"), 200, "second");
+    openAndRun();
+    ASSERT_FALSE(msgBoxes.empty());
+    EXPECT_EQ(msgBoxes.back().prompt, QStringLiteral("已更新1/1文件。请重新打开软件！"));
+    EXPECT_EQ(fileRequests().filter(QStringLiteral("/up/pelor/")), QStringList{QStringLiteral("/up/pelor/Excel/data/twice.rar")});
+    EXPECT_EQ(bytes(QStringLiteral("data/Twice.mxy")), "second");
 }

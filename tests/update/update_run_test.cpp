@@ -445,7 +445,8 @@ TEST_F(UpdateTest, AFileInAFolderOthersMayRenameInIsDue)
     files::setLookupRoot({});
 }
 
-// Names that differ only in case are one file, and one folder, also before either exists.
+// Names that differ only in case are one file, and one folder, also before either exists; a file
+// named twice is due once, from the last entry that finds it due.
 TEST_F(UpdateTest, NamesThatDifferOnlyInCaseAreOneFile)
 {
     const QStringList lines = {QStringLiteral("D201601021530newcase.mxy"), QStringLiteral("D201601021530NEWCASE.mxy"),
@@ -458,8 +459,18 @@ TEST_F(UpdateTest, NamesThatDifferOnlyInCaseAreOneFile)
     EXPECT_EQ(plans[2].localPath, file(QStringLiteral("examdata/New/a.mxy")));
     EXPECT_EQ(plans[3].localPath, file(QStringLiteral("examdata/New/b.mxy")));
     EXPECT_EQ(plans[4].localPath, plans[2].localPath);
-    for (const auto& p : plans)
-        EXPECT_TRUE(p.kind == EntryPlan::Fetch && p.due) << p.name.toStdString();
+    for (const std::size_t i : {1u, 3u, 4u})
+        EXPECT_TRUE(plans[i].kind == EntryPlan::Fetch && plans[i].due) << plans[i].name.toStdString();
+    for (const std::size_t i : {0u, 2u})
+        EXPECT_TRUE(plans[i].kind == EntryPlan::UpToDate && !plans[i].due) << plans[i].name.toStdString();
+    // The last that finds it due, not the last that names it.
+    write(QStringLiteral("data/dated.mxy"), "here", QDateTime(QDate(2016, 1, 2), QTime(15, 30)));
+    const auto dated = planRun({QStringLiteral("D201601021531dated.mxy"), QStringLiteral("D201601021530DATED.mxy"), QStringLiteral("X201601021529dated.mxy")},
+                               placeIn(app.path()));
+    ASSERT_EQ(dated.size(), 3u);
+    EXPECT_TRUE(dated[0].kind == EntryPlan::Fetch && dated[0].due);
+    EXPECT_TRUE(dated[1].kind == EntryPlan::UpToDate && !dated[1].due);
+    EXPECT_TRUE(dated[2].kind == EntryPlan::UpToDate && !dated[2].due);
 }
 
 // The data folder's name comes from ver.txt, which a run may fetch over http like any top-level
