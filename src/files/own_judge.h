@@ -30,6 +30,10 @@ using AccountList = std::optional<std::vector<std::pair<uid_t, gid_t>>>;
 // setting, as the system's is listed once a run).
 void setAccountListHook(std::function<AccountList()> hook);
 
+// Looks up the names of the accounts `owners` once a run, for accountName: a few one by one, many
+// in one pass over the account list (where an account is not listed, its number stands for it).
+void nameAccounts(const std::vector<uid_t>& owners);
+
 // Who else may write in a folder, as its owner would take it away: the named entries of its ACL
 // ("u:bob", "g:staff") and whether its group or other write bits (with an ACL, its mask) let them.
 struct OthersWrite {

@@ -765,7 +765,9 @@ TEST_F(CarryOverTest, ATeacherGivenTheRecordFolderKeepsRecordsAndRootsAreCarried
     folder("ksdata", Teacher, 0755);
     Start s = start(Teacher, "teacher");
     EXPECT_TRUE(s.kept && s.box.isEmpty());
-    const QString aside = ksdata() + QStringLiteral("/288862.mxy.of-root-0");
+    const QStringList asides = QDir(ksdata()).entryList({QStringLiteral("288862.mxy.of-root-0.*")});
+    ASSERT_EQ(asides.size(), 1);
+    const QString aside = ksdata() + u'/' + asides.front();
     EXPECT_EQ(fileBytes(aside), "0808\r\n");
     EXPECT_TRUE(s.log.contains(aside)) << s.log.toStdString();
     EXPECT_EQ(read(Teacher, records::FavouriteList), QString());

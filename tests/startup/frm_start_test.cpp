@@ -574,8 +574,9 @@ TEST_F(FrmStartTest, AnotherUsersFileAtARecordsNameIsSetAsideForItsOwner)
     }
     files::setLookupRoot({});
     EXPECT_TRUE(msgBoxes.empty()) << msgBoxes[0].prompt.toStdString();
-    const QString aside = appFile(QStringLiteral("ksdata/288862.mxy.of-root-0"));
-    EXPECT_EQ(startuptest::fileBytes(aside), "0101\r\n");
+    const QStringList asides = QDir(ksdata).entryList({QStringLiteral("288862.mxy.of-root-0.*")});
+    ASSERT_EQ(asides.size(), 1);
+    EXPECT_EQ(startuptest::fileBytes(ksdata + u'/' + asides.front()), "0101\r\n");
     EXPECT_FALSE(QFileInfo::exists(appFile(QStringLiteral("ksdata/288862.mxy"))));
 }
 
