@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QRandomGenerator>
 
@@ -302,7 +303,7 @@ public:
 private:
     void add(What what, Why why, const QString& from, const QString& to, const QString& aside = {}, uid_t owner = 0)
     {
-        result_.files.push_back({what, why, shownPath(from), shownPath(to), shownPath(aside), owner});
+        result_.files.push_back({what, why, shown(from), shown(to), shown(aside), owner});
         if (const auto& watcher = carryOverWatcher())
             watcher();
     }
@@ -436,8 +437,23 @@ private:
         return to.sync();
     }
 
+    // A path as shownPath gives it, its folder's found once: a start may name thousands of files
+    // of one folder.
+    QString shown(const QString& path)
+    {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        if (path.isEmpty() || slash <= 0)
+            return path.isEmpty() ? path : shownPath(path);
+        const QString folder = path.left(slash);
+        auto it = shownFolders_.find(folder);
+        if (it == shownFolders_.end())
+            it = shownFolders_.insert(folder, shownPath(folder));
+        return *it + path.mid(slash);
+    }
+
     CarryOver& result_;
     uid_t me_;
+    QHash<QString, QString> shownFolders_;
 };
 
 // The folder of `first`'s spelling in another case, directly in `folder`; empty when none.
@@ -488,6 +504,12 @@ CarryOver carryOverOwnFiles(const QString& dataDir)
     for (const QString& folder : detail::installedFoldersKeptElsewhere(dataDir))
         if (folder != installed && !ownFolder().isEmpty())
             carrier.copyFlag(folder);
+    // Whose the other users' files are is told by name: each owner looked up once.
+    std::vector<uid_t> owners;
+    for (const CarriedFile& f : result.files)
+        if (f.what == What::SetAside || f.why == Why::AnothersFile)
+            owners.push_back(f.owner);
+    detail::nameAccounts(owners);
     return result;
 }
 

@@ -6,7 +6,6 @@
 #include "files/own_place.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -14,6 +13,7 @@
 #include <algorithm>
 #include <ctime>
 #include <mutex>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace files {
@@ -88,11 +88,13 @@ private:
     {
         Listing l{stamp, wallClockNs() - stamp.modifiedNs >= SettleNs, {}};
         // Pipes, devices and dangling links as well: a name in other case is theirs, and the
-        // reader refuses them as it does under their own spelling.
-        QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden);
-        while (it.hasNext()) {
-            it.next();
-            const QString name = it.fileName();
+        // reader refuses them as it does under their own spelling. Read as the system lists them,
+        // nothing looked at of each: a record folder may hold thousands of others' files.
+        const detail::Fd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const QList<QByteArray> names = fd.get() < 0 ? QList<QByteArray>() : detail::namesIn(fd.get());
+        l.names.reserve(names.size());
+        for (const QByteArray& bytes : names) {
+            const QString name = QFile::decodeName(bytes);
             l.names[name.toCaseFolded()].append(name);
         }
         for (QStringList& names : l.names)

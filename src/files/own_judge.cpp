@@ -202,6 +202,7 @@ void setAccountListHook(std::function<AccountList()> hook)
     const std::lock_guard lock(l.mutex);
     l.hook = std::move(hook);
     l.listed = false;
+    l.names.clear();
 }
 
 OthersWrite othersWrite(int fd, const struct stat& st, uid_t me)

@@ -27,7 +27,7 @@ QString userName(uid_t uid);
 // all be listed.
 using AccountList = std::optional<std::vector<std::pair<uid_t, gid_t>>>;
 // Tests: when set, asked in place of the system's account database (and asked again after each
-// setting, as the system's is listed once a run).
+// setting, as the system's is listed once a run; the names looked up are looked up again too).
 void setAccountListHook(std::function<AccountList()> hook);
 
 // Looks up the names of the accounts `owners` once a run, for accountName: a few one by one, many
