@@ -476,7 +476,8 @@ QString accountName(uid_t uid)
     detail::nameAccounts({uid});
     detail::AccountsListed& l = detail::accountsListed();
     const std::lock_guard lock(l.mutex);
-    return l.names.at(uid);
+    const auto known = l.names.find(uid);
+    return known != l.names.end() ? known->second : QString::number(uid);
 }
 
 } // namespace files
