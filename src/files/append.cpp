@@ -65,7 +65,8 @@ bool appendText(const QString& path, const QString& text)
     for (int attempt = 0; fd < 0 && attempt < 2; ++attempt) {
         fd = detail::openToAppend(folder.fd(), name);
         if (fd < 0 && errno == ENOENT) {
-            fd = ::openat(folder.fd(), name.constData(), AppendFlags | O_CREAT | O_EXCL, 0666);
+            // Readable as the umask or the folder's default ACL say; written by its owner alone.
+            fd = ::openat(folder.fd(), name.constData(), AppendFlags | O_CREAT | O_EXCL, 0644);
             made = fd >= 0;
         }
         // Made by another between the look and the create: looked at again.

@@ -2,6 +2,7 @@
 
 #include "files/files.h"
 #include "files/installation_file.h"
+#include "files/own_judge.h"
 #include "files/own_place.h"
 #include "files/saves.h"
 
@@ -9,8 +10,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QSet>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -35,6 +38,19 @@ namespace {
 
 // What a name set aside for its owner holds between the record's name and the owner.
 const QString AsideMark = QStringLiteral(".of-");
+// The tag that ends a name set aside: hexadecimal digits of the system's random source, which no
+// one can know before the name is made.
+constexpr qsizetype AsideTagLength = 16;
+
+std::function<void()>& carryOverWatcher()
+{
+    static std::function<void()> watcher;
+    return watcher;
+}
+
+// The name a file of `owner`'s at a record's name `record` takes when set aside in another user's
+// folder, but for its tag: "<record>.of-<account>-<uid>", which says whose it is.
+QString setAsideStem(const QString& record, uid_t owner) { return record + AsideMark + accountName(owner) + QStringLiteral("-%1").arg(owner); }
 
 // Reads the whole of the open regular file `fd` of `size` bytes.
 std::optional<QByteArray> readAllOf(int fd, qint64 size)
@@ -56,19 +72,56 @@ std::optional<QByteArray> readAllOf(int fd, qint64 size)
 }
 
 // The record a name set aside for the user `me` stands for; empty for any other name. A name set
-// aside again before its owner's start has a count after the owner (renameFree).
+// aside now ends in a tag after the owner ("<record>.of-<account>-<uid>.<tag>"); one an earlier
+// build set aside has none, or a count where it set one aside again before its owner's start
+// ("<record>.of-<account>-<uid>-<count>").
 QString recordSetAsideFor(const QString& name, uid_t me)
 {
     const qsizetype at = name.indexOf(AsideMark);
+    if (at <= 0)
+        return {};
+    const auto allOf = [](QStringView text, auto is) { return !text.isEmpty() && std::all_of(text.begin(), text.end(), is); };
+    QStringView whose = QStringView(name).mid(at + AsideMark.size());
     const QString owner = QStringLiteral("-%1").arg(me);
-    const qsizetype count = name.lastIndexOf(u'-');
-    const auto isCount = [&] {
-        return count > at && count + 1 < name.size() && std::all_of(name.begin() + count + 1, name.end(), [](QChar c) { return c.isDigit(); });
-    };
-    if (at <= 0 || !(name.endsWith(owner) || (isCount() && QStringView(name).left(count).endsWith(owner))))
+    const qsizetype dot = whose.lastIndexOf(u'.');
+    const qsizetype count = whose.lastIndexOf(u'-');
+    if (dot >= 0 && whose.size() - dot - 1 == AsideTagLength &&
+        allOf(whose.mid(dot + 1), [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); }))
+        whose = whose.left(dot);
+    else if (!whose.endsWith(owner) && count >= 0 && allOf(whose.mid(count + 1), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        whose = whose.left(count);
+    if (!whose.endsWith(owner))
         return {};
     const QString record = name.left(at);
     return isOwnRecordFolderName(record) && !holdsSaveMark(record) ? record : QString();
+}
+
+// Renames `name` in `dir` to `stem` and a tag no one can guess, never over anything: a name
+// another user made beforehand never keeps the file where it is. The new name, or empty.
+QByteArray renameUnguessable(int dir, const QByteArray& name, const QByteArray& stem)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QByteArray to = stem + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(AsideTagLength, '0');
+        if (::renameat2(dir, name.constData(), dir, to.constData(), RENAME_NOREPLACE) == 0)
+            return to;
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+// Makes the user's own file `name` in `dir` (`st` as looked at) writable by them alone, where
+// others may write it: a record put where the umask let the group write, or the folder's group
+// or its default ACL did. With an ACL, the group bits are its mask, and the named entries lose
+// their writing with them. Who may read stays.
+void keepWritableByOwnerAlone(int dir, const QByteArray& name, const struct stat& st)
+{
+    if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        return;
+    const Fd fd(::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat now {};
+    if (fd.get() >= 0 && ::fstat(fd.get(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino && detail::isOwnRegularFile(now))
+        ::fchmod(fd.get(), now.st_mode & 0777 & ~(S_IWGRP | S_IWOTH));
 }
 
 // Whether the file at `path` holds `bytes` and is another file than the one `st` describes: a
@@ -344,25 +397,54 @@ public:
     // Where this user keeps records in place: each file of another user's at a record's name in
     // `folder` (root's, from before the folder was given to this user) is renamed to say whose it
     // is, so that it neither blocks a save of this user's nor is lost; its owner's start carries it.
-    // A pipe, a link or a folder a candidate left there while the folder was open goes aside the
-    // same way, unopened: a rename follows nothing.
+    // The new name ends in a tag no one can guess, so that no name planted beforehand keeps it in
+    // the way. A pipe, a link or a folder a candidate left there while the folder was open goes
+    // aside the same way, unopened: a rename follows nothing. Only the names a save of a record
+    // writes: another's run log is in no one's way. The user's own files there are made theirs
+    // alone to write.
     void setAsideOthers(const QString& folder)
     {
         const detail::HeldFolder held = detail::holdFolder(QFile::encodeName(folder), false);
         if (!held.isOpen())
             return;
+        struct Found {
+            QByteArray name;
+            QString file;
+            struct stat st;
+        };
+        std::vector<Found> others;
+        std::vector<uid_t> owners;
         for (const QByteArray& name : detail::namesIn(held.fd())) {
             const QString file = QFile::decodeName(name);
             struct stat st {};
-            if (QFile::encodeName(file) != name || holdsSaveMark(file) || isLock(file) || !isOwnRecordFolderName(file) ||
-                ::fstatat(held.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid == me_)
+            if (QFile::encodeName(file) != name || holdsSaveMark(file) || !isOwnRecordFolderName(file) ||
+                ::fstatat(held.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
-            const QString from = folder + u'/' + file;
-            const QByteArray aside = renameFree(held.fd(), name, QFile::encodeName(setAsideName(file, st.st_uid)));
-            if (aside.isEmpty() || !held.sync())
-                add(What::Stays, Why::AnothersFile, from, {}, {}, st.st_uid);
+            if (st.st_uid == me_)
+                keepWritableByOwnerAlone(held.fd(), name, st);
+            else if (isSavedRecordName(file)) {
+                others.push_back({name, file, st});
+                owners.push_back(st.st_uid);
+            }
+        }
+        // Each owner's name looked up once, not once a file.
+        detail::nameAccounts(owners);
+        std::vector<std::pair<const Found*, QByteArray>> moved;
+        for (const Found& o : others) {
+            const QByteArray aside = renameUnguessable(held.fd(), o.name, QFile::encodeName(setAsideStem(o.file, o.st.st_uid)));
+            if (aside.isEmpty())
+                add(What::Stays, Why::AnothersFile, folder + u'/' + o.file, {}, {}, o.st.st_uid);
             else
-                add(What::SetAside, S_ISREG(st.st_mode) ? Why::None : Why::NotAFile, from, {}, folder + u'/' + QFile::decodeName(aside), st.st_uid);
+                moved.emplace_back(&o, aside);
+        }
+        // One sync for the folder's renames.
+        const bool synced = moved.empty() || held.sync();
+        for (const auto& [o, aside] : moved) {
+            const QString from = folder + u'/' + o->file;
+            if (!synced)
+                add(What::Stays, Why::AnothersFile, from, {}, {}, o->st.st_uid);
+            else
+                add(What::SetAside, S_ISREG(o->st.st_mode) ? Why::None : Why::NotAFile, from, {}, folder + u'/' + QFile::decodeName(aside), o->st.st_uid);
         }
     }
 
@@ -397,7 +479,9 @@ public:
 private:
     void add(What what, Why why, const QString& from, const QString& to, const QString& aside = {}, uid_t owner = 0)
     {
-        result_.files.push_back({what, why, shownPath(from), shownPath(to), shownPath(aside), owner, fromOwn_});
+        result_.files.push_back({what, why, shown(from), shown(to), shown(aside), owner, fromOwn_});
+        if (const auto& watcher = carryOverWatcher())
+            watcher();
     }
 
     // Judges the leftover by what stands at its name, unread: a regular file of this user's within
@@ -600,9 +684,24 @@ private:
         return named.join(QStringLiteral("、"));
     }
 
+    // A path as shownPath gives it, its folder's found once: a start may name thousands of files
+    // of one folder.
+    QString shown(const QString& path)
+    {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        if (path.isEmpty() || slash <= 0)
+            return path.isEmpty() ? path : shownPath(path);
+        const QString folder = path.left(slash);
+        auto it = shownFolders_.find(folder);
+        if (it == shownFolders_.end())
+            it = shownFolders_.insert(folder, shownPath(folder));
+        return *it + path.mid(slash);
+    }
+
     CarryOver& result_;
     uid_t me_;
     bool fromOwn_ = false;
+    QHash<QString, QString> shownFolders_;
 };
 
 // The folder of `first`'s spelling in another case, directly in `folder`; empty when none.
@@ -622,7 +721,7 @@ QString folderIn(const QString& folder, const QString& first)
 
 } // namespace
 
-QString setAsideName(const QString& record, uid_t owner) { return record + AsideMark + accountName(owner) + QStringLiteral("-%1").arg(owner); }
+void setCarryOverWatcher(std::function<void()> watcher) { carryOverWatcher() = std::move(watcher); }
 
 QString recordFolderToCarryBack()
 {
@@ -675,6 +774,12 @@ CarryOver carryOverOwnFiles(const QString& dataDir)
     for (const QString& folder : detail::installedFoldersKeptElsewhere(dataDir))
         if (folder != installed && !ownFolder().isEmpty())
             carrier.copyFlag(folder);
+    // Whose the other users' files are is told by name: each owner looked up once.
+    std::vector<uid_t> owners;
+    for (const CarriedFile& f : result.files)
+        if (f.what == What::SetAside || f.why == Why::AnothersFile)
+            owners.push_back(f.owner);
+    detail::nameAccounts(owners);
     return result;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <sys/types.h>
 #include <vector>
 
@@ -56,10 +57,9 @@ struct CarryOver {
     bool allKept() const;
 };
 
-// The name a file of `owner`'s at a record's name `record` takes when set aside in another user's
-// folder: "<record>.of-<account>-<uid>", which says whose it is and which that user's start
-// carries under the record's own name.
-QString setAsideName(const QString& record, uid_t owner);
+// Told of each file a start's carry-over meets, as it goes: a start among many leftovers can show
+// that it is working.
+void setCarryOverWatcher(std::function<void()> watcher);
 
 // Where this user keeps records in place: the record folder in the own folder they kept records in
 // before (one that stands: nothing is made), which the carry-over empties into the installation's;
@@ -89,10 +89,12 @@ bool heldBackAt(int dir, const QByteArray& name);
 // link) is copied and stays. What is taken and stays where it was is remembered in the decided
 // place (TakenFileName: its place, identity, size, time and digest), and is not taken again while
 // it has not changed, whatever its time says. Where a different file stands there, the newer of
-// the two, a time ahead of the clock counting as now, is the one the user goes on with there, and
-// the other is kept (where it stands, or beside it as "<name>.older-<time>"). Where they keep
-// records in place, another user's file at a record's name is set aside (setAsideName), and a file
-// of theirs that another's start set aside is carried like a record.
+// the two is the one the user goes on with there (a leftover dated ahead of the clock never is; a
+// file there dated so counts as now), and the other is kept (where it stands, or beside it as
+// "<name>.older-<time>"). Where they keep records in place, another user's file at a record's name
+// is set aside beside it as "<record>.of-<account>-<uid>.<tag>", the tag one no one can guess; a
+// file of theirs that another's start set aside is carried like a record; and their own files
+// there that others may write are made theirs alone to write.
 CarryOver carryOverOwnFiles(const QString& dataDir);
 
 } // namespace files

@@ -39,12 +39,6 @@ std::optional<Account> accountOf(uid_t uid)
 }
 } // namespace detail
 
-QString accountName(uid_t uid)
-{
-    const std::optional<detail::Account> account = detail::accountOf(uid);
-    return account && !account->name.isEmpty() ? QFile::decodeName(account->name) : QString::number(uid);
-}
-
 QString installationOwnerName()
 {
     const std::optional<uid_t> owner = installationOwner();

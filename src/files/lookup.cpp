@@ -6,7 +6,6 @@
 #include "files/own_place.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -14,6 +13,7 @@
 #include <algorithm>
 #include <ctime>
 #include <mutex>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace files {
@@ -77,6 +77,12 @@ private:
     static constexpr qsizetype MaxFolders = 256;
     // Longer than any file system's step of time.
     static constexpr qint64 SettleNs = 2'000'000'000;
+    // A file system whose times have digits below the millisecond keeps them as finely as the
+    // kernel's clock gives them, a tick of a few milliseconds: a listing taken this long after
+    // the folder's last change sees any later change move the folder's time. A record folder of
+    // thousands of others' files is not listed again for every lookup of a start that changed it.
+    static constexpr qint64 FineSettleNs = 50'000'000;
+    static qint64 settleNs(qint64 modifiedNs) { return modifiedNs % 1'000'000 != 0 ? FineSettleNs : SettleNs; }
 
     struct Listing {
         FolderStamp stamp;
@@ -86,13 +92,15 @@ private:
 
     static Listing list(const QString& folder, const FolderStamp& stamp)
     {
-        Listing l{stamp, wallClockNs() - stamp.modifiedNs >= SettleNs, {}};
+        Listing l{stamp, wallClockNs() - stamp.modifiedNs >= settleNs(stamp.modifiedNs), {}};
         // Pipes, devices and dangling links as well: a name in other case is theirs, and the
-        // reader refuses them as it does under their own spelling.
-        QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden);
-        while (it.hasNext()) {
-            it.next();
-            const QString name = it.fileName();
+        // reader refuses them as it does under their own spelling. Read as the system lists them,
+        // nothing looked at of each: a record folder may hold thousands of others' files.
+        const detail::Fd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const QList<QByteArray> names = fd.get() < 0 ? QList<QByteArray>() : detail::namesIn(fd.get());
+        l.names.reserve(names.size());
+        for (const QByteArray& bytes : names) {
+            const QString name = QFile::decodeName(bytes);
             l.names[name.toCaseFolded()].append(name);
         }
         for (QStringList& names : l.names)

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <mutex>
 #include <pwd.h>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace files::detail {
@@ -85,11 +87,16 @@ namespace {
 // no other account has it as its primary group either (useradd -g alice bob).
 constexpr std::size_t MostAccounts = 50000;
 
+// The accounts as the system lists them are asked through one stream (setpwent, getpwent): one
+// lock for every pass over it.
 struct AccountsListed {
     std::mutex mutex;
     std::function<AccountList()> hook;
     bool listed = false;
     AccountList accounts;
+    // The names looked up this run: a start names the owners of many files, often the same one
+    // many times, and a lookup of the system's may scan the whole account list.
+    std::unordered_map<uid_t, QString> names;
 };
 AccountsListed& accountsListed()
 {
@@ -209,7 +216,48 @@ OthersWrite aclLetsOthersWrite(const std::vector<detail::AclEntry>& acl, gid_t o
     return unchecked(who);
 }
 
+// Names of more owners than this are taken from one pass over the account list, not one lookup
+// each.
+constexpr std::size_t FewOwners = 8;
+
 } // namespace
+
+void nameAccounts(const std::vector<uid_t>& owners)
+{
+    AccountsListed& l = accountsListed();
+    const std::lock_guard lock(l.mutex);
+    std::unordered_set<uid_t> wanted;
+    for (const uid_t uid : owners)
+        if (!l.names.contains(uid))
+            wanted.insert(uid);
+    if (wanted.size() > FewOwners) {
+        ::setpwent();
+        for (;;) {
+            errno = 0;
+            const passwd* entry = ::getpwent();
+            if (!entry)
+                break;
+            // The first entry of a number is its name, as a lookup by number finds it.
+            if (wanted.erase(entry->pw_uid))
+                l.names.emplace(entry->pw_uid, entry->pw_name && *entry->pw_name ? QFile::decodeName(entry->pw_name) : QString::number(entry->pw_uid));
+            if (wanted.empty())
+                break;
+        }
+        const bool whole = errno == 0 || errno == ENOENT;
+        ::endpwent();
+        // An account the whole list does not hold has no name: its number stands for it. Where
+        // the list could not be read whole, each is looked up.
+        if (whole) {
+            for (const uid_t uid : wanted)
+                l.names.emplace(uid, QString::number(uid));
+            return;
+        }
+    }
+    for (const uid_t uid : wanted) {
+        const std::optional<Account> account = accountOf(uid);
+        l.names.emplace(uid, account && !account->name.isEmpty() ? QFile::decodeName(account->name) : QString::number(uid));
+    }
+}
 
 void setAccountListHook(std::function<AccountList()> hook)
 {
@@ -217,6 +265,7 @@ void setAccountListHook(std::function<AccountList()> hook)
     const std::lock_guard lock(l.mutex);
     l.hook = std::move(hook);
     l.listed = false;
+    l.names.clear();
 }
 
 OthersWrite othersWrite(int fd, const struct stat& st, uid_t me)
@@ -614,3 +663,16 @@ bool theirsAlone(const QString& path, uid_t me)
 
 
 } // namespace files::detail
+
+namespace files {
+
+QString accountName(uid_t uid)
+{
+    detail::nameAccounts({uid});
+    detail::AccountsListed& l = detail::accountsListed();
+    const std::lock_guard lock(l.mutex);
+    const auto known = l.names.find(uid);
+    return known != l.names.end() ? known->second : QString::number(uid);
+}
+
+} // namespace files

@@ -28,7 +28,7 @@ QString userName(uid_t uid);
 // all be listed.
 using AccountList = std::optional<std::vector<std::pair<uid_t, gid_t>>>;
 // Tests: when set, asked in place of the system's account database (and asked again after each
-// setting, as the system's is listed once a run).
+// setting, as the system's is listed once a run; the names looked up are looked up again too).
 void setAccountListHook(std::function<AccountList()> hook);
 
 // Tests: when set, asked in place of the system's account database for an account's home (bytes;
@@ -36,6 +36,9 @@ void setAccountListHook(std::function<AccountList()> hook);
 void setAccountHomeHook(std::function<std::optional<QByteArray>(uid_t)> hook);
 // The home of the account `uid` as the account database has it; empty where it knows none.
 QByteArray accountHome(uid_t uid);
+// Looks up the names of the accounts `owners` once a run, for accountName: a few one by one, many
+// in one pass over the account list (where an account is not listed, its number stands for it).
+void nameAccounts(const std::vector<uid_t>& owners);
 
 // Who else may write in a folder, as its owner would take it away: the named entries of its ACL
 // ("u:bob", "g:staff") and whether its group or other write bits (with an ACL, its mask) let them.

@@ -211,6 +211,8 @@ bool isOwnDataFolderName(const QString& fileName) { return asks(ownFileNames().d
 
 bool isFirstRunFlagName(const QString& fileName) { return asks(ownFileNames().firstRunFlag, fileName); }
 
+bool isSavedRecordName(const QString& fileName) { return asks(ownFileNames().savedRecord, fileName); }
+
 QString recordGroupOf(const QString& fileName)
 {
     const QString lower = asciiLower(fileName);

@@ -40,6 +40,9 @@ struct OwnFileNames {
     // (a list and its flags); empty for one saved alone. Such a group is carried whole or not at
     // all.
     std::function<QString(const QString& lower)> savedTogether;
+    // Of the record folder's, the names a save of a record writes (not the run logs, which a run
+    // only appends to and nothing reads).
+    std::function<bool(const QString& lower)> savedRecord;
     // The most a record may hold as its reader reads it: a larger file is none of the records,
     // and is not carried.
     qint64 recordMaxBytes = 0;
@@ -53,6 +56,8 @@ bool isOwnRecordFolderName(const QString& fileName);
 // Whether a file named so, directly in the data folder, is one of the user's own: by the names
 // handed down, or a journal or temporary of a save.
 bool isOwnDataFolderName(const QString& fileName);
+// Whether a file named so, directly in the record folder, is one a save of a record writes.
+bool isSavedRecordName(const QString& fileName);
 // Whether a file named so, in the data folder, is the first-run flag.
 bool isFirstRunFlagName(const QString& fileName);
 // The group of the record named so (OwnFileNames::savedTogether), or the name itself, in lower case.

@@ -374,8 +374,10 @@ mode_t writtenMode(int dir, const struct stat* old, mode_t cap)
     if (old && isOwnRegularFile(*old))
         mode = isOwnSingleFile(*old) ? old->st_mode & 0777 : mode & old->st_mode;
     // Only who may read is taken from the source: a session built from banks installed read-only
-    // is written again at the next exam of the paper.
-    return mode & ~(0444 & ~cap);
+    // is written again at the next exam of the paper. And whatever the umask, the folder's group
+    // or its default ACL would give, the user alone writes what the program writes for them: with
+    // an ACL the group bits are its mask, which then lets none of its entries write.
+    return mode & ~(0444 & ~cap) & ~mode_t(S_IWGRP | S_IWOTH);
 }
 
 bool exists(int dir, const QByteArray& name)

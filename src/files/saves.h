@@ -185,6 +185,7 @@ mode_t newFileMode(int dir);
 // never its set-id or sticky bits; otherwise those of a new file in `dir`, and no more than the
 // old file's where that is the running user's own with a second name. And readable by no one
 // whom `cap` does not let read: a file is no more readable than the file its bytes came from.
+// Writable by its owner alone.
 mode_t writtenMode(int dir, const struct stat* old, mode_t cap);
 
 // The marks of the names made beside a target; each is followed by an id of IdLength characters.

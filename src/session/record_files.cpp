@@ -375,15 +375,19 @@ int mxyNumber(const QString& lower)
     return QStringView(lower).left(6).toInt();
 }
 
-bool isRecordName(const QString& lower)
+// A name a save of a record writes: a saved record or a paper's wrong list.
+bool isSavedRecordName(const QString& lower)
 {
     const int number = mxyNumber(lower);
     if (number >= 182400 && number <= 182499) // a paper's wrong list
         return true;
-    if (number >= 0 && SavedRecords.contains(QString::number(number)))
-        return true;
-    // A run log, "YYYYMMDDHHMMSS.txt".
-    return lower.size() == 18 && lower.endsWith(QStringLiteral(".txt")) && isDigits(QStringView(lower).left(14));
+    return number >= 0 && SavedRecords.contains(QString::number(number));
+}
+
+bool isRecordName(const QString& lower)
+{
+    // Or a run log, "YYYYMMDDHHMMSS.txt".
+    return isSavedRecordName(lower) || (lower.size() == 18 && lower.endsWith(QStringLiteral(".txt")) && isDigits(QStringView(lower).left(14)));
 }
 
 bool isFirstRunFlagName(const QString& lower) { return lower == FirstRunFlag + QStringLiteral(".mxy"); }
@@ -407,6 +411,6 @@ QString savedTogether(const QString& lower)
 }
 } // namespace
 
-void handDownOwnFileNames() { files::setOwnFileNames({isRecordName, isDataFolderName, isFirstRunFlagName, savedTogether, RecordMaxBytes}); }
+void handDownOwnFileNames() { files::setOwnFileNames({isRecordName, isDataFolderName, isFirstRunFlagName, savedTogether, isSavedRecordName, RecordMaxBytes}); }
 
 } // namespace records

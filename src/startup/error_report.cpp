@@ -205,14 +205,17 @@ constexpr qsizetype MaxHeldEntries = 1024;
 
 void WriteRunLog(const QString& path, const QString& text)
 {
+    // Past the bound an entry is only counted: a start may name thousands of others' files.
+    if (path.isEmpty() && held().holding && held().entries.size() >= MaxHeldEntries) {
+        ++held().dropped;
+        return;
+    }
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString entry = QStringLiteral("\r\n") + stamp + QStringLiteral("\r\n") + codes::trimSpaces(text) + QStringLiteral("\r\n");
     if (!path.isEmpty())
         files::appendText(path, entry);
-    else if (held().holding && held().entries.size() < MaxHeldEntries)
-        held().entries << entry;
     else if (held().holding)
-        ++held().dropped;
+        held().entries << entry;
 }
 
 namespace {

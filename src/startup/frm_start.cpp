@@ -16,6 +16,7 @@
 #include "startup/face_picture.h"
 #include "startup/start_values.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <memory>
 
@@ -29,6 +30,12 @@ const QString NotPutBackAdvice = QStringLiteral("请检查软件文件夹能否�
 const QString RecordsNotKeptText = QStringLiteral("记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。");
 const QString RecordsNotKeptAdvice = QStringLiteral("请检查磁盘空间和文件夹权限。");
 const QString BothAdvice = QStringLiteral("请检查磁盘空间和文件夹权限，然后重新打开软件。");
+// A start among many files earlier runs left (a lab closed, a folder given to a teacher) says what
+// it is doing, once it has taken long enough to be seen; a quick start shows nothing of it.
+const QString SortingOutText = QStringLiteral("正在整理以前的记录，请稍候...");
+constexpr std::int64_t SortingOutShownAfterMs = 500;
+// How often the splash is drawn again while the start sorts out.
+constexpr std::int64_t SortingOutDrawnEveryMs = 100;
 // What the start tells before the cover, in one box: a second box right after the first would
 // be answered unseen by a key still held on the first.
 // `knownCause` names what keeps the records from being kept where another user made it, and who
@@ -112,7 +119,10 @@ void FrmStart::Form_Load()
     readInfo();
     const bool notPutBack = recoverInterruptedSaves(S().AppPath, S().DataDir);
     QString notMoved;
+    const std::int64_t carryBegan = platform::Clock::nowMs();
+    files::setCarryOverWatcher([this, carryBegan] { showSortingOut(carryBegan); });
     carryOverOwnRecords(S().DataDir, &notMoved);
+    files::setCarryOverWatcher({});
     const bool notKept = !recordsCanBeKept(S().AppPath);
     if (notPutBack || notKept || !notMoved.isEmpty()) {
         const QString cause = notKept ? recordsRefusalCause(S().AppPath, S().DataDir) : QString();
@@ -121,17 +131,7 @@ void FrmStart::Form_Load()
     // From here on the faces' folder is known: the cover's faces are decoded off this thread
     // while the splash is set up and waits.
     cover::prefetchCoverFaces();
-    setScaleFromScreen();
-    const int width = scaledX(6000);
-    const int height = scaledY(3000);
-    Move((vb::screenWidthTw() - width) / 2, (vb::screenHeightTw() - height) / 2, width, height);
-    setPicture(reportedFace(QStringLiteral("l20059"), Tag));
-
-    Label1->setTop(scaledY(2160));
-    Label1->setCaption(QStringLiteral("正在启动") + S().ModuleTitle + QStringLiteral("，请稍候..."));
-    Label1->setFontSize(11 * S().ScaleX);
-    // Centred by the width the label has taken for its new text and size.
-    Label1->setLeft(qRound((Width() - Label1->Width()) / 2.0));
+    layOut(QStringLiteral("正在启动") + S().ModuleTitle + QStringLiteral("，请稍候..."));
 
     // SetIndex, DemoRunning and CandidateName.
     setStartSessionValues();
@@ -142,6 +142,39 @@ void FrmStart::Form_Load()
 
     StartPending = true;
     Timer1->setEnabled(true);
+}
+
+void FrmStart::layOut(const QString& status)
+{
+    if (!laidOut_) {
+        setScaleFromScreen();
+        const int width = scaledX(6000);
+        const int height = scaledY(3000);
+        Move((vb::screenWidthTw() - width) / 2, (vb::screenHeightTw() - height) / 2, width, height);
+        setPicture(reportedFace(QStringLiteral("l20059"), Tag));
+        Label1->setTop(scaledY(2160));
+        laidOut_ = true;
+    }
+    Label1->setCaption(status);
+    Label1->setFontSize(11 * S().ScaleX);
+    // Centred by the width the label has taken for its new text and size.
+    Label1->setLeft(qRound((Width() - Label1->Width()) / 2.0));
+}
+
+void FrmStart::showSortingOut(std::int64_t began)
+{
+    const std::int64_t now = platform::Clock::nowMs();
+    if (now - began < SortingOutShownAfterMs || (isVisible() && now - sortingOutDrawn_ < SortingOutDrawnEveryMs))
+        return;
+    if (!isVisible()) {
+        layOut(SortingOutText);
+        Show();
+    }
+    sortingOutDrawn_ = now;
+    // Drawn, and kept drawn, while the start goes on; no handler of the program runs meanwhile,
+    // and what the candidate does waits for the start.
+    const platform::TimerHold hold;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // The splash hands over to the cover a moment after it shows; closed first, it would take the

@@ -8,6 +8,8 @@
 #include "forms/controls.h"
 #include "forms/form.h"
 
+#include <cstdint>
+
 class FrmStart : public vb::Form {
     Q_OBJECT
 public:
@@ -25,6 +27,15 @@ protected:
 private:
     void Timer1_Timer();
     void UpdataExe();
+    // Sizes and centres the window, with its picture, and sets the status line to `status`,
+    // centred.
+    void layOut(const QString& status);
+    // Told of each file the start's carry-over meets, since `began`: once it has taken long, the
+    // splash shows that the start is sorting out earlier records.
+    void showSortingOut(std::int64_t began);
+
+    bool laidOut_ = false;
+    std::int64_t sortingOutDrawn_ = 0;
 };
 
 FrmStart& frmStart();

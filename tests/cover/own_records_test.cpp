@@ -14,6 +14,7 @@
 #include "cover/random_papers.h"
 #include "cover/session_builder.h"
 #include "files/carry_over.h"
+#include "files/installation_file.h"
 #include "files/own_place.h"
 #include "forms/msgbox.h"
 #include "session/frm_chengji.h"
@@ -26,6 +27,7 @@
 #include "support/events.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <functional>
@@ -958,7 +960,9 @@ TEST_F(CarryOverTest, ATeacherGivenTheRecordFolderKeepsRecordsAndRootsAreCarried
     folder("ksdata", Teacher, 0755);
     Start s = start(Teacher, "teacher");
     EXPECT_TRUE(s.kept && s.box.isEmpty());
-    const QString aside = ksdata() + QStringLiteral("/288862.mxy.of-root-0");
+    const QStringList asides = QDir(ksdata()).entryList({QStringLiteral("288862.mxy.of-root-0.*")});
+    ASSERT_EQ(asides.size(), 1);
+    const QString aside = ksdata() + u'/' + asides.front();
     EXPECT_EQ(fileBytes(aside), "0808\r\n");
     EXPECT_TRUE(s.log.contains(aside)) << s.log.toStdString();
     EXPECT_EQ(read(Teacher, records::FavouriteList), QString());
@@ -968,6 +972,119 @@ TEST_F(CarryOverTest, ATeacherGivenTheRecordFolderKeepsRecordsAndRootsAreCarried
     EXPECT_EQ(read(0, records::FavouriteList), QStringLiteral("0808"));
     EXPECT_FALSE(QFileInfo::exists(aside));
     EXPECT_EQ(read(Teacher, records::FavouriteList), QStringLiteral("0303"));
+}
+
+// A candidate who, while the folder was open, planted a pipe at a record's name and every name an
+// earlier build would have set it aside under (and root's record with it), each a pipe or a file:
+// the teacher given the folder still saves, and root's next start still carries root's record.
+TEST_F(CarryOverTest, NoNamePlantedBeforehandKeepsAnothersFileInTheWay)
+{
+    save(0, records::FavouriteList, QStringLiteral("0808")); // root in place
+    folder("ksdata", 0, 01777);                             // opened to the class
+    const auto plant = [&](const QString& name, bool pipe) {
+        const QByteArray path = QFile::encodeName(ksdata() + u'/' + name);
+        if (pipe)
+            ASSERT_EQ(::mkfifo(path.constData(), 0666), 0);
+        else
+            tsupport::writeBytes(QFile::decodeName(path), "planted\r\n");
+        ASSERT_EQ(::lchown(path.constData(), CandidateA, CandidateA), 0);
+    };
+    plant(QStringLiteral("288893.mxy"), true);
+    for (const QString& stem : {QStringLiteral("288893.mxy.of-%1-%2").arg(files::accountName(CandidateA)).arg(CandidateA), QStringLiteral("288862.mxy.of-root-0")})
+        for (int n = 0; n < 100; ++n)
+            plant(n == 0 ? stem : stem + QStringLiteral("-%1").arg(n), n % 2 == 0);
+    folder("ksdata", Teacher, 0755); // given to the teacher
+    const Start s = start(Teacher, "given");
+    EXPECT_TRUE(s.kept && s.box.isEmpty()) << s.box.toStdString();
+    EXPECT_EQ(s.records, ksdata());
+    save(Teacher, records::UnitProgress, QStringLiteral("T1"));
+    save(Teacher, records::FavouriteList, QStringLiteral("0303"));
+    EXPECT_EQ(read(Teacher, records::UnitProgress), QStringLiteral("T1"));
+    EXPECT_EQ(read(Teacher, records::FavouriteList), QStringLiteral("0303"));
+    for (const char* record : {"288893.mxy", "288862.mxy"}) {
+        const QStringList asides = QDir(ksdata()).entryList({QLatin1String(record) + QStringLiteral(".of-*")}, QDir::Files | QDir::System);
+        EXPECT_EQ(asides.size(), 101) << record << ": the planted names and the one set aside";
+        const QStringList tagged = asides.filter(QRegularExpression(QStringLiteral("\\.[0-9a-f]{16}$")));
+        ASSERT_EQ(tagged.size(), 1) << record;
+        EXPECT_TRUE(s.log.contains(ksdata() + u'/' + tagged.front())) << "named: " << s.log.toStdString();
+    }
+    const Start r = start(0, "root");
+    EXPECT_TRUE(r.kept && r.box.isEmpty()) << r.box.toStdString();
+    EXPECT_EQ(read(0, records::FavouriteList), QStringLiteral("0808"));
+    EXPECT_EQ(read(Teacher, records::FavouriteList), QStringLiteral("0303"));
+}
+
+// Names an earlier build set aside stay their owner's: root's start carries a record set aside
+// under the name it had then, with or without a count after it, as one set aside now; a name
+// set aside for root that another user made is nobody's record.
+TEST_F(CarryOverTest, ANameSetAsideByAnEarlierBuildIsStillCarried)
+{
+    folder("ksdata", Teacher, 0755);
+    const struct {
+        const char* name;
+        QString record;
+        uid_t owner;
+        QString read; // what root goes on with
+    } cases[] = {
+        {"288893.mxy.of-root-0", records::UnitProgress, 0, QStringLiteral("0101")},
+        {"288892.mxy.of-root-0-3", records::ScoreHistory, 0, QStringLiteral("0101")},
+        {"288891.mxy.of-root-0.0123456789abcdef", records::RandomPapers, 0, QStringLiteral("0101")},
+        {"288863.mxy.of-root-0", records::WrongList, CandidateA, QString()},
+        {"288890.mxy.of-root-0.0123456789abcdeg", records::ImeOption, 0, QString()},
+    };
+    for (const auto& c : cases)
+        put(QLatin1String(c.name), "0101\r\n", c.owner);
+    const Start s = start(0, "root");
+    EXPECT_TRUE(s.kept && s.box.isEmpty()) << s.box.toStdString();
+    for (const auto& c : cases) {
+        EXPECT_EQ(read(0, c.record), c.read) << c.name;
+        EXPECT_EQ(QFileInfo::exists(ksdata() + u'/' + QLatin1String(c.name)), c.read.isEmpty()) << c.name;
+    }
+}
+
+// A teacher whose folder keeps the class's group and its setgid bit after it was given to them
+// (2775, then 2755), under a umask that lets the group write: the records carried back, the
+// records saved, and one found writable by the group from before are the teacher's alone to write;
+// a member of the class reads them as before and writes none.
+TEST_F(CarryOverTest, RecordsInPlaceAreTheirOwnersAloneToWrite)
+{
+    const mode_t mask = ::umask(002);
+    folder("ksdata", Teacher, 02775); // shared with the class
+    save(Teacher, records::UnitProgress, QStringLiteral("T1"));
+    folder("ksdata", Teacher, 02755); // given to the teacher; the group stays
+    const QString before = put(QStringLiteral("288892.mxy"), "0202\r\n", Teacher);
+    ASSERT_EQ(::chown(QFile::encodeName(before).constData(), Teacher, Class), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(before).constData(), 0664), 0);
+    const Start s = start(Teacher, "given");
+    save(Teacher, records::FavouriteList, QStringLiteral("0303"));
+    ::umask(mask);
+    EXPECT_EQ(s.records, ksdata());
+    const struct {
+        const char* what;
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"carried back", "288893.mxy", "T1\r\n"},
+        {"found writable", "288892.mxy", "0202\r\n"},
+        {"saved", "288862.mxy", "0303\r\n"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray path = QFile::encodeName(ksdata() + u'/' + QLatin1String(c.name));
+        struct stat st {};
+        ASSERT_EQ(::stat(path.constData(), &st), 0) << c.what;
+        EXPECT_EQ(st.st_mode & 0777, 0644u) << c.what;
+        const tsupport::AsUser member(CandidateB, CandidateB, home(CandidateB), {Class});
+        ASSERT_TRUE(member.ok());
+        const int written = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_LT(written, 0) << c.what << ": a member of the class may write it";
+        if (written >= 0)
+            ::close(written);
+        const int read = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_GE(read, 0) << c.what << ": the class reads it";
+        if (read >= 0)
+            ::close(read);
+        EXPECT_EQ(fileBytes(QFile::decodeName(path)), c.bytes) << c.what;
+    }
 }
 
 // A candidate with no own folder (an earlier build run as root with their HOME left root's

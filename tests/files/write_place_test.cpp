@@ -258,6 +258,8 @@ TEST_F(WritePlaceTest, AWrittenFileIsNoMoreOpenThanItShouldBe)
         {"the user's private file", 0600, 0, 0777, 0600},
         {"the user's file", 0640, 0, 0777, 0640},
         {"the user's set-id file", 06755, 0, 0777, 0755},
+        {"the user's file its group may write", 0664, 0, 0777, 0644},
+        {"the user's file everyone may write", 0666, 0, 0777, 0644},
         {"another user's 666 file", 0666, Other, 0777, 0644},
         {"another user's 6777 file", 06777, Other, 0777, 0644},
         {"none, from a private file", std::nullopt, 0, 0600, 0600},
@@ -370,6 +372,47 @@ TEST_F(WritePlaceTest, AWrittenFileGetsWhatAFileMadePlainlyInItsFolderGets)
             EXPECT_EQ(accessAclOf(written), accessAclOf(plain)) << c.what << ", " << how;
         }
     }
+}
+
+// Whatever a plain file made in the folder would let others write (a umask that lets the group
+// write, a default ACL that lets a named user or the group write), a file written there is its
+// owner's alone to write, and readable as that plain file is: with an ACL its group bits are the
+// mask, which then lets no entry write.
+TEST_F(WritePlaceTest, AWrittenFileIsWritableByItsOwnerAlone)
+{
+    const QString folder = install.path(QStringLiteral("ksdata"));
+    const QString plain = install.path(QStringLiteral("ksdata/plain"));
+    const QString written = install.path(QStringLiteral("ksdata/new.mxy"));
+    const struct {
+        const char* what;
+        QByteArray defaultAcl;
+        mode_t umask;
+    } cases[] = {
+        {"a umask that lets the group write", {}, 002},
+        {"a umask that lets everyone write", {}, 0},
+        {"a default ACL that lets a named user and the group write",
+         aclBytes({{0x01, 6}, {0x02, 6, Other}, {0x04, 6}, {0x10, 6}, {0x20, 4}}), 022},
+    };
+    for (const auto& c : cases) {
+        ::removexattr(native(folder).constData(), "system.posix_acl_default");
+        if (!c.defaultAcl.isEmpty() &&
+            ::setxattr(native(folder).constData(), "system.posix_acl_default", c.defaultAcl.constData(), size_t(c.defaultAcl.size()), 0) != 0) {
+            GTEST_SKIP() << "the file system keeps no ACLs";
+        }
+        ::umask(c.umask);
+        QFile::remove(plain);
+        const int fd = ::open(native(plain).constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        ASSERT_NE(modeOf(plain) & 022, 0u) << c.what << ": a plain file others may write";
+        for (const auto& [how, write] : writers()) {
+            QFile::remove(written);
+            QFile::remove(written + QStringLiteral(".flags"));
+            EXPECT_TRUE(write(written)) << c.what << ", " << how;
+            EXPECT_EQ(modeOf(written), modeOf(plain) & ~022u) << c.what << ", " << how;
+        }
+    }
+    ::removexattr(native(folder).constData(), "system.posix_acl_default");
 }
 
 // The run log is appended only to a file of the running user's own.

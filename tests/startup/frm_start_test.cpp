@@ -576,9 +576,62 @@ TEST_F(FrmStartTest, AnotherUsersFileAtARecordsNameIsSetAsideForItsOwner)
     }
     files::setLookupRoot({});
     EXPECT_TRUE(msgBoxes.empty()) << msgBoxes[0].prompt.toStdString();
-    const QString aside = appFile(QStringLiteral("ksdata/288862.mxy.of-root-0"));
-    EXPECT_EQ(startuptest::fileBytes(aside), "0101\r\n");
+    const QStringList asides = QDir(ksdata).entryList({QStringLiteral("288862.mxy.of-root-0.*")});
+    ASSERT_EQ(asides.size(), 1);
+    EXPECT_EQ(startuptest::fileBytes(ksdata + u'/' + asides.front()), "0101\r\n");
     EXPECT_FALSE(QFileInfo::exists(appFile(QStringLiteral("ksdata/288862.mxy"))));
+}
+
+// A start whose carry-over takes long shows the splash with what it is doing while it goes on; one
+// that is over soon shows nothing before its splash (the clock moved on as each record is saved).
+TEST_F(FrmStartTest, AStartThatSortsOutLongSaysSoOnTheSplash)
+{
+    if (!tsupport::AsUser::possible())
+        GTEST_SKIP() << "only root can start the program as other users";
+    constexpr uid_t Teacher = 65532;
+    const struct {
+        std::int64_t takes;
+        bool shown;
+    } cases[] = {{600, true}, {100, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.takes);
+        tsupport::installAsRoot(app.path());
+        const QString ksdata = appFile(QStringLiteral("ksdata"));
+        ASSERT_EQ(::chown(QFile::encodeName(ksdata).constData(), Teacher, Teacher), 0);
+        // Root's records, set aside when the folder was given to the teacher: root's start carries them.
+        for (const char* name : {"288892.mxy.of-root-0", "288893.mxy.of-root-0"})
+            writeLines(ksdata + u'/' + QLatin1String(name), {QStringLiteral("0101")});
+        QTemporaryDir homes;
+        ASSERT_TRUE(homes.isValid());
+        bool shown = false;
+        QString status;
+        files::setSaveNameHook([&](const QString& name) {
+            if (name.contains(QStringLiteral("288892")))
+                Clock::advance(c.takes);
+            else if (name.contains(QStringLiteral("288893"))) {
+                shown = frmStart().isVisible();
+                status = frmStart().Label1->Caption();
+            }
+        });
+        {
+            const tsupport::AsUser user(0, 0, tsupport::makeHome(homes.path(), 0, 0));
+            files::setLookupRoot(app.path());
+            files::ValueStore::setFilePathOverride(homes.filePath(QStringLiteral("registry.ini")));
+            frmStart().Show();
+            files::setSaveNameHook({});
+            EXPECT_EQ(shown, c.shown);
+            if (c.shown) {
+                EXPECT_EQ(status, QStringLiteral("正在整理以前的记录，请稍候..."));
+                expectStatusCentred(frmStart());
+            }
+            EXPECT_EQ(frmStart().Label1->Caption(), QStringLiteral("正在启动Excel 2003，请稍候...")) << "then the start's own";
+            EXPECT_EQ(frmStart().size(), QSize(400, 200));
+            EXPECT_EQ(records::readListLine(records::recordPath(S().AppPath, records::UnitProgress)), QStringLiteral("0101"));
+            Forms::unloadAll();
+        }
+        files::setLookupRoot({});
+        EXPECT_TRUE(msgBoxes.empty()) << msgBoxes[0].prompt.toStdString();
+    }
 }
 
 // A program of the teacher's started while their record folder was open to others keeps records in
