@@ -335,9 +335,12 @@ QByteArray accessAclOf(const QString& path)
 
 } // namespace
 
-// A file written into a folder ends up as a file made there plainly would: a default ACL on the
-// folder takes the umask's place, and a teacher it lets read reads the records.
-TEST_F(WritePlaceTest, AWrittenFileGetsWhatAFileMadePlainlyInItsFolderGets)
+// A file written into a folder ends up as a file made there plainly would, but for writing: a
+// default ACL on the folder takes the umask's place, and a teacher it lets read reads the records;
+// whatever would let others write (a umask that lets the group write, a default ACL that lets a
+// named user or the group write), a file written there is its owner's alone to write: with an ACL
+// its group bits are the mask, which then lets no entry write.
+TEST_F(WritePlaceTest, AWrittenFileGetsWhatAFileMadePlainlyInItsFolderGetsButWrites)
 {
     const QString folder = install.path(QStringLiteral("ksdata"));
     const QString plain = install.path(QStringLiteral("ksdata/plain"));
@@ -346,52 +349,15 @@ TEST_F(WritePlaceTest, AWrittenFileGetsWhatAFileMadePlainlyInItsFolderGets)
         const char* what;
         QByteArray defaultAcl;
         mode_t umask;
-        mode_t mode;
+        mode_t plainMode;
     } cases[] = {
         {"no default ACL", {}, 027, 0640},
         {"a private default ACL", aclBytes({{0x01, 6}, {0x04, 0}, {0x20, 0}}), 022, 0600},
         {"a teacher's read", aclBytes({{0x01, 7}, {0x02, 4, Other}, {0x04, 5}, {0x10, 5}, {0x20, 0}}), 077, 0640},
-    };
-    for (const auto& c : cases) {
-        ::removexattr(native(folder).constData(), "system.posix_acl_default");
-        if (!c.defaultAcl.isEmpty() &&
-            ::setxattr(native(folder).constData(), "system.posix_acl_default", c.defaultAcl.constData(), size_t(c.defaultAcl.size()), 0) != 0) {
-            GTEST_SKIP() << "the file system keeps no ACLs";
-        }
-        ::umask(c.umask);
-        QFile::remove(plain);
-        const int fd = ::open(native(plain).constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-        ASSERT_GE(fd, 0);
-        ::close(fd);
-        EXPECT_EQ(modeOf(plain), c.mode) << c.what;
-        for (const auto& [how, write] : writers()) {
-            QFile::remove(written);
-            QFile::remove(written + QStringLiteral(".flags"));
-            EXPECT_TRUE(write(written)) << c.what << ", " << how;
-            EXPECT_EQ(modeOf(written), c.mode) << c.what << ", " << how;
-            EXPECT_EQ(accessAclOf(written), accessAclOf(plain)) << c.what << ", " << how;
-        }
-    }
-}
-
-// Whatever a plain file made in the folder would let others write (a umask that lets the group
-// write, a default ACL that lets a named user or the group write), a file written there is its
-// owner's alone to write, and readable as that plain file is: with an ACL its group bits are the
-// mask, which then lets no entry write.
-TEST_F(WritePlaceTest, AWrittenFileIsWritableByItsOwnerAlone)
-{
-    const QString folder = install.path(QStringLiteral("ksdata"));
-    const QString plain = install.path(QStringLiteral("ksdata/plain"));
-    const QString written = install.path(QStringLiteral("ksdata/new.mxy"));
-    const struct {
-        const char* what;
-        QByteArray defaultAcl;
-        mode_t umask;
-    } cases[] = {
-        {"a umask that lets the group write", {}, 002},
-        {"a umask that lets everyone write", {}, 0},
+        {"a umask that lets the group write", {}, 002, 0664},
+        {"a umask that lets everyone write", {}, 0, 0666},
         {"a default ACL that lets a named user and the group write",
-         aclBytes({{0x01, 6}, {0x02, 6, Other}, {0x04, 6}, {0x10, 6}, {0x20, 4}}), 022},
+         aclBytes({{0x01, 6}, {0x02, 6, Other}, {0x04, 6}, {0x10, 6}, {0x20, 4}}), 022, 0664},
     };
     for (const auto& c : cases) {
         ::removexattr(native(folder).constData(), "system.posix_acl_default");
@@ -404,12 +370,15 @@ TEST_F(WritePlaceTest, AWrittenFileIsWritableByItsOwnerAlone)
         const int fd = ::open(native(plain).constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
         ASSERT_GE(fd, 0);
         ::close(fd);
-        ASSERT_NE(modeOf(plain) & 022, 0u) << c.what << ": a plain file others may write";
+        EXPECT_EQ(modeOf(plain), c.plainMode) << c.what;
         for (const auto& [how, write] : writers()) {
             QFile::remove(written);
             QFile::remove(written + QStringLiteral(".flags"));
             EXPECT_TRUE(write(written)) << c.what << ", " << how;
-            EXPECT_EQ(modeOf(written), modeOf(plain) & ~022u) << c.what << ", " << how;
+            EXPECT_EQ(modeOf(written), c.plainMode & ~mode_t(022)) << c.what << ", " << how;
+            if ((c.plainMode & 022) == 0) {
+                EXPECT_EQ(accessAclOf(written), accessAclOf(plain)) << c.what << ", " << how;
+            }
         }
     }
     ::removexattr(native(folder).constData(), "system.posix_acl_default");
