@@ -851,13 +851,25 @@ void ReadmeAdminTest::mending(const QString& shell, const QString& block)
     put(home + QStringLiteral("/.local/share/talvesk/x-0123456789abcdef/ksdata/288893.mxy"), 0);
     put(home + QStringLiteral("/.config/talvesk/registry.ini"), 0);
     ASSERT_TRUE(QFile::link(rootsFile, home + QStringLiteral("/.local/share/talvesk/link")));
+    // A candidate's hard link to a file of root's elsewhere that they may write (an installation
+    // opened with chmod -R 777), in a folder of their own there.
+    const QString installed = base + QStringLiteral("/installed talvesk");
+    put(installed, 0);
+    mode(installed, 0777);
+    const QString secondName = home + QStringLiteral("/.local/share/mine/talvesk");
+    QDir().mkpath(QFileInfo(secondName).path());
+    own(QFileInfo(secondName).path(), user.uid, user.gid);
+    ASSERT_EQ(::link(QFile::encodeName(installed).constData(), QFile::encodeName(secondName).constData()), 0);
     runBlock(shell, block, base + QStringLiteral("/talvesk"), home);
+    EXPECT_EQ(lstatOf(installed).st_uid, 0u) << "a file with a second name in the home is not given away";
     for (const QString& top : {QStringLiteral("/.local"), QStringLiteral("/.config")}) {
         EXPECT_EQ(lstatOf(home + top).st_uid, user.uid);
         QDirIterator it(home + top, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
+            if (path == secondName)
+                continue;
             EXPECT_EQ(lstatOf(path).st_uid, user.uid) << path.toStdString();
             EXPECT_EQ(lstatOf(path).st_gid, user.gid) << path.toStdString();
         }
@@ -886,7 +898,7 @@ TEST_F(ReadmeAdminTest, EachCommandChangesWhatItSaysAndNothingElse)
         {"/other/", &ReadmeAdminTest::others},
         {"tar -x", &ReadmeAdminTest::giveBack},
         {"\"$teacher\":", &ReadmeAdminTest::teacherFolder},
-        {"chown -R", &ReadmeAdminTest::mending},
+        {"-execdir chown", &ReadmeAdminTest::mending},
     };
     for (const QString& block : blocks.mid(1)) {
         QList<Check*> matches;
