@@ -370,6 +370,17 @@ struct Judge {
         return notTheirHome(text, home);
     }
 
+    // The administrator's command that gives `at` and what is below it to this user: only what is
+    // not theirs yet with one name (a folder, or a file or link with no second name). A file of
+    // root's with a second name there is a hard link this user made to a file elsewhere that they
+    // may write (an installation opened with chmod -R 777), which chown -R would give them; run in
+    // each folder it finds, so that no link this user puts on the way meanwhile leads elsewhere.
+    QString givingBack(const QByteArray& at) const
+    {
+        return QStringLiteral("find %1 -xdev ! -user %2 \\( -type d -o -links 1 \\) -execdir chown -h %3 {} +")
+            .arg(shellWord(at), QString::number(me), ownerSpec(me));
+    }
+
     // A folder or link of another user's at `at`. Where a setting leads there (HOME, the base
     // folder given), the setting mends it. Root never needs another user's folder: met on root's
     // way, its HOME is another user's (sudo -E), and root's own mends it. In this user's home, an
@@ -382,7 +393,7 @@ struct Judge {
             return homeNotTheirs(text);
         if (me == 0)
             return notTheirHome(text, at);
-        return {text, Mender::Administrator, shownAt(at), inHome(at) ? QStringLiteral("chown -R -h %1 %2").arg(ownerSpec(me), shellWord(at)) : QString()};
+        return {text, Mender::Administrator, shownAt(at), inHome(at) ? givingBack(at) : QString()};
     }
 
     // A file or link of this user's own at `at` where a folder goes: they mend it themselves.

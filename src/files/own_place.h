@@ -122,7 +122,7 @@ struct OwnFolderRefusal {
     Mender mender = Mender::System;
     QString folder; // the folder to mend, as a person finds it; empty when none
     // The command that mends it, with real paths ("chmod go-w /home/alice", "setfacl -x u:bob
-    // /home/alice", "chown -R -h alice: /home/alice/.local", "chmod u+wx /home/alice/.local",
+    // /home/alice", "find /home/alice/.local ... -execdir chown -h alice: {} +", "chmod u+wx /home/alice/.local",
     // "mv -i /home/alice/.local/share/talvesk /home/alice/.local/share/talvesk.old"; "sudo -H"
     // for root with another user's HOME); empty where the administrator's ways in the README
     // apply, or a setting is the remedy.

@@ -27,6 +27,7 @@ const QString LoadTag = QStringLiteral("upload");
 const QString RunTag = QStringLiteral("tkup");
 const QString LatestText = QStringLiteral("最新题库版本是：");
 const QString UpToDateText = QStringLiteral("已是最新版本，无需升级。");
+const QString CheckingText = QStringLiteral("正在检测新版本……");
 const QString NotOwnerText = QStringLiteral("只有安装本软件的管理员才能升级题库。");
 
 QString installationFile(const QString& relative)
@@ -205,6 +206,10 @@ void FrmUpdata::TKUP()
         vb::MsgBox(notOwnerBoxText(files::installationOwnerName()), vb::vbOKOnly + vb::vbInformation, QStringLiteral("升级软件"));
         return;
     }
+    // The window says what the run does while it does it, and the latest version once the list
+    // has told it; from here, as the box of open folders waits for its answer over the window,
+    // which may be seen meanwhile (the box moved or minimised), and is no "up to date".
+    Label2->setCaption(CheckingText);
     const bool openFolders = !tellOpenFolders().isEmpty();
     const QString endpoint = update::updateEndpoint();
     if (endpoint.isEmpty()) {
@@ -214,10 +219,6 @@ void FrmUpdata::TKUP()
     const update::RunPlace place{s.AppPath, update::dataFolderName(s.AppPath, s.DataDir), endpoint, s.ModuleName, AppExeName,
                                  QUrl(endpoint).scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0};
     const QUrl list = update::listUrl(endpoint, s.ModuleName, place.dataFolder);
-    // The window says what the run does while it does it, and the latest version once the list
-    // has told it.
-    Label2->setCaption(QStringLiteral("正在检测新版本……"));
-
     // Closing the window while the list is on its way ends the run there: the window is gone
     // once the wait returns, and nothing of it may be touched.
     QPointer<FrmUpdata> self(this);

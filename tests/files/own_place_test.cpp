@@ -501,14 +501,31 @@ TEST_F(OwnPlaceTest, RootsFoldersLeftInAHomeAreNamedAsTheCause)
     chownTo(home + QStringLiteral("/.local"), Candidate);
     chownTo(home + QStringLiteral("/.local/share"), Candidate);
     chmodTo(talvesk, 0755); // root's, as the root run made it
-    const tsupport::AsUser user(Candidate, Candidate, home);
-    ASSERT_TRUE(user.ok());
-    const files::OwnFolderRefusal why = files::ownFolderRefusal({});
+    // Below it, root's record, and a hard link to a file of root's elsewhere that anyone may write
+    // (an installation opened with chmod -R 777), as a candidate can put one at a name of theirs.
+    const QString record = talvesk + QStringLiteral("/x/ksdata/288893.mxy");
+    QDir().mkpath(QFileInfo(record).path());
+    QFile(record).open(QIODevice::WriteOnly);
+    const QString elsewhere = homes.path() + QStringLiteral("/installed");
+    QFile(elsewhere).open(QIODevice::WriteOnly);
+    chmodTo(elsewhere, 0666);
+    ASSERT_EQ(::link(QFile::encodeName(elsewhere).constData(), QFile::encodeName(talvesk + QStringLiteral("/x/second")).constData()), 0);
+    files::OwnFolderRefusal why;
+    {
+        const tsupport::AsUser user(Candidate, Candidate, home);
+        ASSERT_TRUE(user.ok());
+        why = files::ownFolderRefusal({});
+    }
     EXPECT_EQ(why.mender, files::OwnFolderRefusal::Mender::Administrator);
-    EXPECT_EQ(why.command, QStringLiteral("chown -R -h %1:%1 ").arg(Candidate) + talvesk);
+    EXPECT_EQ(why.command, QStringLiteral("find %1 -xdev ! -user %2 \\( -type d -o -links 1 \\) -execdir chown -h %2:%2 {} +").arg(talvesk).arg(Candidate));
     EXPECT_TRUE(why.text.contains(talvesk)) << why.text.toStdString();
     EXPECT_TRUE(why.text.contains(QStringLiteral("root"))) << why.text.toStdString();
     EXPECT_FALSE(why.text.contains(QStringLiteral("/proc/"))) << why.text.toStdString();
+    // Run as given, by root, it gives the folders and the record back, and not the file elsewhere.
+    EXPECT_EQ(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), why.command}), 0);
+    for (const QString& path : {talvesk, talvesk + QStringLiteral("/x/ksdata"), record})
+        EXPECT_EQ(QFileInfo(path).ownerId(), Candidate) << path.toStdString();
+    EXPECT_EQ(QFileInfo(elsewhere).ownerId(), 0u);
 }
 
 // The names of the user's own files are whole names, their ASCII letters in either case: a name
@@ -625,7 +642,7 @@ TEST_F(OwnPlaceTest, EachRefusalTellsWhoMendsItAndHow)
              chownTo(home + QStringLiteral("/.local"), Candidate);
          },
          ".local/share", false, Mender::Administrator, QStringLiteral("/.local/share"),
-         QStringLiteral("chown -R -h %1:%1 %2").arg(Candidate).arg(QStringLiteral("%1/.local/share"))},
+         QStringLiteral("find %2 -xdev ! -user %1 \\( -type d -o -links 1 \\) -execdir chown -h %1:%1 {} +").arg(Candidate).arg(QStringLiteral("%1/.local/share"))},
         {"their home not there", Candidate, [](const QString& home) { QDir(home).removeRecursively(); }, "", false, Mender::OwnHome, QString(), QString()},
         {"a data folder not made yet, given with a trailing slash", Candidate, [](const QString&) {}, "/cand/share/", true, Mender::System,
          QString(), QString()},

@@ -212,6 +212,7 @@ public:
     void look(const QString& shell, const QString& block);
     void clearing(const QString& shell, const QString& block);
     void clearingStops(const QString& shell, const QString& block);
+    void clearingNamesAnothersRecordFolder(const QString& shell, const QString& block);
     void others(const QString& shell, const QString& block);
     void giveBack(const QString& shell, const QString& block);
     void teacherFolder(const QString& shell, const QString& block);
@@ -657,7 +658,42 @@ void ReadmeAdminTest::clearingStops(const QString& shell, const QString& block)
         EXPECT_EQ(after, before);
         EXPECT_EQ(filesBelow(base), files) << "nothing moved, no file's owner or mode changed";
         EXPECT_EQ(lstatOf(inst).st_mode & 07777, 0755u) << "the installation folder closed first";
+        if (c.candidatesData) {
+            // The command it prints gives the folder to the installation's owner when run.
+            const QString command = ran.err.mid(ran.err.indexOf(QStringLiteral("chown -h"))).section(u'\n', 0, 0);
+            EXPECT_EQ(run(shell, command).code, 0) << command.toStdString();
+            EXPECT_EQ(standing(inst + QStringLiteral("/data")), QStringLiteral("0:0 40777"));
+        }
     }
+}
+
+// A record folder of another user's is kept as a teacher's, and named with its owner: in a lab
+// opened to all, a candidate may have put a folder of their own at ksdata, whose announcement the
+// cover would show to everyone. The command it prints gives it back, and a clearing then takes
+// their files out as any candidate's.
+void ReadmeAdminTest::clearingNamesAnothersRecordFolder(const QString& shell, const QString& block)
+{
+    const QString base = scratch();
+    const QString inst = base + QStringLiteral("/talvesk");
+    for (const char* name : {"data", "examdata", "ksdata.installed"})
+        QDir().mkpath(inst + u'/' + QLatin1String(name));
+    put(inst + QStringLiteral("/ksdata.installed/170100.mxy"), 0);
+    const QString theirs = inst + QStringLiteral("/ksdata/170100.mxy");
+    put(theirs, Candidate);
+    own(inst + QStringLiteral("/ksdata"), Candidate, Candidate);
+    mode(inst, 0777);
+    const Ran ran = runBlock(shell, block, inst, base + QStringLiteral("/nohome"));
+    const QString command = QStringLiteral("chown -h 0:0 '%1/ksdata'").arg(inst);
+    ASSERT_TRUE(ran.out.contains(command)) << ran.out.toStdString();
+    EXPECT_TRUE(ran.out.contains(inst + QStringLiteral("/ksdata is user "))) << ran.out.toStdString();
+    EXPECT_TRUE(there(theirs)) << "kept until it is given back";
+
+    EXPECT_EQ(run(shell, command).code, 0);
+    const Ran again = runBlock(shell, block, inst, base + QStringLiteral("/nohome"));
+    EXPECT_FALSE(again.out.contains(QStringLiteral("chown"))) << again.out.toStdString();
+    EXPECT_FALSE(there(theirs));
+    EXPECT_EQ(lstatOf(keep + QStringLiteral("/ksdata/170100.mxy")).st_uid, Candidate);
+    EXPECT_EQ(standing(inst + QStringLiteral("/ksdata")), QStringLiteral("0:0 40755"));
 }
 
 // What the clearing left, moved into the keep folder unopened; only once the folders are closed.
@@ -815,13 +851,25 @@ void ReadmeAdminTest::mending(const QString& shell, const QString& block)
     put(home + QStringLiteral("/.local/share/talvesk/x-0123456789abcdef/ksdata/288893.mxy"), 0);
     put(home + QStringLiteral("/.config/talvesk/registry.ini"), 0);
     ASSERT_TRUE(QFile::link(rootsFile, home + QStringLiteral("/.local/share/talvesk/link")));
+    // A candidate's hard link to a file of root's elsewhere that they may write (an installation
+    // opened with chmod -R 777), in a folder of their own there.
+    const QString installed = base + QStringLiteral("/installed talvesk");
+    put(installed, 0);
+    mode(installed, 0777);
+    const QString secondName = home + QStringLiteral("/.local/share/mine/talvesk");
+    QDir().mkpath(QFileInfo(secondName).path());
+    own(QFileInfo(secondName).path(), user.uid, user.gid);
+    ASSERT_EQ(::link(QFile::encodeName(installed).constData(), QFile::encodeName(secondName).constData()), 0);
     runBlock(shell, block, base + QStringLiteral("/talvesk"), home);
+    EXPECT_EQ(lstatOf(installed).st_uid, 0u) << "a file with a second name in the home is not given away";
     for (const QString& top : {QStringLiteral("/.local"), QStringLiteral("/.config")}) {
         EXPECT_EQ(lstatOf(home + top).st_uid, user.uid);
         QDirIterator it(home + top, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
+            if (path == secondName)
+                continue;
             EXPECT_EQ(lstatOf(path).st_uid, user.uid) << path.toStdString();
             EXPECT_EQ(lstatOf(path).st_gid, user.gid) << path.toStdString();
         }
@@ -845,11 +893,12 @@ TEST_F(ReadmeAdminTest, EachCommandChangesWhatItSaysAndNothingElse)
          [](ReadmeAdminTest& t, const QString& shell, const QString& block) {
              t.clearing(shell, block);
              t.clearingStops(shell, block);
+             t.clearingNamesAnothersRecordFolder(shell, block);
          }},
         {"/other/", &ReadmeAdminTest::others},
         {"tar -x", &ReadmeAdminTest::giveBack},
         {"\"$teacher\":", &ReadmeAdminTest::teacherFolder},
-        {"chown -R", &ReadmeAdminTest::mending},
+        {"-execdir chown", &ReadmeAdminTest::mending},
     };
     for (const QString& block : blocks.mid(1)) {
         QList<Check*> matches;

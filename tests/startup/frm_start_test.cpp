@@ -543,8 +543,8 @@ TEST_F(FrmStartTest, ARefusalAnotherUserCausedNamesTheFolderAndWhoMendsIt)
     files::setLookupRoot({});
     ASSERT_EQ(msgBoxes.size(), 1u);
     EXPECT_EQ(msgBoxes[0].prompt, QStringLiteral("记录文件夹无法写入，本次的学习进度、收藏的题目和错题记录都不会保存。原因：文件夹 ") + rootsFolder +
-                                      QStringLiteral(" 属于用户 root(0)，本用户不能在其中建立文件。这需要管理员处理（把它交还给你：chown -R -h 65533:65533 ") +
-                                      rootsFolder + QStringLiteral("），见说明文件中的“管理员须知”。"));
+                                      QStringLiteral(" 属于用户 root(0)，本用户不能在其中建立文件。这需要管理员处理（把它交还给你：find ") + rootsFolder +
+                                      QStringLiteral(" -xdev ! -user 65533 \\( -type d -o -links 1 \\) -execdir chown -h 65533:65533 {} +），见说明文件中的“管理员须知”。"));
     const QString told = warned.filter(QStringLiteral("个人记录文件夹不能使用")).join(u'\n');
     EXPECT_TRUE(told.contains(rootsFolder)) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("管理员须知"))) << told.toStdString();

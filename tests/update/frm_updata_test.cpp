@@ -1601,6 +1601,28 @@ TEST_F(FrmUpdataTest, EachOpenFolderIsToldWithWhatItChangesAndTheRemedyThatFitsI
         own(folder, 0, 0, 0755);
 }
 
+// While the box of open folders waits for its answer, the window it stands over (seen once the box
+// is moved or minimised) says the run has begun, never that the bank is up to date: nothing has
+// been asked of the server yet.
+TEST_F(FrmUpdataTest, TheWindowBehindTheBoxOfOpenFoldersSaysNoUpToDate)
+{
+    if (!tsupport::AsUser::possible())
+        GTEST_SKIP() << "an installation of root's needs root";
+    useServer();
+    tsupport::installAsRoot(app.path());
+    files::setLookupRoot(app.path());
+    ASSERT_EQ(::chmod(QFile::encodeName(file(QStringLiteral("ksdata"))).constData(), 0777), 0);
+    QStringList behind;
+    vb::setMsgBoxResponder([&](const QString& prompt, int, const QString&) {
+        if (prompt.startsWith(QStringLiteral("文件夹 ")))
+            behind << frmUpdata().Label2->Caption();
+        return vb::vbOK;
+    });
+    openAndRun();
+    files::setLookupRoot({});
+    EXPECT_EQ(behind, QStringList{QStringLiteral("正在检测新版本……")});
+}
+
 // A picture folder open to others while the server's version is the one installed: the files the
 // list names there are not the installation's, so the update is offered all the same and brings
 // them again, written in place as root's (with a file missing elsewhere), while the data folder's
