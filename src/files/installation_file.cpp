@@ -148,10 +148,11 @@ QString openFolderText(const QString& folder, const QString& dataDir)
     const bool data = top && !dataDir.isEmpty() && folder == QDir(resolvePath(dataDir)).canonicalPath();
     const QString opening = QStringLiteral("文件夹 %1 别的用户可以写入，").arg(folder);
     if (records) {
-        // A group's folder (set-group-ID, not open to all) stays the group's with the sticky bit,
-        // which keeps each file to its owner; one open to all is a lab's, set up the old way.
+        // A group's folder (a teacher's 2775, or 775 without the set-group-ID bit: not open to
+        // all) stays the group's with the sticky bit, which keeps each file to its owner; one open
+        // to all is a lab's, set up the old way.
         struct stat st {};
-        const bool group = ::stat(QFile::encodeName(folder).constData(), &st) == 0 && (st.st_mode & S_ISGID) && !(st.st_mode & S_IWOTH);
+        const bool group = ::stat(QFile::encodeName(folder).constData(), &st) == 0 && !(st.st_mode & S_IWOTH);
         const QString command = group ? QStringLiteral("chmod +t %1（加上粘滞位，组内仍可共用该文件夹）").arg(detail::shellWord(folder))
                                       : closingCommand(folder) + QStringLiteral("（其中还有考生的文件时，见说明文件中的“管理员须知”）");
         return opening + QStringLiteral("其中的公告（170100.mxy）不算作本软件的文件，不会显示，也可能已被别的用户换过。请管理员执行：") + command +

@@ -1541,6 +1541,7 @@ TEST_F(FrmUpdataTest, EachOpenFolderIsToldWithWhatItChangesAndTheRemedyThatFitsI
         {"a lab's record folder open to all", [&] { own(ksdata, 0, 0, 0777); }, {labRecords}},
         {"a lab's record folder open to all, set-group-ID", [&] { own(ksdata, 0, 0, 02777); }, {labRecords}},
         {"a teacher's group folder", [&] { own(ksdata, Teacher, Others, 02775); }, {groupRecords}},
+        {"a teacher's group folder without the set-group-ID bit", [&] { own(ksdata, Teacher, Others, 0775); }, {groupRecords}},
         {"the data folder", [&] { own(data, 0, 0, 0777); }, {dataText}},
         {"the picture folder", [&] { own(examdata, 0, 0, 0777); }, {pictures}},
         {"the installation folder", [&] { own(root, 0, 0, 0777); }, {installation}},
@@ -1590,7 +1591,7 @@ TEST_F(FrmUpdataTest, EachOpenFolderIsToldWithWhatItChangesAndTheRemedyThatFitsI
         if (c.told == QStringList{groupRecords}) {
             struct stat st {};
             ASSERT_EQ(::stat(QFile::encodeName(ksdata).constData(), &st), 0);
-            EXPECT_EQ(st.st_mode & 07777, 03775u);
+            EXPECT_EQ(st.st_mode & 01775, 01775u) << "still the group's, now sticky";
             EXPECT_EQ(st.st_uid, Teacher);
             EXPECT_EQ(st.st_gid, Others);
         }
