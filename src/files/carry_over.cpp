@@ -533,14 +533,17 @@ private:
                     l.bytes = QByteArray();
             }
         } release{group};
+        const detail::HeldFolder to = detail::holdFolder(QFile::encodeName(toFolder), false);
+        // One that cannot be read (a mode that lets not even its owner read it) is kept no more than
+        // one that cannot be saved: a record this run wrote at its name would stand above it.
         if (std::any_of(group.begin(), group.end(), [](const Leftover& l) { return l.unread; })) {
+            holdBackGroup(to, group);
             for (const Leftover& l : group)
                 add(l.unread ? What::NotKept : What::Stays, l.unread ? Why::None : Why::WithItsGroup, l.from, l.to);
             return;
         }
         // What stands at the group's names in the decided place: a file with the very bytes is
         // theirs already (a move a start ended half-way), any other a different file.
-        const detail::HeldFolder to = detail::holdFolder(QFile::encodeName(toFolder), false);
         std::vector<bool> same(group.size(), false);
         bool differs = false;
         for (std::size_t i = 0; i < group.size(); ++i) {
@@ -614,11 +617,9 @@ private:
             // above the one left over.
             putBack(to, asides);
             const QString left = namedAsides(toFolder, asides);
-            for (const Leftover& l : group) {
-                if (to.isOpen())
-                    holdBack(to.fd(), QFileInfo(l.to).fileName());
+            holdBackGroup(to, group);
+            for (const Leftover& l : group)
                 add(What::NotKept, Why::None, l.from, l.to, left);
-            }
             return;
         }
         // A file with a second name is copied, never removed; the records saved with it stay
@@ -641,6 +642,15 @@ private:
             else
                 add(kept ? What::Stays : What::NotKept, kept ? Why::NotRemovable : Why::None, l.from, l.to, aside);
         }
+    }
+
+    // Nothing is written at the names of a group that was not kept in `to` for the rest of the run,
+    // so that no record of this run stands above the one left over.
+    static void holdBackGroup(const detail::HeldFolder& to, const std::vector<Leftover>& group)
+    {
+        if (to.isOpen())
+            for (const Leftover& l : group)
+                holdBack(to.fd(), QFileInfo(l.to).fileName());
     }
 
     // Renames each of `names` in `to` beside it as "<name>.older-<its time>"; all or none, and on

@@ -796,6 +796,24 @@ TEST_F(CarryOverTest, NoSequenceOfPlacesLosesARecord)
              EXPECT_FALSE(QFileInfo::exists(left));
              EXPECT_EQ(t.read(CandidateA, records::FavouriteList), QStringLiteral("0101"));
          }},
+        {"a leftover its owner may not read (mode 000), the start's cover and a save, then its mode mended and a start",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", 0, 01777);
+             const QString left = t.put(QStringLiteral("288893.mxy"), "TTF\r\n", CandidateA, 600);
+             ASSERT_EQ(::chmod(QFile::encodeName(left).constData(), 0), 0);
+             t.folder("ksdata", 0, 0755);
+             Start s = t.start(CandidateA, "unreadable", [&t] {
+                 cover();
+                 EXPECT_FALSE(records::writeRecord(t.recordOf(records::UnitProgress), QStringLiteral("FFFF"))) << "nothing above the leftover";
+             });
+             EXPECT_FALSE(s.kept);
+             EXPECT_TRUE(s.box.contains(left)) << s.box.toStdString();
+             EXPECT_FALSE(QFileInfo::exists(t.ownRecords(CandidateA) + QStringLiteral("/288893.mxy"))) << "no blank progress";
+             ASSERT_EQ(::chmod(QFile::encodeName(left).constData(), 0644), 0);
+             s = t.start(CandidateA, "mended", cover);
+             EXPECT_TRUE(s.kept && s.box.isEmpty()) << s.box.toStdString();
+             EXPECT_TRUE(t.read(CandidateA, records::UnitProgress).startsWith(QStringLiteral("TTF"))) << s.log.toStdString();
+         }},
         {"a pair taken from a closed lab, its time then moved ahead of the clock, a save, a start",
          [](CarryOverTest& t) {
              t.folder("ksdata", 0, 01777);
