@@ -350,6 +350,9 @@ public:
         }
         const QByteArray shownFolder = QFile::encodeName(shownPath(fromFolder));
         TakenMemory taken(toFolder);
+        // What their starts took from the decided place into the folder carried from: a file there
+        // that is still as it was taken is what the leftover was copied from.
+        const TakenMemory takenFrom(fromFolder);
         QMap<QString, std::vector<Leftover>> groups;
         QList<QByteArray> names = detail::namesIn(held.fd());
         std::sort(names.begin(), names.end());
@@ -389,7 +392,7 @@ public:
             add(What::Stays, Why::DifferentFile, l.from, twin->to);
         }
         for (auto& group : groups)
-            carryGroup(held, toFolder, group, taken);
+            carryGroup(held, toFolder, group, taken, takenFrom);
         taken.forgetGoneFrom(shownFolder);
         taken.save();
     }
@@ -516,7 +519,7 @@ private:
 
     // The records of one group (or one record alone) carried all or none; their bytes are read
     // here and let go at the end, so that no more than one group's are held at a time.
-    void carryGroup(const detail::HeldFolder& from, const QString& toFolder, std::vector<Leftover>& group, TakenMemory& taken)
+    void carryGroup(const detail::HeldFolder& from, const QString& toFolder, std::vector<Leftover>& group, TakenMemory& taken, const TakenMemory& takenFrom)
     {
         if (std::any_of(group.begin(), group.end(), [](const Leftover& l) { return l.stays.has_value(); })) {
             for (const Leftover& l : group)
@@ -582,6 +585,11 @@ private:
             }
             std::vector<QByteArray> standingNames;
             bool standingOpaque = !to.isOpen();
+            // Every file there that differs is one a start took from there into the folder
+            // carried from, unchanged since: the leftovers are what the user went on with after,
+            // whatever either's time says (a copy taken from a file dated ahead of the clock).
+            bool successor = true;
+            const QByteArray shownTo = QFile::encodeName(shownPath(toFolder));
             // A group's file there that nothing carried stands for (the list where only its flags
             // are left over): setting it aside would split the pair the user goes on with.
             bool partial = false;
@@ -597,10 +605,13 @@ private:
                 // One spelling rule for a group's names: a record's name in any case is that record.
                 const auto match = std::find_if(group.begin(), group.end(), [&](const Leftover& l) { return l.record.compare(file, Qt::CaseInsensitive) == 0; });
                 partial |= match == group.end();
-                if (match == group.end() || !same[std::size_t(match - group.begin())])
+                if (match == group.end() || !same[std::size_t(match - group.begin())]) {
                     standingNames.push_back(name);
+                    successor = successor && wasTakenFrom(takenFrom, to.fd(), name, shownTo + '/' + name);
+                }
             }
-            if (standingOpaque || partial || ahead || carried <= standing || !setAside(to, standingNames, asides)) {
+            successor = successor && !standingNames.empty();
+            if (standingOpaque || partial || (!successor && (ahead || carried <= standing)) || !setAside(to, standingNames, asides)) {
                 const QString left = namedAsides(toFolder, asides);
                 for (const Leftover& l : group)
                     add(What::Stays, partial ? Why::PartOfAPair : ahead && !standingOpaque ? Why::DatedAhead : Why::DifferentFile, l.from, l.to, left);
@@ -642,6 +653,18 @@ private:
             else
                 add(kept ? What::Stays : What::NotKept, kept ? Why::NotRemovable : Why::None, l.from, l.to, aside);
         }
+    }
+
+    // Whether the user's file `name` in `dir` (a person finds it at `place`) is one `memory` holds
+    // as taken, unchanged since.
+    static bool wasTakenFrom(const TakenMemory& memory, int dir, const QByteArray& name, const QByteArray& place)
+    {
+        const Fd fd(::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !detail::isOwnRegularFile(st) || st.st_size > recordMaxBytes())
+            return false;
+        const std::optional<QByteArray> bytes = readAllOf(fd.get(), st.st_size);
+        return bytes && memory.matches(place, st.st_size, digestOf(*bytes));
     }
 
     // Nothing is written at the names of a group that was not kept in `to` for the rest of the run,

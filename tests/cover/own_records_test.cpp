@@ -814,6 +814,22 @@ TEST_F(CarryOverTest, NoSequenceOfPlacesLosesARecord)
              EXPECT_TRUE(s.kept && s.box.isEmpty()) << s.box.toStdString();
              EXPECT_TRUE(t.read(CandidateA, records::UnitProgress).startsWith(QStringLiteral("TTF"))) << s.log.toStdString();
          }},
+        {"a teacher's record dated ahead with a backup's second name, the folder shared, a save, given back",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", Teacher, 0755);
+             const QString left = t.put(QStringLiteral("288893.mxy"), "T1\r\n", Teacher, -365 * 86400);
+             ASSERT_EQ(::link(QFile::encodeName(left).constData(), QFile::encodeName(t.ksdata() + QStringLiteral("/backup")).constData()), 0);
+             t.folder("ksdata", Teacher, 02775);
+             Start s = t.start(Teacher, "shared");
+             EXPECT_TRUE(s.log.contains(QStringLiteral("另一个名字"))) << s.log.toStdString();
+             t.save(Teacher, records::UnitProgress, QStringLiteral("T2"));
+             t.folder("ksdata", Teacher, 0755);
+             for (const char* what : {"given back", "again"}) {
+                 s = t.start(Teacher, what);
+                 EXPECT_EQ(t.read(Teacher, records::UnitProgress), QStringLiteral("T2")) << what << s.log.toStdString();
+             }
+             EXPECT_EQ(fileBytes(t.ksdata() + QStringLiteral("/backup")), "T1\r\n");
+         }},
         {"a pair taken from a closed lab, its time then moved ahead of the clock, a save, a start",
          [](CarryOverTest& t) {
              t.folder("ksdata", 0, 01777);
