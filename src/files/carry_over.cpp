@@ -256,9 +256,6 @@ public:
             entries_.erase(old);
         }
         entries_.push_back(e);
-        // The oldest go first: a bounded file, whatever number of starts.
-        while (qsizetype(entries_.size()) > MaxEntries)
-            entries_.erase(entries_.begin());
         changed_ = true;
     }
 
@@ -280,8 +277,17 @@ public:
     {
         if (!changed_)
             return;
+        // A bounded file, whatever number of leftovers: bounded only as it is saved, so that no
+        // entry a pass still needs goes before the pass reaches it. A run log's go first, the
+        // oldest first: taken again it is the very bytes the user has, where a record's could
+        // undo a save.
+        std::vector<Entry> kept = entries_;
+        const auto isLog = [](const Entry& e) { return !isSavedRecordName(QFile::decodeName(e.place.mid(e.place.lastIndexOf('/') + 1))); };
+        std::stable_partition(kept.begin(), kept.end(), isLog);
+        if (qsizetype(kept.size()) > MaxEntries)
+            kept.erase(kept.begin(), kept.end() - MaxEntries);
         QByteArray text = Head + '\n';
-        for (const Entry& e : entries_)
+        for (const Entry& e : kept)
             text += e.place.toPercentEncoding("/") + ' ' + QByteArray::number(e.device) + ' ' + QByteArray::number(e.inode) + ' ' +
                     QByteArray::number(e.size) + ' ' + QByteArray::number(e.modifiedNs) + ' ' + e.digest + '\n';
         saveGroup({{folder_ + u'/' + QString::fromLatin1(TakenFileName), text, 0600}});

@@ -830,6 +830,24 @@ TEST_F(CarryOverTest, NoSequenceOfPlacesLosesARecord)
              }
              EXPECT_EQ(fileBytes(t.ksdata() + QStringLiteral("/backup")), "T1\r\n");
          }},
+        {"a record taken from a closed lab among years of run logs, a save dated before it, a start",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", 0, 01777);
+             for (int n = 0; n < 300; ++n)
+                 t.put(QStringLiteral("20240101%1.txt").arg(n, 6, 10, QChar(u'0')), "log\r\n", CandidateA, 86400);
+             const QString left = t.put(QStringLiteral("288893.mxy"), "TTF\r\n", CandidateA, 86400);
+             t.folder("ksdata", 0, 0755);
+             t.start(CandidateA, "taken");
+             // Saved while the lab's clock was behind: the save's time is before the leftover's.
+             t.save(CandidateA, records::UnitProgress, QStringLiteral("TTTT"));
+             tsupport::setAge(t.ownRecords(CandidateA) + QStringLiteral("/288893.mxy"), 7200);
+             tsupport::setAge(left, 3600);
+             for (const char* what : {"again", "once more"}) {
+                 const Start s = t.start(CandidateA, what);
+                 EXPECT_EQ(t.read(CandidateA, records::UnitProgress), QStringLiteral("TTTT")) << what;
+                 EXPECT_TRUE(s.log.contains(left + QStringLiteral("（以前的启动已取用过它"))) << s.log.toStdString();
+             }
+         }},
         {"a pair taken from a closed lab, its time then moved ahead of the clock, a save, a start",
          [](CarryOverTest& t) {
              t.folder("ksdata", 0, 01777);
