@@ -548,7 +548,7 @@ private:
         if (std::any_of(group.begin(), group.end(), [](const Leftover& l) { return l.unread; })) {
             holdBackGroup(to, group);
             for (const Leftover& l : group)
-                add(l.unread ? What::NotKept : What::Stays, l.unread ? Why::None : Why::WithItsGroup, l.from, l.to);
+                add(l.unread ? What::NotKept : What::Stays, l.unread ? Why::Unreadable : Why::WithItsGroup, l.from, l.to);
             return;
         }
         // What stands at the group's names in the decided place: a file with the very bytes is

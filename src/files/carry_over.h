@@ -39,6 +39,7 @@ struct CarriedFile {
         PartOfAPair,   // the records saved together with it stand whole at `to`'s, and it is only part of them
         TakenBefore,   // an earlier start took its bytes and could not remove it; it has not changed
                        // since, and is never taken again
+        Unreadable,    // NotKept: this user may not read it (its mode), or it changed while read
         DatedAhead,    // dated ahead of the clock, so its time says nothing against the file that
                        // stands at its name at `to`, which the user goes on with
     };

@@ -807,7 +807,9 @@ TEST_F(CarryOverTest, NoSequenceOfPlacesLosesARecord)
                  EXPECT_FALSE(records::writeRecord(t.recordOf(records::UnitProgress), QStringLiteral("FFFF"))) << "nothing above the leftover";
              });
              EXPECT_FALSE(s.kept);
-             EXPECT_TRUE(s.box.contains(left)) << s.box.toStdString();
+             EXPECT_TRUE(s.box.contains(left) && s.box.contains(QStringLiteral("本用户不能读取，你可以自己处理：在终端中运行 chmod u+r ") + left)) << s.box.toStdString();
+             EXPECT_FALSE(s.box.contains(QStringLiteral("磁盘空间"))) << s.box.toStdString();
+             EXPECT_TRUE(s.log.contains(left + QStringLiteral("（本用户不能读取它）"))) << s.log.toStdString();
              EXPECT_FALSE(QFileInfo::exists(t.ownRecords(CandidateA) + QStringLiteral("/288893.mxy"))) << "no blank progress";
              ASSERT_EQ(::chmod(QFile::encodeName(left).constData(), 0644), 0);
              s = t.start(CandidateA, "mended", cover);
