@@ -304,8 +304,9 @@ private:
     bool changed_ = false;
 };
 
-// Renames `name` in `dir` to a free name `stem` (with a count after it where that is taken),
-// never over anything. The new name, or empty.
+// Renames `name` in `dir` to a free name `stem` (with a count after it where that is taken, and
+// a tag no one can guess where every count is: names another user planted while the folder was
+// open to them), never over anything. The new name, or empty.
 QByteArray renameFree(int dir, const QByteArray& name, const QByteArray& stem)
 {
     for (int n = 0; n < 100; ++n) {
@@ -315,7 +316,7 @@ QByteArray renameFree(int dir, const QByteArray& name, const QByteArray& stem)
         if (errno != EEXIST)
             return {};
     }
-    return {};
+    return renameUnguessable(dir, name, stem);
 }
 
 // A record this user left in the folder carried from.

@@ -850,6 +850,22 @@ TEST_F(CarryOverTest, NoSequenceOfPlacesLosesARecord)
                  EXPECT_TRUE(s.log.contains(left + QStringLiteral("（以前的启动已取用过它"))) << s.log.toStdString();
              }
          }},
+        {"a teacher's older record in place, a save while shared, every counted name for it planted, given back",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", Teacher, 0755);
+             const QString standing = t.put(QStringLiteral("288893.mxy"), "T1\r\n", Teacher, 7200);
+             t.folder("ksdata", Teacher, 02775);
+             t.save(Teacher, records::UnitProgress, QStringLiteral("T2"));
+             // A class member knows the older one's time, and so the names it would be kept under.
+             const QString stem = standing + QStringLiteral(".older-") + QFileInfo(standing).lastModified().toString(QStringLiteral("yyyyMMddHHmmss"));
+             for (int n = 0; n < 100; ++n)
+                 t.put(QFileInfo(n == 0 ? stem : stem + QStringLiteral("-%1").arg(n)).fileName(), "planted\r\n", CandidateB);
+             t.folder("ksdata", Teacher, 0755);
+             const Start s = t.start(Teacher, "given back");
+             EXPECT_EQ(t.read(Teacher, records::UnitProgress), QStringLiteral("T2")) << s.log.toStdString();
+             const QStringList older = QDir(t.ksdata()).entryList({QStringLiteral("288893.mxy.older-*")});
+             EXPECT_TRUE(std::any_of(older.begin(), older.end(), [&](const QString& name) { return fileBytes(t.ksdata() + u'/' + name) == "T1\r\n"; }));
+         }},
         {"a pair taken from a closed lab, its time then moved ahead of the clock, a save, a start",
          [](CarryOverTest& t) {
              t.folder("ksdata", 0, 01777);
