@@ -256,9 +256,6 @@ public:
             entries_.erase(old);
         }
         entries_.push_back(e);
-        // The oldest go first: a bounded file, whatever number of starts.
-        while (qsizetype(entries_.size()) > MaxEntries)
-            entries_.erase(entries_.begin());
         changed_ = true;
     }
 
@@ -280,8 +277,17 @@ public:
     {
         if (!changed_)
             return;
+        // A bounded file, whatever number of leftovers: bounded only as it is saved, so that no
+        // entry a pass still needs goes before the pass reaches it. A run log's go first, the
+        // oldest first: taken again it is the very bytes the user has, where a record's could
+        // undo a save.
+        std::vector<Entry> kept = entries_;
+        const auto isLog = [](const Entry& e) { return !isSavedRecordName(QFile::decodeName(e.place.mid(e.place.lastIndexOf('/') + 1))); };
+        std::stable_partition(kept.begin(), kept.end(), isLog);
+        if (qsizetype(kept.size()) > MaxEntries)
+            kept.erase(kept.begin(), kept.end() - MaxEntries);
         QByteArray text = Head + '\n';
-        for (const Entry& e : entries_)
+        for (const Entry& e : kept)
             text += e.place.toPercentEncoding("/") + ' ' + QByteArray::number(e.device) + ' ' + QByteArray::number(e.inode) + ' ' +
                     QByteArray::number(e.size) + ' ' + QByteArray::number(e.modifiedNs) + ' ' + e.digest + '\n';
         saveGroup({{folder_ + u'/' + QString::fromLatin1(TakenFileName), text, 0600}});
@@ -298,8 +304,9 @@ private:
     bool changed_ = false;
 };
 
-// Renames `name` in `dir` to a free name `stem` (with a count after it where that is taken),
-// never over anything. The new name, or empty.
+// Renames `name` in `dir` to a free name `stem` (with a count after it where that is taken, and
+// a tag no one can guess where every count is: names another user planted while the folder was
+// open to them), never over anything. The new name, or empty.
 QByteArray renameFree(int dir, const QByteArray& name, const QByteArray& stem)
 {
     for (int n = 0; n < 100; ++n) {
@@ -309,7 +316,7 @@ QByteArray renameFree(int dir, const QByteArray& name, const QByteArray& stem)
         if (errno != EEXIST)
             return {};
     }
-    return {};
+    return renameUnguessable(dir, name, stem);
 }
 
 // A record this user left in the folder carried from.
@@ -350,6 +357,9 @@ public:
         }
         const QByteArray shownFolder = QFile::encodeName(shownPath(fromFolder));
         TakenMemory taken(toFolder);
+        // What their starts took from the decided place into the folder carried from: a file there
+        // that is still as it was taken is what the leftover was copied from.
+        const TakenMemory takenFrom(fromFolder);
         QMap<QString, std::vector<Leftover>> groups;
         QList<QByteArray> names = detail::namesIn(held.fd());
         std::sort(names.begin(), names.end());
@@ -389,7 +399,7 @@ public:
             add(What::Stays, Why::DifferentFile, l.from, twin->to);
         }
         for (auto& group : groups)
-            carryGroup(held, toFolder, group, taken);
+            carryGroup(held, toFolder, group, taken, takenFrom);
         taken.forgetGoneFrom(shownFolder);
         taken.save();
     }
@@ -516,7 +526,7 @@ private:
 
     // The records of one group (or one record alone) carried all or none; their bytes are read
     // here and let go at the end, so that no more than one group's are held at a time.
-    void carryGroup(const detail::HeldFolder& from, const QString& toFolder, std::vector<Leftover>& group, TakenMemory& taken)
+    void carryGroup(const detail::HeldFolder& from, const QString& toFolder, std::vector<Leftover>& group, TakenMemory& taken, const TakenMemory& takenFrom)
     {
         if (std::any_of(group.begin(), group.end(), [](const Leftover& l) { return l.stays.has_value(); })) {
             for (const Leftover& l : group)
@@ -533,14 +543,17 @@ private:
                     l.bytes = QByteArray();
             }
         } release{group};
+        const detail::HeldFolder to = detail::holdFolder(QFile::encodeName(toFolder), false);
+        // One that cannot be read (a mode that lets not even its owner read it) is kept no more than
+        // one that cannot be saved: a record this run wrote at its name would stand above it.
         if (std::any_of(group.begin(), group.end(), [](const Leftover& l) { return l.unread; })) {
+            holdBackGroup(to, group);
             for (const Leftover& l : group)
-                add(l.unread ? What::NotKept : What::Stays, l.unread ? Why::None : Why::WithItsGroup, l.from, l.to);
+                add(l.unread ? What::NotKept : What::Stays, l.unread ? Why::Unreadable : Why::WithItsGroup, l.from, l.to);
             return;
         }
         // What stands at the group's names in the decided place: a file with the very bytes is
         // theirs already (a move a start ended half-way), any other a different file.
-        const detail::HeldFolder to = detail::holdFolder(QFile::encodeName(toFolder), false);
         std::vector<bool> same(group.size(), false);
         bool differs = false;
         for (std::size_t i = 0; i < group.size(); ++i) {
@@ -579,6 +592,11 @@ private:
             }
             std::vector<QByteArray> standingNames;
             bool standingOpaque = !to.isOpen();
+            // Every file there that differs is one a start took from there into the folder
+            // carried from, unchanged since: the leftovers are what the user went on with after,
+            // whatever either's time says (a copy taken from a file dated ahead of the clock).
+            bool successor = true;
+            const QByteArray shownTo = QFile::encodeName(shownPath(toFolder));
             // A group's file there that nothing carried stands for (the list where only its flags
             // are left over): setting it aside would split the pair the user goes on with.
             bool partial = false;
@@ -594,10 +612,13 @@ private:
                 // One spelling rule for a group's names: a record's name in any case is that record.
                 const auto match = std::find_if(group.begin(), group.end(), [&](const Leftover& l) { return l.record.compare(file, Qt::CaseInsensitive) == 0; });
                 partial |= match == group.end();
-                if (match == group.end() || !same[std::size_t(match - group.begin())])
+                if (match == group.end() || !same[std::size_t(match - group.begin())]) {
                     standingNames.push_back(name);
+                    successor = successor && wasTakenFrom(takenFrom, to.fd(), name, shownTo + '/' + name);
+                }
             }
-            if (standingOpaque || partial || ahead || carried <= standing || !setAside(to, standingNames, asides)) {
+            successor = successor && !standingNames.empty();
+            if (standingOpaque || partial || (!successor && (ahead || carried <= standing)) || !setAside(to, standingNames, asides)) {
                 const QString left = namedAsides(toFolder, asides);
                 for (const Leftover& l : group)
                     add(What::Stays, partial ? Why::PartOfAPair : ahead && !standingOpaque ? Why::DatedAhead : Why::DifferentFile, l.from, l.to, left);
@@ -614,11 +635,9 @@ private:
             // above the one left over.
             putBack(to, asides);
             const QString left = namedAsides(toFolder, asides);
-            for (const Leftover& l : group) {
-                if (to.isOpen())
-                    holdBack(to.fd(), QFileInfo(l.to).fileName());
+            holdBackGroup(to, group);
+            for (const Leftover& l : group)
                 add(What::NotKept, Why::None, l.from, l.to, left);
-            }
             return;
         }
         // A file with a second name is copied, never removed; the records saved with it stay
@@ -641,6 +660,27 @@ private:
             else
                 add(kept ? What::Stays : What::NotKept, kept ? Why::NotRemovable : Why::None, l.from, l.to, aside);
         }
+    }
+
+    // Whether the user's file `name` in `dir` (a person finds it at `place`) is one `memory` holds
+    // as taken, unchanged since.
+    static bool wasTakenFrom(const TakenMemory& memory, int dir, const QByteArray& name, const QByteArray& place)
+    {
+        const Fd fd(::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !detail::isOwnRegularFile(st) || st.st_size > recordMaxBytes())
+            return false;
+        const std::optional<QByteArray> bytes = readAllOf(fd.get(), st.st_size);
+        return bytes && memory.matches(place, st.st_size, digestOf(*bytes));
+    }
+
+    // Nothing is written at the names of a group that was not kept in `to` for the rest of the run,
+    // so that no record of this run stands above the one left over.
+    static void holdBackGroup(const detail::HeldFolder& to, const std::vector<Leftover>& group)
+    {
+        if (to.isOpen())
+            for (const Leftover& l : group)
+                holdBack(to.fd(), QFileInfo(l.to).fileName());
     }
 
     // Renames each of `names` in `to` beside it as "<name>.older-<its time>"; all or none, and on

@@ -39,6 +39,7 @@ struct CarriedFile {
         PartOfAPair,   // the records saved together with it stand whole at `to`'s, and it is only part of them
         TakenBefore,   // an earlier start took its bytes and could not remove it; it has not changed
                        // since, and is never taken again
+        Unreadable,    // NotKept: this user may not read it (its mode), or it changed while read
         DatedAhead,    // dated ahead of the clock, so its time says nothing against the file that
                        // stands at its name at `to`, which the user goes on with
     };
@@ -90,7 +91,8 @@ bool heldBackAt(int dir, const QByteArray& name);
 // place (TakenFileName: its place, identity, size, time and digest), and is not taken again while
 // it has not changed, whatever its time says. Where a different file stands there, the newer of
 // the two is the one the user goes on with there (a leftover dated ahead of the clock never is; a
-// file there dated so counts as now), and the other is kept (where it stands, or beside it as
+// file there dated so counts as now; but a file there that the memory beside the leftover holds as
+// the one it was taken from, unchanged since, is older whatever its time), and the other is kept (where it stands, or beside it as
 // "<name>.older-<time>"). Where they keep records in place, another user's file at a record's name
 // is set aside beside it as "<record>.of-<account>-<uid>.<tag>", the tag one no one can guess; a
 // file of theirs that another's start set aside is carried like a record; and their own files

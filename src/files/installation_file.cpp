@@ -135,6 +135,8 @@ QString closingCommand(const QString& folder)
     return QStringLiteral("chmod go-w ") + detail::shellWord(folder);
 }
 
+QString readableCommand(const QString& file) { return QStringLiteral("chmod u+r ") + detail::shellWord(file); }
+
 QString openFolderText(const QString& folder, const QString& dataDir)
 {
     // What the folder holds decides what its being open changes: the installation folder all of

@@ -65,6 +65,8 @@ std::optional<QString> openFolderOnWay(const QString& path);
 // The command by which an administrator closes such a folder to others, the path quoted for a
 // shell where it needs it: "chmod go-w /opt/talvesk/data".
 QString closingCommand(const QString& folder);
+// The command that lets the owner of `file` read it.
+QString readableCommand(const QString& file);
 // What the program says of such a folder, in the run log and to the installation's owner: the
 // folder, what its being open changes by what it holds (`dataDir` is the module's data folder:
 // the installation folder, the data folder with the bank version, the record folder with the

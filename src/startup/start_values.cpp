@@ -159,6 +159,7 @@ QString whyItStays(const files::CarriedFile& f)
     case Why::TakenBefore:
         return QStringLiteral("以前的启动已取用过它，它此后没有改变，不再取用；本用户使用 ") + f.to + QStringLiteral(" 处的记录；这份") +
                (f.ownFolder ? leftFor(f) : QStringLiteral("本用户不能删除，可由管理员删除"));
+    case Why::Unreadable:
     case Why::None:
         break;
     }
@@ -190,7 +191,7 @@ QString carriedText(const files::CarriedFile& f)
         return QStringLiteral("文件留在原处：") + f.from + QStringLiteral("（") + whyItStays(f) + QStringLiteral("）") + olderKept(f);
     case What::NotKept:
         return QStringLiteral("记录没能存入 ") + f.to + QStringLiteral("，留在原处，本次运行不再写入 ") + f.to + QStringLiteral("，下次启动时再试：") + f.from +
-               olderKept(f);
+               (f.why == files::CarriedFile::Why::Unreadable ? QStringLiteral("（本用户不能读取它）") : QString()) + olderKept(f);
     }
     return {};
 }
@@ -237,6 +238,10 @@ bool carryOverOwnRecords(const QString& dataDir, QString* notKept)
         if (f.what != files::CarriedFile::What::NotKept)
             continue;
         notSaved << f.from;
+        // Not a full disk: the leftover itself, which its owner can make readable.
+        if (f.why == files::CarriedFile::Why::Unreadable && cause.isEmpty())
+            cause = QStringLiteral("文件 ") + f.from + QStringLiteral(" 本用户不能读取，你可以自己处理：在终端中运行 ") + files::readableCommand(f.from) +
+                    QStringLiteral("，然后重新打开软件。");
         if (const std::optional<QString> obstacle = files::lastingWriteObstacle(f.to); obstacle && cause.isEmpty())
             cause = anothersCause(f.to + QStringLiteral("：") + *obstacle);
     }

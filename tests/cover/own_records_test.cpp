@@ -796,6 +796,76 @@ TEST_F(CarryOverTest, NoSequenceOfPlacesLosesARecord)
              EXPECT_FALSE(QFileInfo::exists(left));
              EXPECT_EQ(t.read(CandidateA, records::FavouriteList), QStringLiteral("0101"));
          }},
+        {"a leftover its owner may not read (mode 000), the start's cover and a save, then its mode mended and a start",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", 0, 01777);
+             const QString left = t.put(QStringLiteral("288893.mxy"), "TTF\r\n", CandidateA, 600);
+             ASSERT_EQ(::chmod(QFile::encodeName(left).constData(), 0), 0);
+             t.folder("ksdata", 0, 0755);
+             Start s = t.start(CandidateA, "unreadable", [&t] {
+                 cover();
+                 EXPECT_FALSE(records::writeRecord(t.recordOf(records::UnitProgress), QStringLiteral("FFFF"))) << "nothing above the leftover";
+             });
+             EXPECT_FALSE(s.kept);
+             EXPECT_TRUE(s.box.contains(left) && s.box.contains(QStringLiteral("本用户不能读取，你可以自己处理：在终端中运行 chmod u+r ") + left)) << s.box.toStdString();
+             EXPECT_FALSE(s.box.contains(QStringLiteral("磁盘空间"))) << s.box.toStdString();
+             EXPECT_TRUE(s.log.contains(left + QStringLiteral("（本用户不能读取它）"))) << s.log.toStdString();
+             EXPECT_FALSE(QFileInfo::exists(t.ownRecords(CandidateA) + QStringLiteral("/288893.mxy"))) << "no blank progress";
+             ASSERT_EQ(::chmod(QFile::encodeName(left).constData(), 0644), 0);
+             s = t.start(CandidateA, "mended", cover);
+             EXPECT_TRUE(s.kept && s.box.isEmpty()) << s.box.toStdString();
+             EXPECT_TRUE(t.read(CandidateA, records::UnitProgress).startsWith(QStringLiteral("TTF"))) << s.log.toStdString();
+         }},
+        {"a teacher's record dated ahead with a backup's second name, the folder shared, a save, given back",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", Teacher, 0755);
+             const QString left = t.put(QStringLiteral("288893.mxy"), "T1\r\n", Teacher, -365 * 86400);
+             ASSERT_EQ(::link(QFile::encodeName(left).constData(), QFile::encodeName(t.ksdata() + QStringLiteral("/backup")).constData()), 0);
+             t.folder("ksdata", Teacher, 02775);
+             Start s = t.start(Teacher, "shared");
+             EXPECT_TRUE(s.log.contains(QStringLiteral("另一个名字"))) << s.log.toStdString();
+             t.save(Teacher, records::UnitProgress, QStringLiteral("T2"));
+             t.folder("ksdata", Teacher, 0755);
+             for (const char* what : {"given back", "again"}) {
+                 s = t.start(Teacher, what);
+                 EXPECT_EQ(t.read(Teacher, records::UnitProgress), QStringLiteral("T2")) << what << s.log.toStdString();
+             }
+             EXPECT_EQ(fileBytes(t.ksdata() + QStringLiteral("/backup")), "T1\r\n");
+         }},
+        {"a record taken from a closed lab among years of run logs, a save dated before it, a start",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", 0, 01777);
+             for (int n = 0; n < 300; ++n)
+                 t.put(QStringLiteral("20240101%1.txt").arg(n, 6, 10, QChar(u'0')), "log\r\n", CandidateA, 86400);
+             const QString left = t.put(QStringLiteral("288893.mxy"), "TTF\r\n", CandidateA, 86400);
+             t.folder("ksdata", 0, 0755);
+             t.start(CandidateA, "taken");
+             // Saved while the lab's clock was behind: the save's time is before the leftover's.
+             t.save(CandidateA, records::UnitProgress, QStringLiteral("TTTT"));
+             tsupport::setAge(t.ownRecords(CandidateA) + QStringLiteral("/288893.mxy"), 7200);
+             tsupport::setAge(left, 3600);
+             for (const char* what : {"again", "once more"}) {
+                 const Start s = t.start(CandidateA, what);
+                 EXPECT_EQ(t.read(CandidateA, records::UnitProgress), QStringLiteral("TTTT")) << what;
+                 EXPECT_TRUE(s.log.contains(left + QStringLiteral("（以前的启动已取用过它"))) << s.log.toStdString();
+             }
+         }},
+        {"a teacher's older record in place, a save while shared, every counted name for it planted, given back",
+         [](CarryOverTest& t) {
+             t.folder("ksdata", Teacher, 0755);
+             const QString standing = t.put(QStringLiteral("288893.mxy"), "T1\r\n", Teacher, 7200);
+             t.folder("ksdata", Teacher, 02775);
+             t.save(Teacher, records::UnitProgress, QStringLiteral("T2"));
+             // A class member knows the older one's time, and so the names it would be kept under.
+             const QString stem = standing + QStringLiteral(".older-") + QFileInfo(standing).lastModified().toString(QStringLiteral("yyyyMMddHHmmss"));
+             for (int n = 0; n < 100; ++n)
+                 t.put(QFileInfo(n == 0 ? stem : stem + QStringLiteral("-%1").arg(n)).fileName(), "planted\r\n", CandidateB);
+             t.folder("ksdata", Teacher, 0755);
+             const Start s = t.start(Teacher, "given back");
+             EXPECT_EQ(t.read(Teacher, records::UnitProgress), QStringLiteral("T2")) << s.log.toStdString();
+             const QStringList older = QDir(t.ksdata()).entryList({QStringLiteral("288893.mxy.older-*")});
+             EXPECT_TRUE(std::any_of(older.begin(), older.end(), [&](const QString& name) { return fileBytes(t.ksdata() + u'/' + name) == "T1\r\n"; }));
+         }},
         {"a pair taken from a closed lab, its time then moved ahead of the clock, a save, a start",
          [](CarryOverTest& t) {
              t.folder("ksdata", 0, 01777);
