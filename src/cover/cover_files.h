@@ -22,7 +22,7 @@ QString announcementFile();
 // Its first `n` lines (fewer where it has fewer), only when it is the installation's own file
 // (files::isInstallationFile, the record folder's owner counting too); nothing when it cannot
 // be read or is not, with `anothers` set when another user's file stands there, unread, or a folder
-// on its way is one that others may rename in (files::openFolderOnWay).
+// on its way is one that others may rename in (files::openFoldersOnWay).
 std::optional<QStringList> readAnnouncement(qsizetype n, bool* anothers = nullptr);
 // The installed bank version, "288895" of the data folder: the list of the last whole update,
 // which only the installation's owner's update writes.

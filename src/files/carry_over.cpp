@@ -770,15 +770,6 @@ QString recordFolderToCarryBack()
     return own.isEmpty() ? QString() : folderIn(own, QFileInfo(installed).fileName());
 }
 
-bool heldBackThisRun(const QString& path)
-{
-    if (!anyHeldBack())
-        return false;
-    const QFileInfo file(resolvePathForWrite(path));
-    struct stat folder {};
-    return ::stat(QFile::encodeName(file.path()).constData(), &folder) == 0 && isHeldBack(folder, file.fileName());
-}
-
 namespace detail {
 bool heldBackAt(int dir, const QByteArray& name)
 {

@@ -25,7 +25,7 @@ struct CarriedFile {
                   // or where its bytes stand, when there is one; `aside` where the file that stood
                   // at `to` was kept aside for them
         NotKept,  // could not be saved at `to`: stays at `from`, nothing is written at `to` for
-                  // the rest of the run (heldBackThisRun), and the next start tries again
+                  // the rest of the run (detail::heldBackAt), and the next start tries again
     };
     enum class Why {
         None,
@@ -67,14 +67,12 @@ void setCarryOverWatcher(std::function<void()> watcher);
 // empty where there is none.
 QString recordFolderToCarryBack();
 
-// Whether nothing may be written at `path` for the rest of the run: the carry-over could not save
-// this user's record left elsewhere at that name (a full home), and a record the run wrote there
-// would stand above it, newer, at every start after. Every whole-file rewrite and group refuses
-// such a name; the next carry-over decides anew.
-bool heldBackThisRun(const QString& path);
-
 namespace detail {
-// The same for the name `name` in the folder held at `dir`, as a rewrite holds it.
+// Whether nothing may be written at the name `name` in the folder held at `dir` for the rest of
+// the run: the carry-over could not save this user's record left elsewhere at that name (a full
+// home), and a record the run wrote there would stand above it, newer, at every start after. The
+// whole-file rewrite every save and group opens refuses such a name (a group before any of its
+// files is replaced); the next carry-over decides anew.
 bool heldBackAt(int dir, const QByteArray& name);
 } // namespace detail
 

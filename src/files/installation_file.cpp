@@ -58,7 +58,7 @@ bool openToRenames(int fd, const struct stat& st)
 
 // The one rule of who may have made what the installation holds, asked of every folder, link and
 // file from the installation folder down: root, the installation's owner, and `also`; and only in
-// a folder that no one else may rename entries in (openFolderOnWay names the first such folder).
+// a folder that no one else may rename entries in (openFoldersOnWay names such folders).
 detail::EntryTrust installationTrust(std::optional<uid_t> also)
 {
     return [owner = installationOwner(), also](const struct stat& entry, int folder) {
@@ -124,16 +124,7 @@ QStringList openFoldersOnWay(const QString& path)
     return open;
 }
 
-std::optional<QString> openFolderOnWay(const QString& path)
-{
-    const QStringList open = openFoldersOnWay(path);
-    return open.isEmpty() ? std::nullopt : std::optional<QString>(open.first());
-}
-
-QString closingCommand(const QString& folder)
-{
-    return QStringLiteral("chmod go-w ") + detail::shellWord(folder);
-}
+QString closingCommand(const QString& folder) { return QStringLiteral("chmod go-w ") + detail::shellWord(folder); }
 
 QString readableCommand(const QString& file) { return QStringLiteral("chmod u+r ") + detail::shellWord(file); }
 

@@ -52,7 +52,7 @@ std::optional<FileVersion> installationFileVersion(const QString& path);
 
 // The whole file at `path` as readWholeFile reads it, only when it is the installation's own,
 // judged on the descriptors read: another's, or one on another's way, or one in a folder others may
-// rename in (openFolderOnWay names it), is NotOpened, unread, with `anothers` set.
+// rename in (openFoldersOnWay names it), is NotOpened, unread, with `anothers` set.
 WholeFile readInstallationFile(const QString& path, qint64 maxBytes, bool* anothers = nullptr, AlsoMadeBy also = AlsoMadeBy::Nobody);
 
 // Every folder from the installation folder down to `path` (itself, where it is a folder) that a
@@ -60,8 +60,6 @@ WholeFile readInstallationFile(const QString& path, qint64 maxBytes, bool* anoth
 // as its real path: nothing of the installation's is taken from any of them. Empty when there is
 // none, or `path` lies outside the installation.
 QStringList openFoldersOnWay(const QString& path);
-// The first of them.
-std::optional<QString> openFolderOnWay(const QString& path);
 // The command by which an administrator closes such a folder to others, the path quoted for a
 // shell where it needs it: "chmod go-w /opt/talvesk/data".
 QString closingCommand(const QString& folder);

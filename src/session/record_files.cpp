@@ -1,6 +1,5 @@
 #include "session/record_files.h"
 
-#include "files/carry_over.h"
 #include "files/files.h"
 #include "files/own_place.h"
 #include "session_state/codes.h"
@@ -121,13 +120,6 @@ files::GroupSave writeRecordGroup(const std::vector<files::GroupFile>& files, st
             *notKept = changing;
         return saved;
     };
-    // A record the start could not bring here is not written this run, so that nothing stands
-    // above it; the group is all or none.
-    for (const files::GroupFile& file : targets)
-        if (files::heldBackThisRun(file.path)) {
-            reportFailure(Tag, runerr::PathFileAccess, runerr::text(runerr::PathFileAccess) + QStringLiteral(", held back this run: ") + file.path);
-            return notSaved(files::GroupSave::NotSaved);
-        }
     // No file of the group can be kept without its folder (a folder that cannot be made is
     // reported once a run).
     const auto hasFolder = [](const files::GroupFile& file) { return !file.bytes || ensureRecordDir(file.path); };

@@ -197,7 +197,7 @@ TEST_F(InstallationFileTest, AFolderOthersMayRenameInMakesNothingBelowItTheInsta
         EXPECT_EQ(whole.status == files::ReadStatus::Read, c.open.isEmpty()) << c.what;
         EXPECT_EQ(anothers, !c.open.isEmpty()) << c.what;
         EXPECT_EQ(files::isInstallationFile(file), c.open.isEmpty()) << c.what;
-        EXPECT_EQ(files::openFolderOnWay(file), c.open.isEmpty() ? std::nullopt : std::optional<QString>(c.open)) << c.what;
+        EXPECT_EQ(files::openFoldersOnWay(file).value(0), c.open) << c.what;
     }
     // Every open folder on the way is named, from the top down, not only the first.
     for (const QString& folder : {install.root(), data, sub})

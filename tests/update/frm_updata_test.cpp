@@ -1425,7 +1425,7 @@ TEST_F(FrmUpdataTest, InADataFolderOthersMayRenameInNothingCountsAsTheInstallati
     }
     bool anothers = false;
     EXPECT_EQ(cover::readBankVersion(&anothers), std::nullopt);
-    EXPECT_EQ(files::openFolderOnWay(files::resolvePath(cover::bankVersionFile())), data);
+    EXPECT_EQ(files::openFoldersOnWay(files::resolvePath(cover::bankVersionFile())).value(0), data);
     S().BankVersion.clear();
 
     openAndRun();
